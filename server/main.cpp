@@ -1,0 +1,2 @@
+// placeholder, replaced by the reference node
+int main() { return 0; }

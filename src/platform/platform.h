@@ -1,0 +1,29 @@
+#pragma once
+// Everything the OS provides, as one bundle of seams handed to the logic through
+// constructors. Backends: sim (a simulated Windows machine in one JSON file) and
+// win32 (the real API). Interfaces not listed here are added by the subsystems
+// that need them, in this folder.
+#include "platform/char_mapping.h"
+#include "platform/data_protection.h"
+#include "platform/desktop.h"
+#include "platform/host_resolver.h"
+#include "platform/http.h"
+#include "platform/icmp.h"
+#include "platform/ras.h"
+#include "platform/registry.h"
+
+namespace zq {
+
+struct Platform {
+  Registry* registry = nullptr;
+  DataProtection* dataProtection = nullptr;
+  CharMapping* charMapping = nullptr;
+  HostResolver* resolver = nullptr;
+  HttpClient* http = nullptr;
+  IcmpEcho* icmp = nullptr;
+  RasApi* ras = nullptr;
+  Clipboard* clipboard = nullptr;
+  UrlOpener* urlOpener = nullptr;
+};
+
+}  // namespace zq

@@ -1,0 +1,83 @@
+#include "platform/scheduler.h"
+
+#include <limits>
+
+namespace zq {
+
+void delayms(Scheduler& scheduler, std::int64_t ms) {
+  const std::int64_t start = scheduler.nowMs();
+  if (ms <= 0) {
+    scheduler.processMessages();
+    return;
+  }
+  // The wake-up entry makes sure a virtual clock advances to the end of the wait.
+  bool done = false;
+  Scheduler::Token wake = scheduler.schedule(start + ms, [&done] { done = true; });
+  while (!scheduler.terminating() && scheduler.nowMs() - start < ms) {
+    scheduler.processMessages();
+  }
+  if (!done) scheduler.cancel(wake);
+}
+
+Timer::Timer(Scheduler& scheduler, int intervalMs, std::function<void()> onTimer)
+    : scheduler_(scheduler), interval_(intervalMs), onTimer_(std::move(onTimer)) {}
+
+Timer::~Timer() {
+  *alive_ = false;
+  disarm();
+}
+
+void Timer::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (enabled_) arm();
+  else disarm();
+}
+
+void Timer::setInterval(int intervalMs) {
+  if (intervalMs == interval_) return;
+  interval_ = intervalMs;
+  if (enabled_) {
+    disarm();
+    arm();
+  }
+}
+
+void Timer::fire() {
+  if (onTimer_) onTimer_();
+}
+
+void Timer::arm() {
+  disarm();
+  if (interval_ <= 0) return;  // a zero interval never ticks
+  const std::uint64_t generation = ++generation_;
+  std::weak_ptr<bool> alive = alive_;
+  token_ = scheduler_.schedule(scheduler_.nowMs() + interval_, [this, alive, generation] {
+    if (auto a = alive.lock(); a && *a) tick(generation);
+  });
+  armed_ = true;
+}
+
+void Timer::disarm() {
+  if (armed_) scheduler_.cancel(token_);
+  armed_ = false;
+  ++generation_;
+}
+
+void Timer::tick(std::uint64_t generation) {
+  if (generation != generation_ || !enabled_) return;
+  armed_ = false;
+  arm();  // the next tick is counted from this one, as a window timer does
+  if (running_) return;
+  running_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  try {
+    fire();
+  } catch (...) {
+    if (auto a = alive.lock(); a && *a) running_ = false;
+    throw;
+  }
+  if (auto a = alive.lock(); a && *a) running_ = false;
+}
+
+}  // namespace zq

@@ -1,0 +1,74 @@
+#include "platform/virtual_scheduler.h"
+
+namespace zq {
+
+VirtualScheduler::VirtualScheduler(std::int64_t startMs, std::int64_t localEpochMs)
+    : start_(startMs), now_(startMs), localEpoch_(localEpochMs) {}
+
+Scheduler::Token VirtualScheduler::schedule(std::int64_t dueMs, std::function<void()> fn) {
+  Token t = next_++;
+  queue_.emplace(std::make_pair(dueMs, t), std::move(fn));
+  due_[t] = dueMs;
+  return t;
+}
+
+void VirtualScheduler::cancel(Token token) {
+  auto it = due_.find(token);
+  if (it == due_.end()) return;
+  queue_.erase(std::make_pair(it->second, token));
+  due_.erase(it);
+}
+
+void VirtualScheduler::post(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(postMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+bool VirtualScheduler::runPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    work.swap(posted_);
+  }
+  for (auto& fn : work) fn();
+  return !work.empty();
+}
+
+bool VirtualScheduler::runOneDue() {
+  if (queue_.empty()) return false;
+  auto it = queue_.begin();
+  if (it->first.first > now_) return false;
+  auto fn = std::move(it->second);
+  due_.erase(it->first.second);
+  queue_.erase(it);
+  fn();
+  return true;
+}
+
+void VirtualScheduler::runDue() {
+  while (runPosted() || runOneDue()) {
+  }
+}
+
+void VirtualScheduler::processMessages() {
+  bool ran = runPosted();
+  // Run only what was due at entry, so a nested wait cannot starve its caller.
+  while (runOneDue()) ran = true;
+  if (ran || queue_.empty()) return;
+  auto it = queue_.begin();
+  if (it->first.first > now_) now_ = it->first.first;
+  runOneDue();
+}
+
+void VirtualScheduler::advance(std::int64_t ms) {
+  const std::int64_t target = now_ + ms;
+  runDue();
+  while (!queue_.empty() && queue_.begin()->first.first <= target) {
+    if (queue_.begin()->first.first > now_) now_ = queue_.begin()->first.first;
+    runDue();
+  }
+  if (now_ < target) now_ = target;
+  runDue();
+}
+
+}  // namespace zq

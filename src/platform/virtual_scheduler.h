@@ -1,0 +1,48 @@
+#pragma once
+// A scheduler in virtual time for tests: nothing happens until the test (or a
+// wait inside the code under test) advances the clock.
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/scheduler.h"
+
+namespace zq {
+
+class VirtualScheduler : public Scheduler {
+ public:
+  explicit VirtualScheduler(std::int64_t startMs = 1'000'000, std::int64_t localEpochMs = 1'700'000'000'000);
+
+  std::int64_t nowMs() override { return now_; }
+  std::int64_t localTimeMs() override { return localEpoch_ + (now_ - start_); }
+  Token schedule(std::int64_t dueMs, std::function<void()> fn) override;
+  void cancel(Token token) override;
+  void post(std::function<void()> fn) override;
+  // Runs posted work and entries already due; if nothing ran, jumps the clock to
+  // the next entry and runs it (so a waiting loop always makes progress).
+  void processMessages() override;
+  bool terminating() const override { return terminating_; }
+
+  // Advance the clock by `ms`, running everything that falls due on the way.
+  void advance(std::int64_t ms);
+  // Run posted work and due entries without moving the clock.
+  void runDue();
+  void setTerminating(bool t) { terminating_ = t; }
+  std::size_t pendingCount() const { return queue_.size(); }
+
+ private:
+  bool runOneDue();
+  bool runPosted();
+
+  std::int64_t start_;
+  std::int64_t now_;
+  std::int64_t localEpoch_;
+  bool terminating_ = false;
+  Token next_ = 1;
+  std::multimap<std::pair<std::int64_t, Token>, std::function<void()>> queue_;
+  std::map<Token, std::int64_t> due_;
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+}  // namespace zq

@@ -1,0 +1,2 @@
+// placeholder, replaced by the client entry
+int main() { return 0; }
