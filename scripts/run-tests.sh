@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through ctest,
+# then cross-compiles the portable core and the win32 backend with mingw-w64.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$jobs"
+
+# Tests that open windows run offscreen; nothing needs a display.
+export QT_QPA_PLATFORM=offscreen
+ctest --preset dev
+
+echo "== mingw-w64 cross-build of the portable core and the win32 backend"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j"$jobs"
+echo "cross-build OK"
