@@ -135,6 +135,7 @@ class ListBox : public Control {
 class StatusBar : public Control {
  public:
   explicit StatusBar(std::string name = {}, int panels = 2) : Control(std::move(name)), panels_(panels) {}
+  int panelCount() const { return static_cast<int>(panels_.size()); }
   const std::string& panel(int i) const { static const std::string none; return i >= 0 && i < (int)panels_.size() ? panels_[i] : none; }
   void setPanel(int i, std::string t) { if (i >= 0 && i < (int)panels_.size()) { panels_[i] = std::move(t); changed(); } }
 

@@ -3,14 +3,18 @@
 // constructors. Backends: sim (a simulated Windows machine in one JSON file) and
 // win32 (the real API). Interfaces not listed here are added by the subsystems
 // that need them, in this folder.
+#include "platform/browser_cleanup.h"
 #include "platform/char_mapping.h"
 #include "platform/data_protection.h"
 #include "platform/desktop.h"
 #include "platform/host_resolver.h"
+#include "platform/hotkeys.h"
 #include "platform/http.h"
 #include "platform/icmp.h"
+#include "platform/iphelper.h"
 #include "platform/ras.h"
 #include "platform/registry.h"
+#include "platform/system_services.h"
 
 namespace zq {
 
@@ -24,6 +28,13 @@ struct Platform {
   RasApi* ras = nullptr;
   Clipboard* clipboard = nullptr;
   UrlOpener* urlOpener = nullptr;
+  IpHelper* ipHelper = nullptr;
+  ServiceControl* services = nullptr;
+  ProcessControl* processes = nullptr;
+  GlobalAtoms* atoms = nullptr;
+  HotKeys* hotKeys = nullptr;
+  UrlCache* urlCache = nullptr;
+  ShellFiles* shellFiles = nullptr;
 };
 
 }  // namespace zq

@@ -28,6 +28,9 @@ class Scheduler {
 
   // Process the pending window messages once ("Application.ProcessMessages").
   virtual void processMessages() = 0;
+  // Process only the messages already pending, never waiting for the next one
+  // (a virtual clock does not move). For a single pump after a blocking request.
+  virtual void processPendingMessages() { processMessages(); }
 
   // True once the application is terminating; waits end early then.
   virtual bool terminating() const = 0;

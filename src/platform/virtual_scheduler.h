@@ -21,6 +21,8 @@ class VirtualScheduler : public Scheduler {
   // Runs posted work and entries already due; if nothing ran, jumps the clock to
   // the next entry and runs it (so a waiting loop always makes progress).
   void processMessages() override;
+  // Runs posted work and due entries; the clock stays where it is.
+  void processPendingMessages() override { runDue(); }
   bool terminating() const override { return terminating_; }
 
   // Advance the clock by `ms`, running everything that falls due on the way.

@@ -1,0 +1,125 @@
+// Reading the reference node's JSON configuration.
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ref_node.h"
+
+namespace zq::refnode {
+namespace {
+
+using nlohmann::json;
+
+std::string text(const json& j, const char* key, const std::string& fallback = "") {
+  if (!j.contains(key)) return fallback;
+  const json& v = j.at(key);
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<long long>());
+  throw std::runtime_error(std::string("\"") + key + "\" must be a text");
+}
+
+Account::State stateOf(const std::string& s) {
+  if (s == "ok") return Account::State::Ok;
+  if (s == "expired") return Account::State::Expired;
+  if (s == "used-up") return Account::State::UsedUp;
+  throw std::runtime_error("unknown account state \"" + s + "\"");
+}
+
+Account::Marker markerOf(const std::string& s) {
+  if (s == "none" || s.empty()) return Account::Marker::None;
+  if (s == "too-many-computers") return Account::Marker::TooManyComputers;
+  if (s == "expired") return Account::Marker::Expired;
+  if (s == "used-up") return Account::Marker::UsedUp;
+  throw std::runtime_error("unknown status marker \"" + s + "\"");
+}
+
+FailureSwitch failureOf(const json& j) {
+  FailureSwitch f;
+  std::string mode = text(j, "mode", "none");
+  if (mode == "none") f.mode = FailureSwitch::Mode::None;
+  else if (mode == "empty") f.mode = FailureSwitch::Mode::Empty;
+  else if (mode == "garbage") f.mode = FailureSwitch::Mode::Garbage;
+  else if (mode == "http500") f.mode = FailureSwitch::Mode::Http500;
+  else if (mode == "redirect") f.mode = FailureSwitch::Mode::Redirect;
+  else throw std::runtime_error("unknown failure mode \"" + mode + "\"");
+  f.stallMs = j.value("stallms", 0);
+  if (f.stallMs < 0) throw std::runtime_error("\"stallms\" must not be negative");
+  return f;
+}
+
+}  // namespace
+
+std::optional<NodeConfig> NodeConfig::parse(const std::string& jsonText, std::string* error) {
+  try {
+    json j = json::parse(jsonText);
+    NodeConfig c;
+    c.version = text(j, "version", c.version);
+    c.updateflag = text(j, "updateflag", c.updateflag);
+    c.updateurl = text(j, "updateurl", c.updateurl);
+    c.reportinterval = text(j, "reportinterval", c.reportinterval);
+    c.directip = text(j, "directip", c.directip);
+    c.announce = text(j, "announce", c.announce);
+    c.vpnuser = text(j, "vpnuser", c.vpnuser);
+    c.vpnpass = text(j, "vpnpass", c.vpnpass);
+    if (j.contains("accounts")) {
+      for (const auto& [name, a] : j.at("accounts").items()) {
+        Account account;
+        account.password = text(a, "password");
+        account.state = stateOf(text(a, "state", "ok"));
+        account.text = text(a, "text");
+        account.textEn = text(a, "text_en");
+        account.textTw = text(a, "text_tw");
+        account.statusMarker = markerOf(text(a, "statusmarker", "none"));
+        account.markerAfter = a.value("markerafter", 1);
+        c.accounts[name] = account;
+      }
+    }
+    if (j.contains("areas")) {
+      for (const auto& a : j.at("areas")) {
+        Area area;
+        area.name = text(a, "name");
+        area.nameEn = text(a, "name_en");
+        area.nameTw = text(a, "name_tw");
+        if (area.name.empty()) throw std::runtime_error("an area without a name");
+        if (a.contains("lines")) {
+          for (const auto& l : a.at("lines")) {
+            Line line;
+            line.name = text(l, "name");
+            line.server = text(l, "server");
+            line.onlinerate = text(l, "onlinerate");
+            line.marknum = text(l, "marknum");
+            line.l2tpstatus = text(l, "l2tpstatus", "1");
+            line.mode = text(l, "mode", "1");
+            line.modekey = text(l, "modekey");
+            line.ipcheck = text(l, "ipcheck", "issue");
+            line.vpnuser = text(l, "vpnuser");
+            line.vpnpass = text(l, "vpnpass");
+            if (line.name.empty()) throw std::runtime_error("a line without a name in area \"" + area.name + "\"");
+            area.lines.push_back(line);
+          }
+        }
+        c.areas.push_back(area);
+      }
+    }
+    if (j.contains("failures"))
+      for (const auto& [endpoint, f] : j.at("failures").items()) c.failures[endpoint] = failureOf(f);
+    return c;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<NodeConfig> NodeConfig::load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), error);
+}
+
+}  // namespace zq::refnode

@@ -1,0 +1,389 @@
+// The reference main node's HTTP side: endpoints, failure switches, request log.
+#include "ref_node.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "service/digests.h"
+#include "service/endpoints.h"
+#include "service/scramble.h"
+#include "service/text_functions.h"
+
+namespace zq::refnode {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kText = "text/plain; charset=utf-8";
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// Name/value pairs of "a=1&b=2" in order; empty pieces (as in "&&") skipped.
+Fields parsePairs(std::string_view text) {
+  Fields out;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('&', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view piece = text.substr(pos, end - pos);
+    if (!piece.empty()) {
+      std::size_t eq = piece.find('=');
+      if (eq == std::string_view::npos) out.emplace_back(urldecode(piece), "");
+      else out.emplace_back(urldecode(piece.substr(0, eq)), urldecode(piece.substr(eq + 1)));
+    }
+    pos = end + 1;
+  }
+  return out;
+}
+
+std::string fieldOf(const Fields& fields, std::string_view name) {
+  for (const auto& [n, v] : fields)
+    if (n == name) return v;
+  return "";
+}
+
+// "usercheckzelqon20205_en.php" -> {"usercheck", "_en"}; {"", ""} for other paths.
+std::pair<std::string, std::string> endpointOf(const std::string& path) {
+  static const std::string prefix = kServicePath;
+  if (path.rfind(prefix, 0) != 0) return {"", ""};
+  std::string name = path.substr(prefix.size());
+  if (name.size() < 4 || name.compare(name.size() - 4, 4, ".php") != 0) return {"", ""};
+  name.resize(name.size() - 4);
+  std::string suffix;
+  for (const char* s : {"_en", "_tw"}) {
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, s) == 0) {
+      suffix = s;
+      name.resize(name.size() - 3);
+    }
+  }
+  static const std::string tag = "zelqon20205";
+  if (name.size() <= tag.size() || name.compare(name.size() - tag.size(), tag.size(), tag) != 0) return {"", ""};
+  name.resize(name.size() - tag.size());
+  return {name, suffix};
+}
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+         "</title></head>\n<body style=\"margin:0;font-family:sans-serif\">\n" + body + "\n</body></html>\n";
+}
+
+}  // namespace
+
+struct RefNode::Impl {
+  Impl(NodeConfig c, DeploymentSettings d) : config(std::move(c)), deployment(std::move(d)) {}
+
+  NodeConfig config;
+  DeploymentSettings deployment;
+  httplib::Server server;
+  std::thread thread;
+  int boundPort = 0;
+  std::string logPath;
+
+  mutable std::mutex mutex;  // guards config, records, reports, issued, logPath
+  std::condition_variable stopSignal;
+  bool stopping = false;
+  std::vector<RequestRecord> records;
+  std::map<std::string, int> reportCounts;
+  std::uint32_t issued = 0;
+
+  std::string announced() const {
+    return config.announce.empty() ? std::string(kLoopback) + ":" + std::to_string(boundPort) : config.announce;
+  }
+
+  void record(const httplib::Request& req, const std::string& endpoint, const Fields& form) {
+    RequestRecord r;
+    r.method = req.method;
+    r.path = req.path;
+    std::size_t q = req.target.find('?');
+    if (q != std::string::npos) r.query = req.target.substr(q + 1);
+    for (const auto& [name, value] : req.headers) {
+      if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+      r.headers.emplace_back(name, value);
+    }
+    r.form = form;
+    r.endpoint = endpoint;
+    std::lock_guard lock(mutex);
+    if (!logPath.empty()) {
+      nlohmann::json j{{"method", r.method}, {"path", r.path}, {"query", r.query}, {"endpoint", r.endpoint}};
+      j["headers"] = nlohmann::json::array();
+      for (const auto& [n, v] : r.headers) j["headers"].push_back({n, v});
+      j["form"] = nlohmann::json::array();
+      for (const auto& [n, v] : r.form) j["form"].push_back({n, v});
+      std::ofstream out(logPath, std::ios::app | std::ios::binary);
+      out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    }
+    records.push_back(std::move(r));
+  }
+
+  // Applies the endpoint's failure switch; true when the answer has been given.
+  bool applyFailure(const std::string& endpoint, httplib::Response& res) {
+    FailureSwitch f;
+    {
+      std::unique_lock lock(mutex);
+      auto it = config.failures.find(endpoint);
+      if (it == config.failures.end()) return false;
+      f = it->second;
+      if (f.stallMs > 0)
+        stopSignal.wait_for(lock, std::chrono::milliseconds(f.stallMs), [this] { return stopping; });
+    }
+    switch (f.mode) {
+      case FailureSwitch::Mode::None:
+        return false;
+      case FailureSwitch::Mode::Empty:
+        res.set_content("", kText);
+        return true;
+      case FailureSwitch::Mode::Garbage:
+        res.set_content("<html><body><h1>Service temporarily unavailable</h1></body></html>", kHtml);
+        return true;
+      case FailureSwitch::Mode::Http500:
+        res.status = 500;
+        res.set_content("Internal Server Error", kText);
+        return true;
+      case FailureSwitch::Mode::Redirect:
+        res.set_redirect("/zelqonclient/redirected.htm");
+        return true;
+    }
+    return false;
+  }
+
+  const Account* account(const std::string& user) const {
+    auto it = config.accounts.find(user);
+    return it == config.accounts.end() ? nullptr : &it->second;
+  }
+
+  std::string areaName(const Area& area, const std::string& suffix) const {
+    if (suffix == "_en" && !area.nameEn.empty()) return area.nameEn;
+    if (suffix == "_tw" && !area.nameTw.empty()) return area.nameTw;
+    return area.name;
+  }
+
+  std::string linelist(const std::string& suffix) const {
+    std::string out = "; line list\r\n";
+    for (const Area& area : config.areas) {
+      out += "[" + areaName(area, suffix) + "]\r\n";
+      for (const Line& line : area.lines) {
+        out += line.name + "=" + encodelineaddr(line.server, deployment) + "," + line.onlinerate + "," + line.marknum +
+               "," + line.l2tpstatus + "|" + line.mode + "," + line.modekey + "\r\n";
+      }
+    }
+    return out;
+  }
+
+  std::string netcheck(const httplib::Request& req) const {
+    return req.remote_addr + "-" + config.directip + "|" + config.version + "-" + config.updateflag + "-0-" +
+           config.reportinterval + "|" + announced() + "|(" + config.updateurl + ")|0";
+  }
+
+  std::string usercheck(const Fields& form, const std::string& suffix) const {
+    const Account* a = account(fieldOf(form, "UserID"));
+    if (!a || a->password != fieldOf(form, "Upassword")) return "error";
+    if (a->state == Account::State::Expired) return "expire";
+    if (a->state == Account::State::UsedUp) return "useup";
+    if (suffix == "_en" && !a->textEn.empty()) return a->textEn;
+    if (suffix == "_tw" && !a->textTw.empty()) return a->textTw;
+    return a->text;
+  }
+
+  std::string vpnlist(const httplib::Request& req, const std::string& suffix) const {
+    std::size_t q = req.target.find('?');
+    Fields query = parsePairs(q == std::string::npos ? "" : std::string_view(req.target).substr(q + 1));
+    const std::string user = fieldOf(query, "viewuser");
+    const Account* a = account(user);
+    if (!a || viewstrof(user, a->password) != fieldOf(query, "viewstr")) return "";
+    return linelist(suffix);
+  }
+
+  std::string statuscheck(const Fields& form) {
+    const std::string user = fieldOf(form, "username");
+    const Account* a = account(user);
+    if (!a) return "ok";
+    int count = ++reportCounts[user];
+    if (count < a->markerAfter) return "ok";
+    switch (a->statusMarker) {
+      case Account::Marker::TooManyComputers: return deployment.markerTooManyComputers;
+      case Account::Marker::Expired: return deployment.markerExpired;
+      case Account::Marker::UsedUp: return deployment.markerUsedUp;
+      case Account::Marker::None: break;
+    }
+    return "ok";
+  }
+
+  std::string ipcheck(const Fields& form) {
+    const std::string user = fieldOf(form, "username");
+    const std::string pass = fieldOf(form, "Upassword");
+    const Account* a = account(user);
+    if (!a || a->password != pass || checkcodefor(user, pass, deployment) != fieldOf(form, "checkcode")) return "error";
+    const std::string server = fieldOf(form, "serverip");
+    const Line* found = nullptr;
+    for (const Area& area : config.areas)
+      for (const Line& line : area.lines)
+        if (!found && line.server == server && line.mode != "2") found = &line;
+    const std::string behaviour = found ? found->ipcheck : "issue";
+    const std::string vpnuser = found && !found->vpnuser.empty() ? found->vpnuser : config.vpnuser;
+    const std::string vpnpass = found && !found->vpnpass.empty() ? found->vpnpass : config.vpnpass;
+    if (behaviour == "own") return deployment.markerOwnCredentials;
+    if (behaviour == "second") {
+      const std::string name = found && !found->vpnuser.empty() ? found->vpnuser : user;
+      const std::string encoded = base64encode(base64encode(name));
+      return encoded + deployment.separatorSecond + encoded;
+    }
+    if (behaviour == "empty") return "";
+    if (behaviour == "garbage") return "<html><body>garbage</body></html>";
+    return base64encode(base64encode(vpnuser)) + deployment.separatorFirst +
+           encodecredential(vpnpass, deployment, ++issued);
+  }
+
+  std::string passwordchange(const Fields& form) {
+    auto it = config.accounts.find(fieldOf(form, "UserID"));
+    if (it == config.accounts.end() || it->second.password != fieldOf(form, "Upassword")) return "1";
+    const std::string next = fieldOf(form, "Upassword1");
+    if (next.empty() || next != fieldOf(form, "Upassword2")) return "error";
+    it->second.password = next;
+    return "ok";
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    auto [endpoint, suffix] = endpointOf(req.path);
+    const bool isPage = endpoint.empty();
+    const bool form = req.method == "POST";
+    Fields fields = form ? parsePairs(req.body) : Fields{};
+    record(req, isPage ? std::string("pages") : endpoint, fields);
+    if (applyFailure(isPage ? "pages" : endpoint, res)) return;
+
+    if (isPage) {
+      servePage(req, res);
+      return;
+    }
+    std::string reply;
+    bool known = true;
+    {
+      std::lock_guard lock(mutex);
+      if (endpoint == "netcheck" && !form && suffix.empty()) reply = netcheck(req);
+      else if (endpoint == "usercheck" && form) reply = usercheck(fields, suffix);
+      else if ((endpoint == "vpnlist" || endpoint == "flushvpnlist") && !form) reply = vpnlist(req, suffix);
+      else if (endpoint == "statuscheck" && form && suffix.empty()) reply = statuscheck(fields);
+      else if (endpoint == "ipcheck" && form && suffix.empty()) reply = ipcheck(fields);
+      else if (endpoint == "stopcheck" && form && suffix.empty()) reply = "ok";
+      else if (endpoint == "mypass_save" && form && suffix.empty()) reply = passwordchange(fields);
+      else known = false;
+    }
+    if (!known) {
+      res.status = 404;
+      res.set_content("Not Found", kText);
+      return;
+    }
+    res.set_content(reply, kText);
+  }
+
+  void servePage(const httplib::Request& req, httplib::Response& res) {
+    const std::string& p = req.path;
+    if (p == "/zelqonclient/top.htm") {
+      res.set_content(page("ZelQon", "<div style=\"background:#1e6fb8;color:#fff;height:90px;padding:20px\">"
+                                     "<h2 style=\"margin:0\">岚鲸动态IP</h2><p>稳定 · 高速 · 多线路</p></div>"),
+                      kHtml);
+    } else if (p == "/zelqonclient/maintop.htm") {
+      res.set_content(page("ZelQon", "<div style=\"background:#2b84d3;color:#fff;padding:8px\">"
+                                     "岚鲸动态IP 官方版 — 新用户首月八折</div>"),
+                      kHtml);
+    } else if (p == "/zelqonclient/news.htm") {
+      res.set_content(page("News", "<ul style=\"font-size:12px\">"
+                                   "<li>2020-05-01 新增日本、新加坡线路</li>"
+                                   "<li>2020-04-15 香港智能线路上线</li>"
+                                   "<li>2020-03-20 客户端 v2020.5 发布</li></ul>"),
+                      kHtml);
+    } else if (p == "/zelqonclient/support.htm") {
+      res.set_content(page("Support", "<h3>在线客服</h3><p>客服工作时间 9:00-23:00</p>"), kHtml);
+    } else if (p == "/product/index") {
+      res.set_content(page("Shop", "<h3>购买续费</h3><ul><li>月卡 30 元</li><li>季卡 80 元</li>"
+                                   "<li>年卡 280 元</li></ul>"),
+                      kHtml);
+    } else if (p == "/zelqonclient/redirected.htm") {
+      res.set_content("redirected", kText);
+    } else {
+      res.status = 404;
+      res.set_content("Not Found", kText);
+    }
+  }
+};
+
+RefNode::RefNode(NodeConfig config, DeploymentSettings deployment)
+    : impl_(std::make_unique<Impl>(std::move(config), std::move(deployment))) {
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  impl_->server.Get(".*", handler);
+  impl_->server.Post(".*", handler);
+  impl_->server.Put(".*", handler);
+  impl_->server.Delete(".*", handler);
+}
+
+RefNode::~RefNode() { stop(); }
+
+bool RefNode::start(int port) {
+  if (impl_->thread.joinable()) return false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = false;
+  }
+  int bound = port == 0 ? impl_->server.bind_to_any_port(kLoopback)
+                        : (impl_->server.bind_to_port(kLoopback, port) ? port : -1);
+  if (bound <= 0) return false;
+  impl_->boundPort = bound;
+  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // stop() only works once the accept loop runs.
+  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+void RefNode::stop() {
+  if (!impl_->thread.joinable()) return;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->stopSignal.notify_all();
+  impl_->server.stop();
+  impl_->thread.join();
+}
+
+int RefNode::port() const { return impl_->boundPort; }
+
+std::string RefNode::hostport() const { return std::string(kLoopback) + ":" + std::to_string(impl_->boundPort); }
+
+void RefNode::setLogFile(const std::string& path) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->logPath = path;
+}
+
+void RefNode::setFailure(const std::string& endpoint, FailureSwitch failure) {
+  std::lock_guard lock(impl_->mutex);
+  if (failure.mode == FailureSwitch::Mode::None && failure.stallMs == 0) impl_->config.failures.erase(endpoint);
+  else impl_->config.failures[endpoint] = failure;
+}
+
+void RefNode::setAnnounce(const std::string& hostport) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->config.announce = hostport;
+}
+
+std::vector<RequestRecord> RefNode::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->records;
+}
+
+void RefNode::clearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->records.clear();
+}
+
+std::string RefNode::linelist(const std::string& suffix) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->linelist(suffix);
+}
+
+}  // namespace zq::refnode

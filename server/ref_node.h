@@ -1,0 +1,112 @@
+#pragma once
+// The reference main node: an HTTP server on loopback standing in for the
+// service. Driven by a JSON configuration (accounts, areas and lines, announced
+// values, failure switches) and the shared deployment settings.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/deployment.h"
+
+namespace zq::refnode {
+
+// What an endpoint does instead of answering normally.
+struct FailureSwitch {
+  enum class Mode { None, Empty, Garbage, Http500, Redirect } mode = Mode::None;
+  int stallMs = 0;  // wait before answering (applies to every mode)
+};
+
+struct Account {
+  std::string password;
+  enum class State { Ok, Expired, UsedUp } state = State::Ok;
+  std::string text;     // account text of a successful check
+  std::string textEn;   // English variant (falls back to text)
+  std::string textTw;   // Traditional variant (falls back to text)
+  enum class Marker { None, TooManyComputers, Expired, UsedUp } statusMarker = Marker::None;
+  int markerAfter = 1;  // the marker answers from this report on (1 = first)
+};
+
+struct Line {
+  std::string name;
+  std::string server;  // plain address; scrambled in the list
+  std::string onlinerate;
+  std::string marknum;
+  std::string l2tpstatus;
+  std::string mode;
+  std::string modekey;
+  // ipcheck behaviour: "issue" (first separator + issued credentials), "own"
+  // (own-credentials marker), "second" (second separator), "empty", "garbage".
+  std::string ipcheck = "issue";
+  std::string vpnuser;  // issued credentials; node defaults when empty
+  std::string vpnpass;
+};
+
+struct Area {
+  std::string name;
+  std::string nameEn;
+  std::string nameTw;
+  std::vector<Line> lines;
+};
+
+struct NodeConfig {
+  std::map<std::string, Account> accounts;
+  std::vector<Area> areas;
+  std::string version = "2020.5";
+  std::string updateflag = "1";
+  std::string updateurl;
+  std::string reportinterval = "300000";
+  std::string directip = "127.0.0.1";
+  std::string announce;  // host:port of field 2; empty: the node's own address
+  std::string vpnuser = "vpnuser01";
+  std::string vpnpass = "vpnpass01";
+  // Endpoint keys: netcheck, usercheck, vpnlist, flushvpnlist, statuscheck,
+  // ipcheck, stopcheck, mypass_save, pages.
+  std::map<std::string, FailureSwitch> failures;
+
+  static std::optional<NodeConfig> parse(const std::string& json, std::string* error = nullptr);
+  static std::optional<NodeConfig> load(const std::string& path, std::string* error = nullptr);
+};
+
+// One request as the node saw it.
+struct RequestRecord {
+  std::string method;
+  std::string path;
+  std::string query;  // raw, without "?"
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::pair<std::string, std::string>> form;  // decoded, in body order
+  std::string endpoint;  // endpoint key (see NodeConfig::failures), "" for others
+};
+
+class RefNode {
+ public:
+  RefNode(NodeConfig config, DeploymentSettings deployment);
+  ~RefNode();
+  RefNode(const RefNode&) = delete;
+  RefNode& operator=(const RefNode&) = delete;
+
+  // Listens on 127.0.0.1:port (0: an ephemeral port); false when it cannot bind.
+  bool start(int port = 0);
+  void stop();
+  int port() const;
+  std::string hostport() const;  // "127.0.0.1:<port>"
+
+  // JSON lines of every request are appended to this file (empty: none).
+  void setLogFile(const std::string& path);
+  void setFailure(const std::string& endpoint, FailureSwitch failure);
+  void setAnnounce(const std::string& hostport);
+
+  std::vector<RequestRecord> requests() const;
+  void clearRequests();
+  // The scrambled INI line list as served for the language variant ("", "_en", "_tw").
+  std::string linelist(const std::string& suffix) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zq::refnode

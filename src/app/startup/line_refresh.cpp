@@ -1,0 +1,27 @@
+#include "app/startup/line_refresh.h"
+
+#include "service/endpoints.h"
+
+namespace zq {
+
+bool refreshLineList(AppContext& ctx, const RefreshDownload& download) {
+  std::string body = download ? download(ctx.session) : std::string();
+  ctx.scheduler.processMessages();
+  if (body.empty()) {
+    ctx.dialogs.message(ctx.texts.pick("Unable to update the server list, please try again later",
+                                       "无法更新服务器列表，请稍后再试"));
+    return false;
+  }
+  ctx.session.lineCatalogue = IniDocument::parse(body);
+  return true;
+}
+
+void N14Click(AppContext& ctx, const RefreshDownload& download, const std::function<void()>& rebuild) {
+  if (refreshLineList(ctx, download) && rebuild) rebuild();
+}
+
+RefreshDownload serviceRefreshDownload(HttpClient& http) {
+  return [&http](const Session& session) { return refreshlinelist(http, session); };
+}
+
+}  // namespace zq

@@ -1,0 +1,82 @@
+#pragma once
+// The main window's steps that other pieces of the program carry out: the
+// parts it is wired to (login, area lists, connection) and the steps that are
+// still to come (options storing, routes, DNS, hotkey, the smaller windows).
+// Everything defaults to doing nothing, so a window wired only in part still
+// opens, runs and closes cleanly.
+#include <functional>
+#include <string>
+
+#include "app/main_controls.h"
+#include "app/option_flags.h"
+
+namespace zq {
+
+// The pieces the main window is wired to by the program entry.
+struct MainFormParts {
+  // Creates the login window, shows it modally and destroys it; its outcome is
+  // the session's `loginok`.
+  std::function<void()> runLogin;
+  // The three dialer components (connection, entry editor, counters).
+  std::function<void()> createDialer;
+  std::function<void()> destroyDialer;
+
+  // Area and line selection: builds the area controls and restores the
+  // remembered choice; a failure is thrown to the caller.
+  std::function<void()> loadAreas;
+  // Fills the list for the area selected in AreaTxt2.
+  std::function<void()> AreaTxt2Change;
+  // Clicks the title `_zz` (nothing when there is none).
+  std::function<void()> clickFirstShowTitle;
+  std::function<void()> routetypeChange;
+
+  // Downloads the line list again; true when the catalogue was replaced (the
+  // failure message is the download's own).
+  std::function<bool()> refreshLineList;
+
+  // Connection.
+  std::function<bool()> vpnconnected;
+  std::function<void()> btn_connClick;
+  std::function<void()> btn_disconnClick;
+  std::function<void()> hangupentry;
+  // Makes the batch latency test stop writing results (clears batchTesting).
+  std::function<void()> stopBatchTesting;
+};
+
+// Steps the main window names but that later work fills in. Each default does
+// nothing; the program entry hands an object overriding what exists.
+class MainFormLaterSteps {
+ public:
+  virtual ~MainFormLaterSteps() = default;
+  // Creation: load the IP helper functions; size the six route lists.
+  virtual void loadiphelper() {}
+  virtual void sizerouterlists() {}
+  // First show: read the local DNS setting and the chosen DNS option.
+  virtual void getlocaldns() {}
+  // First show: load the user options into their controls and flags, register
+  // or release the hotkey.
+  virtual void loadOptions(MainControls&, OptionFlags&) {}
+  // saveOptions: persist the option controls; register or release the hotkey.
+  virtual void storeOptions(const MainControls&) {}
+  virtual void applyHotkey(const OptionFlags&) {}
+  // Close: release the hotkey and its global atom.
+  virtual void releasehotkey() {}
+  // Close: remove every route the session added and re-create the default
+  // route if the local network lock deleted it.
+  virtual void cleanuproutes() {}
+  // Close: restore the local DNS setting when it was changed.
+  virtual void restorelocaldns() {}
+  // Menus: the change-password window and the advanced settings window, modal.
+  virtual void showChangePassword() {}
+  virtual void showAdvancedSettings() {}
+};
+
+// What the main window's system window does for the logic.
+struct MainFormShell {
+  std::function<void()> close;             // asks to close (query, then close)
+  std::function<void()> minimize;          // minimise the window
+  std::function<void(int)> exitProcess;    // end the process at once
+  std::string programDir;                  // folder of the executable
+};
+
+}  // namespace zq

@@ -1,0 +1,212 @@
+#include "catalogue/latency_test.h"
+
+#include "app/convert.h"
+#include "service/scramble.h"
+#include "service/text_functions.h"
+
+namespace zq {
+
+LatencyTest::LatencyTest(AppContext& ctx, LineList& list, PingForm& pingForm, LatencyCallbacks callbacks,
+                         LatencySettings settings)
+    : ctx_(ctx),
+      list_(list),
+      ping_(pingForm),
+      callbacks_(std::move(callbacks)),
+      settings_(settings),
+      pool_(settings.minThreads, settings.maxThreads, settings.poolAdjustEvery) {
+  if (!callbacks_.decodeAddress) {
+    const DeploymentSettings& d = ctx.deployment;
+    callbacks_.decodeAddress = [&d](std::string_view s) { return decodelineaddr(s, d); };
+  }
+  ctx_.timers.Timer1.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { Timer1Timer(); }); });
+  ctx_.timers.Timer2.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { Timer2Timer(); }); });
+  ping_.onRetry = [this] { cesuClick(); };
+}
+
+LatencyTest::~LatencyTest() {
+  *alive_ = false;
+  ctx_.timers.Timer1.setOnTimer({});
+  ctx_.timers.Timer2.setOnTimer({});
+  ping_.onRetry = nullptr;
+  list_.batchTesting = false;
+  askWorkerToEnd();
+  std::lock_guard<std::mutex> lock(workerMutex_);
+  if (worker_.joinable()) worker_.join();
+}
+
+// ---- Batch test --------------------------------------------------------------
+
+void LatencyTest::btn_speedClick() {
+  MainControls& m = ctx_.main;
+  if (trim(m.IPAddrTxt.text()).empty()) {
+    m.IPAddrTxt.setFocus();
+    return;
+  }
+  if (m.btn_speed.text() != pauseCaption()) {
+    list_.setSortState(1, true);
+    workerRun_ = ++run_;
+    list_.batchTesting = true;
+    startWorker();
+    m.btn_speed.setText(pauseCaption());
+    ctx_.timers.Timer1.setEnabled(true);
+  } else {
+    list_.batchTesting = false;
+    m.btn_speed.setText(idleCaption());
+    list_.sort();
+    askWorkerToEnd();
+    ctx_.timers.Timer1.setEnabled(false);
+  }
+}
+
+void LatencyTest::startWorker() {
+  std::lock_guard<std::mutex> lock(workerMutex_);
+  // A worker still running from a previous start simply continues.
+  if (workerAlive_) return;
+  if (worker_.joinable()) worker_.join();  // it has already left its loop
+  wakeWorker_ = false;
+  workerAlive_ = true;
+  worker_ = std::thread([this] { pingthreadExecute(); });
+}
+
+void LatencyTest::askWorkerToEnd() {
+  {
+    std::lock_guard<std::mutex> lock(workerMutex_);
+    wakeWorker_ = true;
+  }
+  workerWake_.notify_all();
+}
+
+void LatencyTest::pingthreadExecute() {
+  std::optional<RowId> next;  // the row to queue next; none: the first row
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(workerMutex_);
+      // The decision to end is taken under the lock, so a start racing with it
+      // either sees this worker alive or starts a new one.
+      if (!list_.batchTesting) {
+        workerAlive_ = false;
+        return;
+      }
+      workerWake_.wait_for(lock, settings_.queueInterval, [this] { return wakeWorker_; });
+      wakeWorker_ = false;
+      if (!list_.batchTesting) {
+        workerAlive_ = false;
+        return;
+      }
+    }
+    const RowOrder order = list_.order();
+    if (order->empty()) {
+      next.reset();
+      continue;
+    }
+    std::size_t index = 0;
+    if (next) {
+      for (std::size_t i = 0; i < order->size(); ++i)
+        if ((*order)[i].id == *next) { index = i; break; }
+    }
+    const RowRef& row = (*order)[index];
+    MythreadData data{row.id, row.ip, workerRun_.load()};
+    pool_.submit([this, data] { tp1ProcessRequest(data); });
+    ++tasksQueued_;
+    if (index + 1 < order->size()) {
+      next = (*order)[index + 1].id;
+    } else {
+      // Pass complete: re-sort on the user-interface thread, start again at the top.
+      next.reset();
+      std::weak_ptr<bool> alive = alive_;
+      ctx_.scheduler.post([this, alive] {
+        if (auto a = alive.lock(); a && *a && list_.batchTesting) list_.sort();
+      });
+    }
+  }
+}
+
+void LatencyTest::tp1ProcessRequest(const MythreadData& data) {
+  EchoParams params;  // payload 56, TTL 64, 4000 ms
+  const EchoResult r = ctx_.platform.icmp->echo(data.ip, params);
+  if (!list_.batchTesting) return;
+  const bool answered = !r.error && r.replies == 1;
+  std::weak_ptr<bool> alive = alive_;
+  ctx_.scheduler.post([this, alive, data, answered, rtt = r.roundTripMs] {
+    if (auto a = alive.lock(); a && *a) applyResult(data, answered, rtt);
+  });
+}
+
+void LatencyTest::applyResult(const MythreadData& data, bool answered, std::uint32_t roundTripMs) {
+  // Results of a paused or earlier run, or for a row that is gone, change nothing.
+  if (!list_.batchTesting || data.run != run_) return;
+  const std::string failure = ctx_.texts.pick("Unknown", "禁ping");
+  list_.update(data.Pv, [&](LineRecord& ps) {
+    if (answered) {
+      ps.delay = std::to_string(shownDelay(roundTripMs));
+    } else {
+      ps.delay = failure;
+      ps.losttimes += 1;
+    }
+  });
+}
+
+void LatencyTest::Timer1Timer() { list_.sort(); }
+
+void LatencyTest::Timer2Timer() {
+  const std::string state = callbacks_.dialerStateText ? callbacks_.dialerStateText() : std::string();
+  if (state != "Connected/Online") return;
+  MainControls& m = ctx_.main;
+  m.statuslabel.setText(ctx_.texts.pick("Connected", "连接成功"));
+  if (callbacks_.taskmincheck && callbacks_.taskmincheck()) ctx_.tray.minimizeToTray();
+  const std::string title = m.caption.empty() ? ctx_.appTitle() : m.caption;
+  ctx_.tray.setHint(title);
+  ctx_.tray.showBalloon(title,
+                        ctx_.texts.pick("UserName:", "用户名:") + ctx_.session.loginuser + "\r\n" +
+                            ctx_.session.accountinfo,
+                        BalloonIcon::Info, 10);
+  ctx_.timers.Timer2.setEnabled(false);
+  stopBatch();
+}
+
+void LatencyTest::stopBatch() {
+  list_.batchTesting = false;
+  ctx_.main.btn_speed.setText(idleCaption());
+  askWorkerToEnd();
+  ctx_.timers.Timer1.setEnabled(false);
+}
+
+// ---- Single test -------------------------------------------------------------
+
+void LatencyTest::cesuClick() {
+  MainControls& m = ctx_.main;
+  // One single test at a time: the requests of a second would mix into the same list.
+  if (ping_.testing) return;
+  const std::string line = m.IPAddrTxt.text();
+  if (line.find("选择服务器") != std::string::npos || trim(line).empty()) {
+    m.IPAddrTxt.setFocus();
+    return;
+  }
+  const std::string value = ctx_.session.lineCatalogue.value(m.AreaTxt2.text(), line);
+  if (value.empty())
+    ctx_.dialogs.message(ctx_.texts.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
+  const std::string address = value.empty() ? std::string() : callbacks_.decodeAddress(splitfields(value, ",")[0]);
+
+  ping_.ListBox1.clear();
+  ping_.showBeside(300, 20);
+  ping_.host = address;
+  ping_.receiveTimeoutMs = 1000;
+  m.cesu.setEnabled(false);
+  ping_.testing = true;
+  std::weak_ptr<bool> alive = alive_;
+  try {
+    for (int i = 0; i < 7; ++i) {
+      if (!ping_.ping()) break;
+      ctx_.scheduler.processMessages();
+      if (auto a = alive.lock(); !a || !*a) return;
+    }
+  } catch (...) {
+    ping_.testing = false;
+    m.cesu.setEnabled(true);
+    throw;
+  }
+  ping_.testing = false;
+  m.cesu.setEnabled(true);
+}
+
+}  // namespace zq

@@ -1,0 +1,48 @@
+#include "catalogue/ping_form.h"
+
+#include "service/text_functions.h"
+
+namespace zq {
+
+PingForm::PingForm(AppContext& ctx) : ctx_(ctx) {}
+
+void PingForm::FormShow() {
+  caption = ctx_.texts.pick("Test Speed", "速度测试");
+  Button1.setText(ctx_.texts.pick("Retry Test", "重新测试"));
+  if (onCaptionChanged) onCaptionChanged();
+}
+
+void PingForm::Button1Click() {
+  // A retry while the seven requests of a test are still going is ignored, so
+  // the replies of two tests never mix in one list.
+  if (testing) return;
+  ListBox1.clear();
+  if (onRetry) onRetry();
+}
+
+void PingForm::ICMPReply(std::uint32_t t) {
+  const std::string line = ctx_.main.IPAddrTxt.text();
+  if (line.empty()) ctx_.dialogs.message(ctx_.texts.pick("The error occurred, please retry", "发生错误，请关闭程序再重新运行"));
+  const std::string label = splitfields(line, ",")[0];
+  if (t == 0) ListBox1.add(label + ":  time<1 ms");
+  else if (t < 1000) ListBox1.add(label + ":  time=" + std::to_string(t) + " ms");
+  else ListBox1.add("Request timed out.");
+}
+
+bool PingForm::ping() {
+  EchoParams params;
+  params.payloadSize = kPayloadSize;
+  params.timeoutMs = receiveTimeoutMs;
+  const EchoResult r = ctx_.platform.icmp->echo(host, params);
+  if (r.error) return false;
+  ICMPReply(r.roundTripMs);
+  return true;
+}
+
+void PingForm::showBeside(int dx, int dy) {
+  shown_ = true;
+  FormShow();
+  if (onShowBeside) onShowBeside(dx, dy);
+}
+
+}  // namespace zq

@@ -1,0 +1,53 @@
+#pragma once
+// Steps of the connection handlers that belong to the network configuration,
+// the browser cleanup, the L2TP preparation, the line list and the line change.
+// Every step does nothing by default; the main window supplies the real ones.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/main_controls.h"
+#include "app/option_flags.h"
+
+namespace zq {
+
+class ConnectionSteps {
+ public:
+  virtual ~ConnectionSteps() = default;
+
+  // Storing the option controls in the settings store (saveOptions).
+  virtual void storeOptions(const MainControls&) {}
+  // Registers (hotkeyflag "2") or releases the line-change hotkey.
+  virtual void applyHotkey(const OptionFlags&) {}
+
+  // The two browser-cleanup steps; a throw ends the connect handler silently.
+  virtual void cleanBrowser() {}
+  // The focused row of the line list (becomes currentnode); -1 when none.
+  virtual std::int64_t focusedLineRow() { return -1; }
+  // Enables or disables the line list view (one of the connection controls).
+  virtual void setLineListEnabled(bool) {}
+
+  // Connect step 9: the global host route, once per run (routerlist2added).
+  virtual void installGlobalRoute(bool /*globalRoutingSelected*/) {}
+  // Connect step 10: the local network lock actions and their flags.
+  // `serverAddress` resolves the line's server with lookuphost when called.
+  virtual void applyLocalLock(bool /*stoplocalOn*/, const std::function<std::string()>& /*serverAddress*/) {}
+  // Host name to dotted IPv4; the name itself when it cannot be resolved.
+  virtual std::string lookuphost(const std::string& host) { return host; }
+  // The L2TP check; false when the remote-access parameters cannot be opened
+  // (it has shown its message and the dial goes on as mode one).
+  virtual bool l2tpCheck() { return true; }
+
+  // Success action 3: the routes of the chosen route type (routerlistadded).
+  virtual void installRouteTypeRoutes(const std::string& /*routetype*/) {}
+  // Success action 4: the chosen DNS servers (dnschanged, selecteddns).
+  virtual void applyVpnDns() {}
+  // Failure action 3 / disconnect step 8: remove the connection's routes and
+  // restore the local DNS setting.
+  virtual void releaseNetworkChanges() {}
+
+  // The handler of the automatic line change timer (one line change).
+  virtual void autochangelineTimer() {}
+};
+
+}  // namespace zq

@@ -1,0 +1,118 @@
+#pragma once
+// The three remote-access components the main window owns, as thin classes over
+// the RasApi seam:
+//   PhonebookEntryEditor  - the entry editor (role of TMagRasEdt)
+//   RasDialer             - the dialer: dial, state, hang-up (role of TMagRasCon)
+//   TrafficCounters       - the traffic counters (role of TMagRasPer)
+// Method names follow the component operations the handlers call, so the
+// handlers read the same as the operations they perform.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ras.h"
+
+namespace zq {
+
+// The dialer's value while no state is known.
+constexpr int kRasStateUnknown = 601;
+constexpr const char* kConnectedOnline = "Connected/Online";
+
+class PhonebookEntryEditor {
+ public:
+  explicit PhonebookEntryEditor(RasApi& ras) : ras_(ras) {}
+
+  // All properties back to defaults: options off, credentials empty; TCP/IP,
+  // IP header compression and remote default gateway on.
+  void PPPDefault();
+  int PBLocation = 1;  // 1: the all-users phonebook (the seam only has that one)
+
+  RasEntryProps props;
+  std::string UserName;
+  std::string Password;
+
+  // 0 = entry written.
+  int PutAllEntryProps(const std::string& entry);
+  // 0 = user name and password stored for the entry.
+  int PutDialProps(const std::string& entry);
+
+ private:
+  RasApi& ras_;
+};
+
+class RasDialer {
+ public:
+  explicit RasDialer(RasApi& ras);
+
+  int PBLocation = 1;
+  std::string EntryName;
+
+  // RAS state (8192 connected, 8193 disconnected) or, after a dial error, the
+  // error code; 601 while no state is known.
+  int ConnectState() const { return *state_; }
+  // Text of ConnectState; "Connected/Online" exactly for 8192.
+  std::string GetMessText();
+  // Text of the last state or error.
+  std::string StatusStr();
+
+  // Loads the stored credentials of EntryName; 0 = loaded.
+  int GetDialParams();
+  // Starts the asynchronous dial of EntryName with the loaded credentials;
+  // 0 = started, `handle` filled. Progress updates ConnectState.
+  int AutoConnectEx(RasHandle& handle);
+  // Refreshes ConnectState from the dialer (601 for handle 0).
+  int CurrentStatusEx(RasHandle handle, int subEntry = 0);
+  // 0 = ClientIP and ServerIP filled.
+  int GetProtocolEx(RasHandle handle);
+  std::string ClientIP, ServerIP;
+  // 0 = PhoneCanonical of EntryName filled.
+  int GetEntryProperties();
+  std::string PhoneCanonical;
+  // Hangs up, waiting at most waitMs; with events the state moves to disconnected.
+  int DisconnectEx(RasHandle handle, int subEntry, int waitMs, bool events);
+  // Non-zero when an entry of that name exists or the name is not valid.
+  int ValidateName(const std::string& name);
+  // First active connection into CurConnName / CurRasConn; 0 = one found.
+  int GetConnection();
+  std::string CurConnName;
+  RasHandle CurRasConn = 0;
+  // Removes EntryName from the phonebook.
+  int DeletePhonebook();
+
+ private:
+  RasApi& ras_;
+  // Shared with the dial notifier so a late notification never touches a
+  // destroyed dialer.
+  std::shared_ptr<int> state_ = std::make_shared<int>(kRasStateUnknown);
+  std::shared_ptr<RasHandle> dialling_ = std::make_shared<RasHandle>(0);
+  RasDialParams params_;
+  std::string failureText_;  // text of the last refused dial start
+};
+
+class TrafficCounters {
+ public:
+  explicit TrafficCounters(RasApi& ras) : ras_(ras) {}
+  // Slot 1: the connection counted.
+  void setSlot1(RasHandle handle) { slot1_ = handle; }
+  RasHandle slot1() const { return slot1_; }
+  // Refreshes the counters; they keep their values when the dialer refuses.
+  int GetPerfStats();
+  std::uint32_t StatsXmit() const { return xmit_; }
+  std::uint32_t StatsRecv() const { return recv_; }
+  void ResetPerfStats() { xmit_ = recv_ = 0; }
+
+ private:
+  RasApi& ras_;
+  RasHandle slot1_ = 0;
+  std::uint32_t xmit_ = 0, recv_ = 0;
+};
+
+// The three components, created together after login.
+struct RasComponents {
+  explicit RasComponents(RasApi& ras) : editor(ras), dialer(ras), counters(ras) {}
+  PhonebookEntryEditor editor;
+  RasDialer dialer;
+  TrafficCounters counters;
+};
+
+}  // namespace zq

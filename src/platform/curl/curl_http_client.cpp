@@ -1,0 +1,156 @@
+#include "platform/curl/curl_http_client.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace zq {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Transfer {
+  std::string body;
+  Clock::time_point lastActivity = Clock::now();
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->body.append(data, size * count);
+  transfer->lastActivity = Clock::now();
+  return size * count;
+}
+
+size_t onHeader(char*, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->lastActivity = Clock::now();
+  return size * count;
+}
+
+std::string encodeValue(const std::string& value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponse CurlHttpClient::send(const HttpRequest& request) {
+  HttpResponse response;
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!easy || !multi) {
+    response.error = "libcurl could not be initialised";
+    return response;
+  }
+  CURL* h = easy.get();
+  Transfer transfer;
+
+  // Headers exactly as asked: no Accept unless the request names one, no Expect.
+  curl_slist* raw = nullptr;
+  raw = curl_slist_append(raw, request.accept.empty() ? "Accept:" : ("Accept: " + request.accept).c_str());
+  raw = curl_slist_append(raw, "Expect:");
+  std::unique_ptr<curl_slist, SlistDeleter> headers(raw);
+
+  std::string formBody;
+  if (request.method == HttpRequest::Method::PostForm) {
+    for (const auto& [name, value] : request.form) {
+      if (!formBody.empty()) formBody.push_back('&');
+      formBody += encodeValue(name) + "=" + encodeValue(value);
+    }
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, formBody.c_str());
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_PROXY, "");  // the system proxy is not used
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  if (!request.userAgent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  const long timeoutMs = request.readTimeoutMs > 0 ? request.readTimeoutMs : 0;
+  if (timeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+
+  // Drive the transfer ourselves so that the read time-out counts from the last
+  // byte received, with a resolution of a few tens of milliseconds.
+  curl_multi_add_handle(multi.get(), h);
+  transfer.lastActivity = Clock::now();
+  CURLcode result = CURLE_OK;
+  bool timedOut = false;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+        if (msg->msg == CURLMSG_DONE) result = msg->data.result;
+      break;
+    }
+    if (timeoutMs > 0 &&
+        Clock::now() - transfer.lastActivity > std::chrono::milliseconds(timeoutMs)) {
+      timedOut = true;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), h);
+
+  if (timedOut) {
+    response.error = "read time-out";
+    return response;
+  }
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  if (result != CURLE_OK) {
+    response.error = curl_easy_strerror(result);
+    return response;
+  }
+  response.body = std::move(transfer.body);
+  response.ok = status >= 200 && status < 300;
+  if (!response.ok) {
+    response.error = "HTTP status " + std::to_string(status);
+  }
+  return response;
+}
+
+}  // namespace zq

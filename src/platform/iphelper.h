@@ -1,0 +1,89 @@
+#pragma once
+// IP Helper seam (IPHLPAPI.DLL, resolved at run time): the IPv4 forward,
+// neighbour and address tables, the adapter list, and route creation and
+// deletion. Table addresses are in network byte order, as the system's rows
+// hold them: the first number of a dotted quad is the lowest byte of the value.
+// Results are Windows error codes, 0 = success.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+// ERROR_NOT_SUPPORTED: the function could not be resolved from the library.
+constexpr int kIpHelperMissing = 50;
+
+// MIB_IPFORWARDROW, its fourteen fields in the system's order.
+struct IpForwardRow {
+  std::uint32_t dest = 0;
+  std::uint32_t mask = 0;
+  std::uint32_t policy = 0;
+  std::uint32_t nextHop = 0;
+  std::uint32_t ifIndex = 0;
+  std::uint32_t type = 0;
+  std::uint32_t proto = 0;
+  std::uint32_t age = 0;
+  std::uint32_t nextHopAS = 0;
+  std::uint32_t metric1 = 0;
+  std::uint32_t metric2 = 0;
+  std::uint32_t metric3 = 0;
+  std::uint32_t metric4 = 0;
+  std::uint32_t metric5 = 0;
+  bool operator==(const IpForwardRow&) const = default;
+};
+
+// MIB_IPNETROW (neighbour / ARP table).
+struct IpNetRow {
+  std::uint32_t ifIndex = 0;
+  std::vector<std::uint8_t> physAddr;
+  std::uint32_t addr = 0;
+  std::uint32_t type = 0;  // 3 dynamic, 4 static
+};
+
+// MIB_IPADDRROW (address table).
+struct IpAddrRow {
+  std::uint32_t addr = 0;
+  std::uint32_t ifIndex = 0;
+  std::uint32_t mask = 0;
+  std::uint32_t bcastAddr = 1;
+  std::uint32_t reasmSize = 65535;
+  std::uint16_t type = 1;
+};
+
+struct AdapterAddress {
+  std::string address;  // dotted
+  std::string mask;     // dotted
+};
+
+// One adapter as GetAdaptersAddresses / GetAdaptersInfo list it (IPv4 only).
+struct AdapterInfo {
+  std::string name;         // the adapter's key name, a GUID in braces
+  std::string description;
+  std::uint32_t ifIndex = 0;
+  std::vector<AdapterAddress> addresses;
+  std::vector<std::string> gateways;    // dotted
+  std::vector<std::string> dnsServers;  // dotted
+};
+
+class IpHelper {
+ public:
+  virtual ~IpHelper() = default;
+  // GetIpForwardTable; sorted = ascending by destination.
+  virtual int forwardTable(std::vector<IpForwardRow>& out, bool sorted) = 0;
+  virtual int createForwardEntry(const IpForwardRow& row) = 0;
+  virtual int deleteForwardEntry(const IpForwardRow& row) = 0;
+  // GetIpNetTable.
+  virtual int neighbourTable(std::vector<IpNetRow>& out, bool sorted) = 0;
+  // GetIpAddrTable.
+  virtual int addressTable(std::vector<IpAddrRow>& out, bool sorted) = 0;
+  // The adapters in the system's order.
+  virtual int adapters(std::vector<AdapterInfo>& out) = 0;
+};
+
+// Dotted quad <-> network-order value. nullopt for anything but four numbers
+// 0..255 separated by dots.
+std::optional<std::uint32_t> dottedToNetwork(const std::string& dotted);
+std::string networkToDotted(std::uint32_t value);
+
+}  // namespace zq

@@ -1,1 +1,0 @@
-#include "platform/ini_document.h"

@@ -1,0 +1,27 @@
+#pragma once
+// Clipboard ("clipboard" holds the text) and URL opening (appended to
+// "opened_urls") of the simulated machine.
+#include "platform/desktop.h"
+#include "platform/sim/sim_machine.h"
+
+namespace zq {
+
+class SimClipboard : public Clipboard {
+ public:
+  explicit SimClipboard(SimMachine& machine) : machine_(machine) {}
+  bool setText(const std::string& utf8) override;
+
+ private:
+  SimMachine& machine_;
+};
+
+class SimUrlOpener : public UrlOpener {
+ public:
+  explicit SimUrlOpener(SimMachine& machine) : machine_(machine) {}
+  bool open(const std::string& url) override;
+
+ private:
+  SimMachine& machine_;
+};
+
+}  // namespace zq

@@ -1,0 +1,298 @@
+#include "platform/sim/sim_iphelper.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sim/sim_json.h"
+
+namespace zq {
+
+using nlohmann::json;
+using namespace zq::sim;
+
+namespace {
+
+std::uint32_t addr(const json& j, const char* name) {
+  return dottedToNetwork(stringOr(j, name, "")).value_or(0);
+}
+
+std::uint32_t u32(const json& j, const char* name, std::uint32_t fallback = 0) {
+  return static_cast<std::uint32_t>(intOr(j, name, fallback));
+}
+
+// Ascending by destination as the system sorts: by the address read as a
+// big-endian number.
+std::uint32_t sortKey(std::uint32_t network) {
+  return (network & 0xFF) << 24 | ((network >> 8) & 0xFF) << 16 | ((network >> 16) & 0xFF) << 8 | (network >> 24);
+}
+
+const json* network(const json& doc) {
+  auto it = doc.find("network");
+  return it == doc.end() || !it->is_object() ? nullptr : &*it;
+}
+
+bool available(const json& doc) {
+  const json* n = network(doc);
+  return !n || boolOr(*n, "iphlpapi_available", true);
+}
+
+const json& list(const json* n, const char* name) {
+  static const json empty = json::array();
+  if (!n) return empty;
+  auto it = n->find(name);
+  return it == n->end() || !it->is_array() ? empty : *it;
+}
+
+bool interfaceExists(const json& doc, std::uint32_t ifIndex) {
+  const json* n = network(doc);
+  for (const auto& a : list(n, "addresses")) {
+    if (u32(a, "if_index") == ifIndex) return true;
+  }
+  for (const auto& a : list(n, "adapters")) {
+    if (u32(a, "if_index") == ifIndex) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> strings(const json& j, const char* name) {
+  std::vector<std::string> out;
+  auto it = j.find(name);
+  if (it == j.end() || !it->is_array()) return out;
+  for (const auto& s : *it) {
+    if (s.is_string()) out.push_back(s.get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace
+
+IpForwardRow SimIpHelper::routeFromJson(const json& j) {
+  IpForwardRow r;
+  r.dest = addr(j, "dest");
+  r.mask = addr(j, "mask");
+  r.policy = u32(j, "policy");
+  r.nextHop = addr(j, "next_hop");
+  r.ifIndex = u32(j, "if_index");
+  r.type = u32(j, "type", 4);
+  r.proto = u32(j, "proto", 3);
+  r.age = u32(j, "age");
+  r.nextHopAS = u32(j, "next_hop_as");
+  r.metric1 = u32(j, "metric1", 1);
+  r.metric2 = u32(j, "metric2", 0xFFFFFFFF);
+  r.metric3 = u32(j, "metric3", 0xFFFFFFFF);
+  r.metric4 = u32(j, "metric4", 0xFFFFFFFF);
+  r.metric5 = u32(j, "metric5", 0xFFFFFFFF);
+  return r;
+}
+
+json SimIpHelper::routeToJson(const IpForwardRow& r) {
+  return json{{"dest", networkToDotted(r.dest)}, {"mask", networkToDotted(r.mask)}, {"policy", r.policy},
+              {"next_hop", networkToDotted(r.nextHop)}, {"if_index", r.ifIndex}, {"type", r.type},
+              {"proto", r.proto}, {"age", r.age}, {"next_hop_as", r.nextHopAS}, {"metric1", r.metric1},
+              {"metric2", r.metric2}, {"metric3", r.metric3}, {"metric4", r.metric4}, {"metric5", r.metric5}};
+}
+
+int SimIpHelper::forwardTable(std::vector<IpForwardRow>& out, bool sorted) {
+  int rc = 0;
+  out.clear();
+  machine_.inspect([&](const json& doc) {
+    if (!available(doc)) {
+      rc = kIpHelperMissing;
+      return;
+    }
+    for (const auto& r : list(network(doc), "routes")) out.push_back(routeFromJson(r));
+  });
+  if (sorted) {
+    std::stable_sort(out.begin(), out.end(), [](const IpForwardRow& a, const IpForwardRow& b) {
+      return sortKey(a.dest) < sortKey(b.dest);
+    });
+  }
+  return rc;
+}
+
+int SimIpHelper::createForwardEntry(const IpForwardRow& row) {
+  int rc = 0;
+  machine_.inspect([&](const json& doc) {
+    if (!available(doc)) {
+      rc = kIpHelperMissing;
+      return;
+    }
+    if (!interfaceExists(doc, row.ifIndex)) {
+      rc = kErrorInvalidParameter;
+      return;
+    }
+    for (const auto& r : list(network(doc), "routes")) {
+      IpForwardRow existing = routeFromJson(r);
+      if (existing.dest == row.dest && existing.mask == row.mask && existing.nextHop == row.nextHop &&
+          existing.ifIndex == row.ifIndex) {
+        rc = kErrorObjectAlreadyExists;
+        return;
+      }
+    }
+  });
+  if (rc) return rc;
+  try {
+    machine_.update([&](json& doc) { arraySection(section(doc, "network"), "routes").push_back(routeToJson(row)); });
+  } catch (const SimMachineError&) {
+    return 1;
+  }
+  return 0;
+}
+
+int SimIpHelper::deleteForwardEntry(const IpForwardRow& row) {
+  int rc = kErrorNotFound;
+  try {
+    machine_.update([&](json& doc) {
+      if (!available(doc)) {
+        rc = kIpHelperMissing;
+        return;
+      }
+      json& routes = arraySection(section(doc, "network"), "routes");
+      // The system identifies the route by destination, mask, next hop and interface.
+      for (auto it = routes.begin(); it != routes.end(); ++it) {
+        IpForwardRow r = routeFromJson(*it);
+        if (r.dest == row.dest && r.mask == row.mask && r.nextHop == row.nextHop && r.ifIndex == row.ifIndex) {
+          routes.erase(it);
+          rc = 0;
+          return;
+        }
+      }
+    });
+  } catch (const SimMachineError&) {
+    return 1;
+  }
+  return rc;
+}
+
+int SimIpHelper::neighbourTable(std::vector<IpNetRow>& out, bool sorted) {
+  int rc = 0;
+  out.clear();
+  machine_.inspect([&](const json& doc) {
+    if (!available(doc)) {
+      rc = kIpHelperMissing;
+      return;
+    }
+    for (const auto& a : list(network(doc), "arp")) {
+      IpNetRow row;
+      row.ifIndex = u32(a, "if_index");
+      row.addr = addr(a, "addr");
+      row.type = u32(a, "type", 3);
+      std::string mac = stringOr(a, "mac", "");
+      row.physAddr = fromHex(mac).value_or(std::vector<std::uint8_t>{});
+      out.push_back(row);
+    }
+  });
+  if (sorted) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const IpNetRow& a, const IpNetRow& b) { return sortKey(a.addr) < sortKey(b.addr); });
+  }
+  return rc;
+}
+
+int SimIpHelper::addressTable(std::vector<IpAddrRow>& out, bool sorted) {
+  int rc = 0;
+  out.clear();
+  machine_.inspect([&](const json& doc) {
+    if (!available(doc)) {
+      rc = kIpHelperMissing;
+      return;
+    }
+    for (const auto& a : list(network(doc), "addresses")) {
+      IpAddrRow row;
+      row.addr = addr(a, "addr");
+      row.ifIndex = u32(a, "if_index");
+      row.mask = addr(a, "mask");
+      out.push_back(row);
+    }
+  });
+  if (sorted) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const IpAddrRow& a, const IpAddrRow& b) { return sortKey(a.addr) < sortKey(b.addr); });
+  }
+  return rc;
+}
+
+int SimIpHelper::adapters(std::vector<AdapterInfo>& out) {
+  int rc = 0;
+  out.clear();
+  machine_.inspect([&](const json& doc) {
+    if (!available(doc)) {
+      rc = kIpHelperMissing;
+      return;
+    }
+    for (const auto& a : list(network(doc), "adapters")) {
+      AdapterInfo info;
+      info.name = stringOr(a, "name", "");
+      info.description = stringOr(a, "description", "");
+      info.ifIndex = u32(a, "if_index");
+      if (auto addrs = a.find("addresses"); addrs != a.end() && addrs->is_array()) {
+        for (const auto& x : *addrs) info.addresses.push_back({stringOr(x, "address", ""), stringOr(x, "mask", "")});
+      }
+      info.gateways = strings(a, "gateways");
+      info.dnsServers = strings(a, "dns");
+      out.push_back(info);
+    }
+  });
+  return rc;
+}
+
+namespace sim {
+
+void addVpnInterface(json& doc, std::uint32_t handle, const std::string& clientIp, const std::string& serverAddress,
+                     const std::string& deviceName, bool defaultGateway) {
+  json& net = section(doc, "network");
+  std::uint32_t ifIndex = 100 + handle % 1000;
+  // The route to the server keeps going through the LAN's default gateway.
+  std::string lanGateway;
+  std::uint32_t lanIf = 0;
+  for (const auto& r : arraySection(net, "routes")) {
+    if (stringOr(r, "dest", "") == "0.0.0.0" && !r.contains("ras_handle")) {
+      lanGateway = stringOr(r, "next_hop", "");
+      lanIf = u32(r, "if_index");
+      break;
+    }
+  }
+  char guid[64];
+  std::snprintf(guid, sizeof guid, "{7A3C0F10-5E2B-4C11-9D0E-0000%08X}", handle);
+  arraySection(net, "addresses").push_back(
+      json{{"addr", clientIp}, {"if_index", ifIndex}, {"mask", "255.255.255.255"}, {"ras_handle", handle}});
+  arraySection(net, "adapters").push_back(json{{"name", guid},
+                                               {"description", deviceName},
+                                               {"if_index", ifIndex},
+                                               {"addresses", json::array({json{{"address", clientIp}, {"mask", "255.255.255.255"}}})},
+                                               {"gateways", json::array()},
+                                               {"dns", json::array()},
+                                               {"ras_handle", handle}});
+  json& routes = arraySection(net, "routes");
+  if (!lanGateway.empty() && !serverAddress.empty()) {
+    json host = SimIpHelper::routeToJson(SimIpHelper::routeFromJson(json{{"dest", serverAddress}, {"mask", "255.255.255.255"},
+                                               {"next_hop", lanGateway}, {"if_index", lanIf}, {"type", 4}, {"proto", 3},
+                                               {"metric1", 1}}));
+    host["ras_handle"] = handle;
+    routes.push_back(host);
+  }
+  if (defaultGateway) {
+    json def = SimIpHelper::routeToJson(SimIpHelper::routeFromJson(json{{"dest", "0.0.0.0"}, {"mask", "0.0.0.0"}, {"next_hop", clientIp},
+                                              {"if_index", ifIndex}, {"type", 3}, {"proto", 3}, {"metric1", 1}}));
+    def["ras_handle"] = handle;
+    routes.push_back(def);
+  }
+}
+
+void removeVpnInterface(json& doc, std::uint32_t handle) {
+  auto net = doc.find("network");
+  if (net == doc.end() || !net->is_object()) return;
+  for (const char* name : {"addresses", "adapters", "routes"}) {
+    auto it = net->find(name);
+    if (it == net->end() || !it->is_array()) continue;
+    json kept = json::array();
+    for (auto& row : *it) {
+      if (intOr(row, "ras_handle", -1) != static_cast<std::int64_t>(handle)) kept.push_back(row);
+    }
+    *it = kept;
+  }
+}
+
+}  // namespace sim
+
+}  // namespace zq

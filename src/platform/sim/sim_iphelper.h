@@ -1,0 +1,43 @@
+#pragma once
+// IP Helper of the simulated machine. Section "network": "routes" (forward
+// rows, dotted addresses), "arp" (neighbour rows), "addresses" (address rows),
+// "adapters" (name, description, if_index, addresses, gateways, dns) and
+// "iphlpapi_available" (false: every call answers kIpHelperMissing). A route
+// on an interface index that has no address row is refused (87), a duplicate
+// route too (5010). Connected VPN lines add their own rows (tagged "ras_handle").
+#include "platform/iphelper.h"
+#include "platform/sim/sim_machine.h"
+
+namespace zq {
+
+constexpr int kErrorInvalidParameter = 87;
+constexpr int kErrorObjectAlreadyExists = 5010;
+constexpr int kErrorNotFound = 1168;
+
+class SimIpHelper : public IpHelper {
+ public:
+  explicit SimIpHelper(SimMachine& machine) : machine_(machine) {}
+
+  int forwardTable(std::vector<IpForwardRow>& out, bool sorted) override;
+  int createForwardEntry(const IpForwardRow& row) override;
+  int deleteForwardEntry(const IpForwardRow& row) override;
+  int neighbourTable(std::vector<IpNetRow>& out, bool sorted) override;
+  int addressTable(std::vector<IpAddrRow>& out, bool sorted) override;
+  int adapters(std::vector<AdapterInfo>& out) override;
+
+  static IpForwardRow routeFromJson(const nlohmann::json& j);
+  static nlohmann::json routeToJson(const IpForwardRow& row);
+
+ private:
+  SimMachine& machine_;
+};
+
+namespace sim {
+// Rows a connected VPN line brings (its interface, address, adapter, default
+// route and the host route to its server) and their removal.
+void addVpnInterface(nlohmann::json& doc, std::uint32_t handle, const std::string& clientIp,
+                     const std::string& serverAddress, const std::string& deviceName, bool defaultGateway);
+void removeVpnInterface(nlohmann::json& doc, std::uint32_t handle);
+}  // namespace sim
+
+}  // namespace zq

@@ -1,0 +1,65 @@
+#include "platform/sim/sim_platform.h"
+
+#include "platform/sim/sim_browser.h"
+#include "platform/sim/sim_char_mapping.h"
+#include "platform/sim/sim_data_protection.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_hotkeys.h"
+#include "platform/sim/sim_icmp.h"
+#include "platform/sim/sim_iphelper.h"
+#include "platform/sim/sim_json.h"
+#include "platform/sim/sim_ras.h"
+#include "platform/sim/sim_registry.h"
+#include "platform/sim/sim_resolver.h"
+#include "platform/sim/sim_system_services.h"
+
+namespace zq {
+
+SimPlatform::SimPlatform(SimMachine& machine, Scheduler& scheduler) : machine_(machine) {
+  std::string openccConfig = SimCharMapping::kDefaultConfig;
+  machine.inspect([&](const nlohmann::json& doc) { openccConfig = sim::stringOr(doc, "opencc_config", openccConfig); });
+  registry_ = std::make_unique<SimRegistry>(machine);
+  dataProtection_ = std::make_unique<SimDataProtection>(machine);
+  charMapping_ = std::make_unique<SimCharMapping>(openccConfig);
+  resolver_ = std::make_unique<SimHostResolver>(machine);
+  icmp_ = std::make_unique<SimIcmpEcho>(machine);
+  ras_ = std::make_unique<SimRasApi>(machine, scheduler, *dataProtection_);
+  clipboard_ = std::make_unique<SimClipboard>(machine);
+  urlOpener_ = std::make_unique<SimUrlOpener>(machine);
+  ipHelper_ = std::make_unique<SimIpHelper>(machine);
+  services_ = std::make_unique<SimServiceControl>(machine);
+  processes_ = std::make_unique<SimProcessControl>(machine);
+  atoms_ = std::make_unique<SimGlobalAtoms>(machine);
+  hotKeys_ = std::make_unique<SimHotKeys>(machine, scheduler);
+  urlCache_ = std::make_unique<SimUrlCache>(machine);
+  shellFiles_ = std::make_unique<SimShellFiles>(machine);
+}
+
+SimPlatform::~SimPlatform() = default;
+
+Platform SimPlatform::platform() const {
+  Platform p;
+  p.registry = registry_.get();
+  p.dataProtection = dataProtection_.get();
+  p.charMapping = charMapping_.get();
+  p.resolver = resolver_.get();
+  p.http = nullptr;
+  p.icmp = icmp_.get();
+  p.ras = ras_.get();
+  p.clipboard = clipboard_.get();
+  p.urlOpener = urlOpener_.get();
+  p.ipHelper = ipHelper_.get();
+  p.services = services_.get();
+  p.processes = processes_.get();
+  p.atoms = atoms_.get();
+  p.hotKeys = hotKeys_.get();
+  p.urlCache = urlCache_.get();
+  p.shellFiles = shellFiles_.get();
+  return p;
+}
+
+std::unique_ptr<SimPlatform> makeSimPlatform(SimMachine& machine, Scheduler& scheduler) {
+  return std::make_unique<SimPlatform>(machine, scheduler);
+}
+
+}  // namespace zq

@@ -1,0 +1,17 @@
+#pragma once
+// The system resolver's IPv4 lookup (gethostbyname), Windows Sockets 1.1
+// started for the call only.
+#include "platform/host_resolver.h"
+
+namespace zq::win32 {
+
+class Win32HostResolver final : public HostResolver {
+ public:
+  std::vector<std::uint32_t> resolveIPv4(const std::string& ansiName) override;
+};
+
+// The name in the system's ANSI code page, as gethostbyname wants it. Text that
+// is not valid UTF-8 is taken to be in that code page already.
+std::string toAnsiCodePage(const std::string& name);
+
+}  // namespace zq::win32

@@ -1,0 +1,41 @@
+#include "platform/win32/win32_platform.h"
+
+#include "platform/win32/win32_char_mapping.h"
+#include "platform/win32/win32_data_protection.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_host_resolver.h"
+#include "platform/win32/win32_icmp.h"
+#include "platform/win32/win32_ras.h"
+#include "platform/win32/win32_registry.h"
+
+namespace zq::win32 {
+
+struct Win32Backend::Parts {
+  explicit Parts(Scheduler& ui) : ras(ui) {}
+  Win32Registry registry;
+  Win32DataProtection dataProtection;
+  Win32CharMapping charMapping;
+  Win32HostResolver resolver;
+  Win32IcmpEcho icmp;
+  Win32RasApi ras;
+  Win32Clipboard clipboard;
+  Win32UrlOpener urlOpener;
+};
+
+Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) {
+  platform_.registry = &parts_->registry;
+  platform_.dataProtection = &parts_->dataProtection;
+  platform_.charMapping = &parts_->charMapping;
+  platform_.resolver = &parts_->resolver;
+  platform_.http = nullptr;
+  platform_.icmp = &parts_->icmp;
+  platform_.ras = &parts_->ras;
+  platform_.clipboard = &parts_->clipboard;
+  platform_.urlOpener = &parts_->urlOpener;
+}
+
+Win32Backend::~Win32Backend() = default;
+
+std::unique_ptr<Win32Backend> makeWin32Backend(Scheduler& ui) { return std::make_unique<Win32Backend>(ui); }
+
+}  // namespace zq::win32

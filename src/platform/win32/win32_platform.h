@@ -1,0 +1,31 @@
+#pragma once
+// The real Windows machine: every seam of Platform backed by the Windows API,
+// owned here. `http` stays null: on Windows the client uses the same libcurl
+// client as elsewhere, which the program entry creates and puts in.
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/scheduler.h"
+
+namespace zq::win32 {
+
+class Win32Backend {
+ public:
+  // `ui` receives the dial notifications (see Win32RasApi).
+  explicit Win32Backend(Scheduler& ui);
+  ~Win32Backend();
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  // The seams, valid while this object lives.
+  Platform& platform() { return platform_; }
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  Platform platform_;
+};
+
+std::unique_ptr<Win32Backend> makeWin32Backend(Scheduler& ui);
+
+}  // namespace zq::win32

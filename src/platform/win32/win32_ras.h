@@ -1,0 +1,59 @@
+#pragma once
+// The remote-access dialer through rasapi32, always on the all-users phonebook.
+//
+// Threading: every method is called on the user-interface thread. A dial is
+// started with a RasDialFunc2 notifier, which Windows calls on one of the RAS
+// service's own threads; the notifier only copies (handle, state, error) and
+// hands them to the user-interface thread through Scheduler::post, so the
+// caller's RasNotify always runs on the user-interface thread, after dial()
+// has returned, and never after this object is gone.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ras.h"
+#include "platform/scheduler.h"
+
+namespace zq::win32 {
+
+class Win32RasApi final : public RasApi {
+ public:
+  explicit Win32RasApi(Scheduler& ui);
+  ~Win32RasApi() override;
+  Win32RasApi(const Win32RasApi&) = delete;
+  Win32RasApi& operator=(const Win32RasApi&) = delete;
+
+  int setEntryProperties(const std::string& entry, const RasEntryProps& props) override;
+  int getEntryProperties(const std::string& entry, RasEntryProps& out) override;
+  int setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) override;
+  int getEntryDialParams(const std::string& entry, RasDialParams& out) override;
+  int dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) override;
+  int connectStatus(RasHandle handle, int& state, int& error) override;
+  int projection(RasHandle handle, std::string& clientIp, std::string& serverIp) override;
+  int hangUp(RasHandle handle, int waitMs) override;
+  int validateEntryName(const std::string& entry) override;
+  int enumConnections(std::vector<RasConnInfo>& out) override;
+  int deleteEntry(const std::string& entry) override;
+  int statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) override;
+  std::string statusText(int code) override;
+
+  struct DialContext;
+
+ private:
+  // RAS connection handles are pointers; the seam's handles are small numbers
+  // handed out here.
+  void* lookup(RasHandle handle) const;
+  RasHandle remember(void* connection);
+  void forget(RasHandle handle);
+  const wchar_t* phonebook() const;
+  void releaseFinishedDials();
+
+  Scheduler& ui_;
+  std::wstring phonebook_;
+  std::map<RasHandle, void*> connections_;
+  RasHandle nextHandle_ = 1;
+  std::vector<std::unique_ptr<DialContext>> dials_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace zq::win32

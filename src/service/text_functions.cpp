@@ -1,0 +1,94 @@
+#include "service/text_functions.h"
+
+#include <algorithm>
+
+#include "platform/md5.h"
+
+namespace zq {
+
+std::vector<std::string> splitfields(std::string_view text, std::string_view separator, int slots) {
+  std::vector<std::string> out(static_cast<std::size_t>(std::max(slots, 0)));
+  std::vector<std::string_view> pieces;
+  if (separator.empty()) {
+    pieces.push_back(text);
+  } else {
+    std::size_t pos;
+    while ((pos = text.find(separator)) != std::string_view::npos) {
+      if (pos > 0) pieces.push_back(text.substr(0, pos));
+      text.remove_prefix(pos + separator.size());
+    }
+    pieces.push_back(text);
+  }
+  for (std::size_t i = 0; i < out.size() && i < pieces.size(); ++i) out[i] = std::string(pieces[i]);
+  return out;
+}
+
+std::string md5hex(std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  auto digest = md5digest(text);
+  std::string out;
+  out.reserve(32);
+  for (auto b : digest) {
+    out.push_back(hex[b >> 4]);
+    out.push_back(hex[b & 15]);
+  }
+  return out;
+}
+
+std::string languagesuffix(int langindex) {
+  if (langindex == 2) return "_en";
+  if (langindex == 3) return "_tw";
+  return "";
+}
+
+std::string serviceurl(std::string_view host, std::string_view path) {
+  std::string url = "http://";
+  url += host;
+  url += path;
+  return url;
+}
+
+std::string urlencode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+namespace {
+int hexvalue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+std::string urldecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%' && i + 2 < text.size() && hexvalue(text[i + 1]) >= 0 && hexvalue(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hexvalue(text[i + 1]) * 16 + hexvalue(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace zq

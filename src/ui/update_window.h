@@ -1,0 +1,38 @@
+#pragma once
+// The update notice window TForm6: a modal Qt view over UpdateNoticeForm.
+#include <QDialog>
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/startup/update_notice.h"
+#include "ui/control_binding.h"
+
+class QLabel;
+class QPushButton;
+
+namespace zq {
+
+class UpdateWindow : public QDialog {
+  Q_OBJECT
+ public:
+  UpdateWindow(AppContext& ctx, QWidget* parent = nullptr);
+  ~UpdateWindow() override;
+
+  UpdateNoticeForm& form() { return *form_; }
+
+  QLabel* sLabel1 = nullptr;
+  QPushButton* sButton1 = nullptr;
+  QPushButton* sButton2 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  ControlBinder binder_;
+  std::unique_ptr<UpdateNoticeForm> form_;
+};
+
+// A new notice window, shown modally and destroyed afterwards.
+void showUpdateNotice(AppContext& ctx, QWidget* parent = nullptr);
+
+}  // namespace zq

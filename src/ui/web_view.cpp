@@ -1,0 +1,111 @@
+#include "ui/web_view.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#ifdef ZQ_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+namespace zq {
+namespace {
+
+// Images and style sheets are not fetched: the light view shows text and layout.
+class PageBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+bool isWebUrl(const QUrl& url) {
+  return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+}  // namespace
+
+struct WebView::Impl {
+  HttpClient& http;
+  PageBrowser* browser = nullptr;
+#ifdef ZQ_HAVE_WEBENGINE
+  QWebEngineView* engine = nullptr;
+#endif
+  std::uint64_t generation = 0;
+  std::vector<std::thread> fetches;
+  explicit Impl(HttpClient& h) : http(h) {}
+};
+
+WebView::WebView(HttpClient& http, QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(http)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+#ifdef ZQ_HAVE_WEBENGINE
+  impl_->engine = new QWebEngineView(this);
+  layout->addWidget(impl_->engine);
+  connect(impl_->engine, &QWebEngineView::loadFinished, this, &WebView::loaded);
+#else
+  impl_->browser = new PageBrowser(this);
+  impl_->browser->setOpenLinks(false);
+  impl_->browser->setOpenExternalLinks(false);
+  impl_->browser->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  impl_->browser->setFrameShape(QFrame::NoFrame);
+  layout->addWidget(impl_->browser);
+  connect(impl_->browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+    const QUrl target = QUrl(QString::fromStdString(url_)).resolved(link);
+    if (isWebUrl(target)) navigate(target.toString().toStdString());
+  });
+#endif
+}
+
+WebView::~WebView() {
+  for (std::thread& t : impl_->fetches)
+    if (t.joinable()) t.join();
+}
+
+QString WebView::shownText() const { return impl_->browser ? impl_->browser->toPlainText() : QString(); }
+
+void WebView::navigate(const std::string& url) {
+  url_ = url;
+#ifdef ZQ_HAVE_WEBENGINE
+  impl_->engine->load(QUrl(QString::fromStdString(url)));
+#else
+  impl_->browser->clear();
+  if (!isWebUrl(QUrl(QString::fromStdString(url)))) {
+    emit loaded(false);
+    return;
+  }
+  const std::uint64_t generation = ++impl_->generation;
+  QPointer<WebView> self(this);
+  HttpClient* http = &impl_->http;
+  impl_->fetches.emplace_back([self, http, url, generation] {
+    HttpRequest request;
+    request.url = url;
+    request.readTimeoutMs = 10000;
+    request.followRedirects = true;
+    HttpResponse response;
+    try {
+      response = http->send(request);
+    } catch (...) {
+      response.ok = false;
+    }
+    // Handed to the user-interface thread; dropped when the view has gone or
+    // a later navigation replaced this one.
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, generation, response] {
+          if (!self || generation != self->impl_->generation) return;
+          if (response.ok) {
+            self->impl_->browser->setHtml(QString::fromUtf8(response.body.data(), int(response.body.size())));
+          }
+          emit self->loaded(response.ok);
+        },
+        Qt::QueuedConnection);
+  });
+#endif
+}
+
+}  // namespace zq

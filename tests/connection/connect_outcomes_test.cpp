@@ -1,0 +1,245 @@
+// The connect sequence end to end against the simulated dialer: what the user
+// sees and what is left running after each way a connection attempt can end.
+#include <gtest/gtest.h>
+
+#include "connection_fixture.h"
+
+namespace zq::conntest {
+namespace {
+
+struct Outcome {
+  const char* name;
+  std::string server;  // "" keeps the good server
+  int failSetEntry = 0;
+  int failDial = 0;
+  std::int64_t waitMs = 16000;
+  std::string status;  // statuslabel afterwards (English)
+  bool connected = false;
+  bool locked = false;
+  bool dialupstatus = false, dialupcheck = false, autodialstatus = false, rast12 = false;
+  const char* message = nullptr;  // start of a message box, if one is shown
+};
+
+class ConnectOutcome : public ::testing::TestWithParam<Outcome> {};
+
+TEST_P(ConnectOutcome, LeavesTheExpectedState) {
+  const Outcome& o = GetParam();
+  ConnectionFixture f;
+  if (!o.server.empty()) f.setCatalogue({{"HK-01", lineValue(f.deployment(), o.server, "1")}});
+  f.faulty.failSetEntry = o.failSetEntry;
+  f.faulty.failDial = o.failDial;
+
+  f.form->btn_connClick();
+  f.advance(o.waitMs);
+
+  EXPECT_EQ(f.status(), o.status);
+  EXPECT_EQ(f.form->session().vpnconnected, o.connected);
+  if (o.locked) EXPECT_TRUE(f.locked());
+  else EXPECT_TRUE(f.unlocked());
+  EXPECT_EQ(f.timers().dialupstatus.enabled(), o.dialupstatus);
+  EXPECT_EQ(f.timers().dialupcheck.enabled(), o.dialupcheck);
+  EXPECT_EQ(f.timers().autodialstatus.enabled(), o.autodialstatus);
+  EXPECT_EQ(f.timers().rast12.enabled(), o.rast12);
+  // The temporary entry never outlives the attempt's outcome.
+  EXPECT_FALSE(f.entryExists());
+  if (o.message) {
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].rfind(o.message, 0), 0u) << f.dialogs.messages[0];
+  } else {
+    EXPECT_TRUE(f.dialogs.messages.empty());
+  }
+  EXPECT_TRUE(f.dialogs.warnings.empty());
+  EXPECT_TRUE(f.dialogs.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConnectOutcome,
+    ::testing::Values(
+        Outcome{"success", "", 0, 0, 3000, "Connected", true, true, false, false, true, true},
+        Outcome{"auth691", "203.0.113.50", 0, 0, 3000, "Error:691 Username or password cannot be verified"},
+        Outcome{"line619", "203.0.113.119", 0, 0, 3000, "Error:619 May your network to limit or the line fault"},
+        Outcome{"system633", "203.0.113.133", 0, 0, 3000,
+                "Error:633 System fault, please open the client or restart the computer"},
+        Outcome{"other720", "203.0.113.120", 0, 0, 3000, "Error:720 Unable to connect, please replace the line"},
+        Outcome{"first602", "203.0.113.102", 0, 0, 3000, "Error:602 Unable to connect, please replace the line"},
+        // Nobody answers: the 14 s check decides; the progress monitor keeps running.
+        Outcome{"noAnswer", ConnectionFixture::kSilent, 0, 0, 15000,
+                "Unable to connect, please replace the other line retry", false, false, true},
+        Outcome{"dialStart", "", 0, 633, 1000,
+                "Error cole:633-The modem or other connecting device is already in use or is not configured properly."},
+        Outcome{"entryWrite", "", 5, 0, 1000, "Disconected", false, false, false, false, false, false,
+                "Unable to establish a connection, please try one or more of the following operation:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConnectSequence, NothingIsDecidedBeforeTheDialer) {
+  // While the dial is in progress (state 601 or a progress state) nothing fails.
+  ConnectionFixture f;
+  f.form->btn_connClick();
+  EXPECT_TRUE(f.locked());
+  EXPECT_EQ(f.ctx->main.StatusBar1.panel(0), "Connecting....");
+  EXPECT_EQ(f.ctx->main.linelabel.text(), "Line:HK-01");
+  EXPECT_EQ(f.ras->dialer.ConnectState(), kRasStateUnknown);
+  f.form->dialupstatusTimer();
+  EXPECT_TRUE(f.timers().dialupstatus.enabled());
+  EXPECT_TRUE(f.entryExists());
+  f.advance(1000);
+  EXPECT_EQ(f.status(), "Connecting...");
+  EXPECT_TRUE(f.timers().dialupcheck.enabled());
+}
+
+TEST(ConnectSequence, ChineseStatusTexts) {
+  ConnectionFixture f;
+  f.ctx->session.langindex = 0;
+  f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
+  f.form->btn_connClick();
+  f.advance(3000);
+  EXPECT_EQ(f.status(), "错误：691 用户名和密码无法验证");
+}
+
+TEST(ConnectSequence, OptionRuleFailureStopsBeforeAnythingElse) {
+  ConnectionFixture f;
+  f.ctx->main.aclcheck.setChecked(true);
+  f.ctx->main.redialcheck.setChecked(true);
+  f.ctx->main.acltime.setText("abc");  // never looked at: rule 1 fails first
+  f.form->btn_connClick();
+  ASSERT_EQ(f.dialogs.warnings.size(), 1u);
+  EXPECT_EQ(f.dialogs.warnings[0], "Auto redial and Auto Change IP cannot simultaneously enabled");
+  EXPECT_TRUE(f.ctx->options.autochangeflag.empty());  // nothing stored
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_EQ(f.faulty.hangUps + f.faulty.deletes, 0);
+}
+
+TEST(ConnectSequence, NonNumberIntervalEndsWithTheConversionError) {
+  ConnectionFixture f;
+  f.ctx->main.redialtime.setText("1x");
+  EXPECT_THROW(f.form->btn_connClick(), ConvertError);
+  EXPECT_TRUE(f.unlocked());
+}
+
+TEST(ConnectSequence, EmptyLineSelectionFocusesTheLineBox) {
+  ConnectionFixture f;
+  f.ctx->main.IPAddrTxt.setItemIndex(-1);
+  f.form->btn_connClick();
+  EXPECT_EQ(f.ctx->main.IPAddrTxt.focusRequests(), 1);
+  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_EQ(f.ctx->options.autochangeflag, "1");  // the options were stored all the same
+}
+
+TEST(ConnectSequence, ExpiredAccountStopsOnlyTheButton) {
+  ConnectionFixture f;
+  f.ctx->session.expiredflag = "2";
+  f.form->btn_connClick();
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.dialogs.messages[0], "你的账户已过期，请充值后重新登录连接");  // in the English interface too
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_FALSE(f.timers().dialupstatus.enabled());
+
+  f.form->btn_conn2Click();  // the line change dials anyway
+  EXPECT_TRUE(f.timers().dialupstatus.enabled());
+}
+
+TEST(ConnectSequence, BrowserCleanupOnlyOnTheButton) {
+  ConnectionFixture f;
+  f.ctx->main.acldelcheck.setChecked(true);
+  f.form->btn_conn2Click();
+  EXPECT_EQ(f.steps.count("cleanBrowser"), 0);
+  f.form->btn_connClick();
+  EXPECT_EQ(f.steps.count("cleanBrowser"), 1);
+
+  // A failing cleanup ends the handler silently before anything is locked.
+  ConnectionFixture g;
+  g.ctx->main.acldelcheck.setChecked(true);
+  g.steps.cleanupThrows = true;
+  g.form->btn_connClick();
+  EXPECT_EQ(g.status(), "cleaning IE cache and cookies");
+  EXPECT_TRUE(g.unlocked());
+  EXPECT_FALSE(g.timers().dialupstatus.enabled());
+}
+
+TEST(ConnectSequence, MissingCatalogueEntryKeepsTheControlsLocked) {
+  ConnectionFixture f;
+  f.ctx->main.IPAddrTxt.setItems({"HK-01", "GONE"});
+  f.selectLine("GONE");
+  f.form->btn_connClick();
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.dialogs.messages[0], "Error occurred, please close the program to run");
+  EXPECT_TRUE(f.locked());
+  f.form->btn_disconnClick();
+  EXPECT_TRUE(f.unlocked());
+}
+
+TEST(ConnectSequence, BadModeNumberStopsWithTheConversionError) {
+  ConnectionFixture f;
+  f.setCatalogue({{"HK-01", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "x")}});
+  EXPECT_THROW(f.form->btn_connClick(), ConvertError);
+  EXPECT_TRUE(f.locked());
+}
+
+TEST(ConnectSequence, CompositeLineWithoutMembersEndsUnlocked) {
+  ConnectionFixture f;
+  f.setCatalogue({{"智能", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "2", "JP")},
+                  {"HK-01", lineValue(f.deployment(), ConnectionFixture::kGood, "1")}});
+  f.form->btn_connClick();
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.dialogs.messages[0], "No line matches this smart line, please choose another line");
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_FALSE(f.timers().dialupstatus.enabled());
+  EXPECT_EQ(f.faulty.deletes, 2);  // only the hang-up before the attempt ran
+}
+
+TEST(ConnectSequence, CompositeLineDialsAMember) {
+  ConnectionFixture f;
+  f.setCatalogue({{"智能", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "2", "HK")},
+                  {"HK-01", lineValue(f.deployment(), "203.0.113.21", "4")}});
+  f.form->btn_connClick();
+  EXPECT_EQ(f.form->session().lineserver, "203.0.113.21");
+  EXPECT_EQ(f.ras->editor.UserName, "radiuszel04\\demo");
+  f.advance(3000);
+  EXPECT_EQ(f.status(), "Connected");
+}
+
+TEST(ConnectSequence, NetworkStepsAndAutoChangeArming) {
+  ConnectionFixture f;
+  f.ctx->main.stoplocalcheck.setChecked(true);
+  f.ctx->main.aclcheck.setChecked(true);
+  f.ctx->main.acltime.setText("180");
+  f.form->btn_connClick();
+  EXPECT_EQ(f.steps.calls, (std::vector<std::string>{"globalRoute", "lock:203.0.113.11"}));
+  EXPECT_TRUE(f.timers().autochangeline.enabled());
+  EXPECT_EQ(f.timers().autochangeline.interval(), 190000);
+  EXPECT_TRUE(f.timers().Timer2.enabled());
+  EXPECT_TRUE(f.ctx->main.datalabel.text().empty());
+
+  // The variant leaves the auto-change timer as it is.
+  f.timers().autochangeline.setInterval(55000);
+  f.form->btn_conn2Click();
+  EXPECT_EQ(f.timers().autochangeline.interval(), 55000);
+}
+
+TEST(ConnectSequence, FailureWithAutoChangeStartsTheNextLineAtOnce) {
+  ConnectionFixture f;
+  f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
+  f.ctx->main.aclcheck.setChecked(true);
+  f.ctx->main.acltime.setText("60");
+  f.form->btn_connClick();
+  f.advance(3000);
+  EXPECT_EQ(f.steps.count("autochangeline"), 1);
+  EXPECT_TRUE(f.timers().autochangeline.enabled());
+  EXPECT_EQ(f.timers().autochangeline.interval(), 70000);
+}
+
+TEST(ConnectSequence, ConnectionConfirmedOnlyByTheLateCheck) {
+  ConnectionFixture f;
+  f.form->btn_connClick();
+  f.timers().dialupstatus.setEnabled(false);  // as if its ticks had been missed
+  f.advance(14000);
+  EXPECT_EQ(f.status(), "Connected");
+  EXPECT_TRUE(f.form->session().vpnconnected);
+  EXPECT_TRUE(f.timers().autodialstatus.enabled());
+  EXPECT_FALSE(f.timers().dialupcheck.enabled());
+  EXPECT_FALSE(f.entryExists());
+}
+
+}  // namespace
+}  // namespace zq::conntest

@@ -1,0 +1,327 @@
+#pragma once
+// A connection under test: a simulated machine with VPN servers, the virtual
+// clock, recording boxes and tray, the demo deployment settings, a catalogue of
+// scrambled lines, and either scripted service requests or the reference node.
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "connection/connection_form.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_ras.h"
+#include "platform/virtual_scheduler.h"
+#include "ref_node.h"
+#include "service/digests.h"
+#include "service/scramble.h"
+
+namespace zq::conntest {
+
+inline std::string sourceDir() {
+  const char* dir = std::getenv("ZQ_SOURCE_DIR");
+  return dir ? dir : ".";
+}
+
+inline DeploymentSettings demoDeployment() {
+  std::string error;
+  auto d = DeploymentSettings::load(sourceDir() + "/deploy/demo.ini", &error);
+  if (!d) throw std::runtime_error("deploy/demo.ini: " + error);
+  return *d;
+}
+
+class RecordingDialogs : public Dialogs {
+ public:
+  std::vector<std::string> warnings, messages, errors;
+  void warning(const std::string& t) override { warnings.push_back(t); }
+  void information(const std::string& t) override { messages.push_back(t); }
+  void message(const std::string& t) override { messages.push_back(t); }
+  bool question(const std::string&) override { return true; }
+  void error(const std::string& t) override { errors.push_back(t); }
+  void messageWithCaption(const std::string& t, const std::string&) override { messages.push_back(t); }
+};
+
+class RecordingTray : public TrayIcon {
+ public:
+  struct Balloon {
+    std::string title, text;
+    std::int64_t atMs;
+  };
+  explicit RecordingTray(Scheduler& s) : scheduler_(s) {}
+  std::vector<Balloon> balloons;
+  void showBalloon(const std::string& title, const std::string& text, BalloonIcon, int) override {
+    balloons.push_back({title, text, scheduler_.nowMs()});
+  }
+  void setHint(const std::string&) override {}
+  void setEnabled(bool) override {}
+  void minimizeToTray() override {}
+  void restoreFromTray() override {}
+
+ private:
+  Scheduler& scheduler_;
+};
+
+// The sim dialer with switches for refusals the sim cannot be told to make.
+class FaultyRas : public RasApi {
+ public:
+  explicit FaultyRas(RasApi& inner) : inner_(inner) {}
+  int failSetEntry = 0;
+  int failDial = 0;
+  int deletes = 0;
+  int hangUps = 0;
+
+  int setEntryProperties(const std::string& e, const RasEntryProps& p) override {
+    return failSetEntry ? failSetEntry : inner_.setEntryProperties(e, p);
+  }
+  int getEntryProperties(const std::string& e, RasEntryProps& p) override { return inner_.getEntryProperties(e, p); }
+  int setEntryDialParams(const std::string& e, const std::string& u, const std::string& p) override {
+    return inner_.setEntryDialParams(e, u, p);
+  }
+  int getEntryDialParams(const std::string& e, RasDialParams& p) override { return inner_.getEntryDialParams(e, p); }
+  int dial(const RasDialParams& p, RasHandle& h, RasNotify n) override {
+    if (failDial) {
+      h = 0;
+      return failDial;
+    }
+    return inner_.dial(p, h, std::move(n));
+  }
+  int connectStatus(RasHandle h, int& s, int& e) override { return inner_.connectStatus(h, s, e); }
+  int projection(RasHandle h, std::string& c, std::string& s) override { return inner_.projection(h, c, s); }
+  int hangUp(RasHandle h, int w) override {
+    ++hangUps;
+    return inner_.hangUp(h, w);
+  }
+  int validateEntryName(const std::string& e) override { return inner_.validateEntryName(e); }
+  int enumConnections(std::vector<RasConnInfo>& out) override { return inner_.enumConnections(out); }
+  int deleteEntry(const std::string& e) override {
+    ++deletes;
+    return inner_.deleteEntry(e);
+  }
+  int statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return inner_.statistics(h, x, r); }
+  std::string statusText(int code) override { return inner_.statusText(code); }
+
+ private:
+  RasApi& inner_;
+};
+
+// Records which named steps ran.
+class RecordingSteps : public ConnectionSteps {
+ public:
+  std::vector<std::string> calls;
+  bool lineListEnabled = true;
+  bool l2tpAvailable = true;
+  bool cleanupThrows = false;
+  std::function<void()> onAutochange;
+
+  void cleanBrowser() override {
+    calls.push_back("cleanBrowser");
+    if (cleanupThrows) throw std::runtime_error("cleanup failed");
+  }
+  void setLineListEnabled(bool e) override { lineListEnabled = e; }
+  void installGlobalRoute(bool global) override { calls.push_back(global ? "globalRoute" : "noGlobalRoute"); }
+  void applyLocalLock(bool on, const std::function<std::string()>& server) override {
+    calls.push_back(on ? "lock:" + server() : "unlock");
+  }
+  bool l2tpCheck() override {
+    calls.push_back("l2tpCheck");
+    return l2tpAvailable;
+  }
+  void installRouteTypeRoutes(const std::string& r) override { calls.push_back("routes:" + r); }
+  void applyVpnDns() override { calls.push_back("vpnDns"); }
+  void releaseNetworkChanges() override { calls.push_back("release"); }
+  void autochangelineTimer() override {
+    calls.push_back("autochangeline");
+    if (onAutochange) onAutochange();
+  }
+  int count(const std::string& name) const {
+    int n = 0;
+    for (const auto& c : calls) n += c == name;
+    return n;
+  }
+};
+
+// Service requests answered from a script, recording what was asked.
+class ScriptedRequests : public ConnectionRequests {
+ public:
+  std::deque<std::string> ipcheckReplies;
+  std::deque<std::optional<std::string>> statusReplies;
+  int ipchecks = 0;
+  std::vector<StatusReportFields> statusReports;
+  std::vector<StopReportFields> stopReports;
+
+  std::string ipcheck(const std::string&, const std::string&, const std::string&, const std::string&,
+                      const std::string&) override {
+    ++ipchecks;
+    if (ipcheckReplies.empty()) return "";
+    std::string r = ipcheckReplies.front();
+    ipcheckReplies.pop_front();
+    return r;
+  }
+  std::optional<std::string> statusReport(const std::string&, const StatusReportFields& f) override {
+    statusReports.push_back(f);
+    if (statusReplies.empty()) return std::string("ok");
+    auto r = statusReplies.front();
+    statusReplies.pop_front();
+    return r;
+  }
+  void stopReport(const std::string&, const StopReportFields& f) override { stopReports.push_back(f); }
+};
+
+// One catalogue value: scrambled address, online rate, mark, protocol|mode, key.
+inline std::string lineValue(const DeploymentSettings& d, const std::string& address, const std::string& marknum,
+                             const std::string& l2tp = "1", const std::string& mode = "1",
+                             const std::string& modekey = "") {
+  return encodelineaddr(address, d) + ",98%," + marknum + "," + l2tp + "|" + mode + "," + modekey;
+}
+
+class ConnectionFixture {
+ public:
+  // The VPN servers of the simulated machine.
+  static constexpr const char* kGood = "203.0.113.11";     // accepts every test account
+  static constexpr const char* kSilent = "203.0.113.99";   // never answers
+
+  explicit ConnectionFixture(bool useRefNode = false)
+      : path_(freshPath()),
+        machine_(path_.string()),
+        sim_(makeSimPlatform(machine_, scheduler_)),
+        platform_(sim_->platform()),
+        deployment_(demoDeployment()),
+        tray(scheduler_),
+        faulty(*platform_.ras) {
+    platform_.ras = &faulty;
+    platform_.http = &curl_;
+    ctx = std::make_unique<AppContext>(platform_, scheduler_, dialogs, tray, deployment_, 7u);
+    ras = std::make_unique<RasComponents>(faulty);
+    if (useRefNode) startNode();
+    requests = useRefNode ? static_cast<ConnectionRequests*>(&httpRequests_) : &scripted;
+    form = std::make_unique<ConnectionForm>(*ctx, *ras, *requests, steps);
+
+    machine_.update([](nlohmann::json& doc) {
+      nlohmann::json users{{"demo", "demo123"}, {"vpnuser01", "vpnpass01"}, {"radiuszel04\\demo", "demo123"},
+                           {"crowded", "demo123"}};
+      auto& servers = doc["ras"]["servers"];
+      servers[kGood] = {{"users", users}, {"connect_ms", 1500}, {"tx_bytes_per_s", 1000}, {"rx_bytes_per_s", 4000}};
+      for (int code : {619, 633, 720, 602})
+        servers["203.0.113." + std::to_string(code % 100 + 100)] = {{"users", users}, {"error", code}};
+      servers["203.0.113.50"] = {{"users", nlohmann::json::object()}};  // refuses everybody: 691
+      for (int i = 21; i <= 27; ++i) servers["203.0.113." + std::to_string(i)] = {{"users", users}};
+    });
+
+    Session& s = ctx->session;
+    s.langindex = 2;
+    s.loginuser = "demo";
+    s.loginpass = "demo123";
+    s.userpeerip = "198.18.0.7";
+    s.reportinterval = "300000";
+    s.mainhost = node ? node->hostport() : "127.0.0.1:9";
+    s.checkdigesta = checkdigestaof(userdigestof("demo", deployment_), passdigestof("demo123", deployment_), deployment_);
+    s.checkdigestb = checkdigestbof(s.checkdigesta, deployment_);
+    MainControls& m = ctx->main;
+    m.rb_pptp.setChecked(true);
+    m.rb_lp2p.setChecked(false);
+    setCatalogue({{"HK-01", lineValue(deployment_, kGood, "1")}});
+  }
+
+  ~ConnectionFixture() {
+    form.reset();
+    ras.reset();
+    ctx.reset();
+    if (node) node->stop();
+    sim_.reset();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+
+  // One area "香港" with the given lines; the first line is selected.
+  void setCatalogue(const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::string text = "[香港]\n";
+    std::vector<std::string> names;
+    for (const auto& [name, value] : lines) {
+      text += name + "=" + value + "\n";
+      names.push_back(name);
+    }
+    ctx->session.lineCatalogue = IniDocument::parse(text);
+    ctx->main.AreaTxt2.setItems({"香港"});
+    ctx->main.AreaTxt2.setItemIndex(0);
+    ctx->main.IPAddrTxt.setItems(names);
+    ctx->main.IPAddrTxt.setItemIndex(0);
+  }
+  void selectLine(const std::string& name) { ctx->main.IPAddrTxt.setText(name); }
+
+  void advance(std::int64_t ms) { scheduler_.advance(ms); }
+  bool locked() const { return !ctx->main.btn_conn.enabled() && ctx->main.btn_disconn.enabled() &&
+                               !ctx->main.IPAddrTxt.enabled() && !steps.lineListEnabled; }
+  bool unlocked() const { return ctx->main.btn_conn.enabled() && !ctx->main.btn_disconn.enabled() &&
+                                 ctx->main.IPAddrTxt.enabled() && steps.lineListEnabled; }
+  bool entryExists() { return !form->session().entryname.empty() && faulty.validateEntryName(form->session().entryname) != 0; }
+  std::string status() const { return ctx->main.statuslabel.text(); }
+  MainTimers& timers() { return ctx->timers; }
+  SimRasApi& simRas() { return sim_->ras(); }
+  Scheduler& scheduler() { return scheduler_; }
+  const DeploymentSettings& deployment() const { return deployment_; }
+
+  std::vector<refnode::RequestRecord> nodeRequests(const std::string& endpoint) const {
+    std::vector<refnode::RequestRecord> out;
+    for (auto& r : node->requests())
+      if (r.endpoint == endpoint) out.push_back(r);
+    return out;
+  }
+
+ private:
+  static std::filesystem::path freshPath() {
+    std::random_device rd;
+    return std::filesystem::temp_directory_path() /
+           ("zq-conn-test-" + std::to_string(rd()) + std::to_string(rd()) + ".json");
+  }
+
+  void startNode() {
+    refnode::NodeConfig config;
+    config.accounts["demo"] = refnode::Account{"demo123"};
+    refnode::Account crowded{"demo123"};
+    crowded.statusMarker = refnode::Account::Marker::TooManyComputers;
+    config.accounts["crowded"] = crowded;
+    refnode::Area area{"香港"};
+    const char* behaviours[] = {"issue", "own", "second", "empty", "garbage"};
+    for (int i = 0; i < 5; ++i) {
+      refnode::Line line;
+      line.name = "L" + std::to_string(i);
+      line.server = "203.0.113." + std::to_string(21 + i);
+      line.marknum = "2";
+      line.l2tpstatus = "1";
+      line.mode = "1";
+      line.ipcheck = behaviours[i];
+      area.lines.push_back(line);
+    }
+    config.areas.push_back(area);
+    node = std::make_unique<refnode::RefNode>(config, deployment_);
+    if (!node->start(0)) throw std::runtime_error("reference node did not start");
+  }
+
+  std::filesystem::path path_;
+  VirtualScheduler scheduler_;
+  SimMachine machine_;
+  std::unique_ptr<SimPlatform> sim_;
+  Platform platform_;
+  DeploymentSettings deployment_;
+  CurlHttpClient curl_;
+  HttpConnectionRequests httpRequests_{curl_};
+
+ public:
+  RecordingDialogs dialogs;
+  RecordingTray tray;
+  FaultyRas faulty;
+  RecordingSteps steps;
+  ScriptedRequests scripted;
+  std::unique_ptr<refnode::RefNode> node;
+  std::unique_ptr<AppContext> ctx;
+  std::unique_ptr<RasComponents> ras;
+  ConnectionRequests* requests = nullptr;
+  std::unique_ptr<ConnectionForm> form;
+};
+
+}  // namespace zq::conntest

@@ -1,0 +1,195 @@
+// Request shapes of every endpoint (against a recording client) and the reading
+// of the replies.
+#include "service/endpoints.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "service/scramble.h"
+#include "service_fixtures.h"
+
+namespace zq {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+using testing_aids::RecordingHttp;
+
+void expectFormPost(const HttpRequest& r, const std::string& url, int timeoutMs) {
+  EXPECT_EQ(r.method, HttpRequest::Method::PostForm);
+  EXPECT_EQ(r.url, url);
+  EXPECT_EQ(r.accept, "text/html, */*");
+  EXPECT_EQ(r.userAgent, "Mozilla/3.0 (compatible; Indy Library)");
+  EXPECT_FALSE(r.followRedirects);
+  EXPECT_EQ(r.readTimeoutMs, timeoutMs);
+}
+
+TEST(Endpoints, FormPostsCarryTheirFieldsInOrder) {
+  RecordingHttp http;
+  sendstatusreport(http, "n:1",
+                   {"203.0.113.11", "10.0.0.5", "172.16.200.3", "u1", "demo", 1234, 5678, 90000});
+  sendstopreport(http, "n:1", {"203.0.113.11", "10.0.0.5", "u1", "demo", 1, 2, 4294967296LL * 3});
+  ipcheck(http, "n:1", "203.0.113.11", "demo", "demo123", "cc");
+  passwordchange(http, "n:1", "demo", "old", "new123", "new123");
+  ASSERT_EQ(http.sent.size(), 4u);
+
+  expectFormPost(http.sent[0], "http://n:1/sysadmin/useradmin/statuscheckzelqon20205.php", 2000);
+  EXPECT_THAT(http.sent[0].form,
+              ElementsAre(Pair("serverip", "203.0.113.11"), Pair("userpeerip", "10.0.0.5"),
+                          Pair("clientip", "172.16.200.3"), Pair("uniqueid", "u1"), Pair("username", "demo"),
+                          Pair("xmitdata", "1234"), Pair("recvdata", "5678"), Pair("onlinetime", "90000")));
+  expectFormPost(http.sent[1], "http://n:1/sysadmin/useradmin/stopcheckzelqon20205.php", 2000);
+  EXPECT_THAT(http.sent[1].form,
+              ElementsAre(Pair("serverip", "203.0.113.11"), Pair("clientip", "10.0.0.5"), Pair("uniqueid", "u1"),
+                          Pair("username", "demo"), Pair("xmitdata", "1"), Pair("recvdata", "2"),
+                          Pair("onlinetime", "12884901888")));
+  expectFormPost(http.sent[2], "http://n:1/sysadmin/useradmin/ipcheckzelqon20205.php", 4000);
+  EXPECT_THAT(http.sent[2].form, ElementsAre(Pair("serverip", "203.0.113.11"), Pair("username", "demo"),
+                                             Pair("Upassword", "demo123"), Pair("checkcode", "cc")));
+  expectFormPost(http.sent[3], "http://n:1/sysadmin/useradmin/mypass_savezelqon20205.php", 2000);
+  EXPECT_THAT(http.sent[3].form, ElementsAre(Pair("UserID", "demo"), Pair("Upassword", "old"),
+                                             Pair("Upassword1", "new123"), Pair("Upassword2", "new123")));
+}
+
+TEST(Endpoints, FailedPostsGiveAnEmptyReply) {
+  RecordingHttp http;
+  http.fail(500);
+  EXPECT_EQ(ipcheck(http, "n:1", "s", "u", "p", "c"), "");
+  http.fail();
+  PostReply r = sendstatusreport(http, "n:1", {});
+  EXPECT_FALSE(r.ok);
+  http.reply("");
+  EXPECT_TRUE(sendstatusreport(http, "n:1", {}).ok);  // an empty answer is still an answer
+}
+
+TEST(Endpoints, AccountCheckUsesTheLanguageVariantAndFallsBackToTheSpareHost) {
+  struct Case {
+    int langindex;
+    bool firstFails, secondFails;
+    std::string reply, mainhostAfter, path;
+  };
+  const std::vector<Case> cases = {
+      {0, false, false, "到期时间：2027-12-31", "main:1", "usercheckzelqon20205.php"},
+      {2, true, false, "error", "spare:2", "usercheckzelqon20205_en.php"},
+      {3, true, true, "", "main:1", "usercheckzelqon20205_tw.php"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.langindex);
+    RecordingHttp http;
+    Session s;
+    s.langindex = c.langindex;
+    s.mainhost = "main:1";
+    s.sparehost = "spare:2";
+    if (c.firstFails) http.fail(); else http.reply(c.reply);
+    if (c.firstFails) { if (c.secondFails) http.fail(); else http.reply(c.reply); }
+    EXPECT_EQ(accountcheck(http, s, "demo", "demo123"), c.reply);
+    EXPECT_EQ(s.mainhost, c.mainhostAfter);
+    ASSERT_EQ(http.sent.size(), c.firstFails ? 2u : 1u);
+    expectFormPost(http.sent[0], "http://main:1/sysadmin/useradmin/" + c.path, 2000);
+    EXPECT_THAT(http.sent[0].form, ElementsAre(Pair("UserID", "demo"), Pair("Upassword", "demo123")));
+    if (c.firstFails) {
+      EXPECT_EQ(http.sent[1].url, "http://spare:2/sysadmin/useradmin/" + c.path);
+      EXPECT_EQ(http.sent[1].form, http.sent[0].form);
+    }
+  }
+}
+
+TEST(Endpoints, LineListGetsUseTheExactQueryAndEncodeTheUserName) {
+  RecordingHttp http;
+  Session s;
+  s.mainhost = "n:1";
+  s.viewstr = "0a1b2c3d";
+  s.loginuser = "demo";
+  s.langindex = 2;
+  http.reply("[a]\n");
+  EXPECT_EQ(downloadlinelist(http, s, "we ird&x=1"), "[a]\n");
+  http.fail();
+  EXPECT_EQ(refreshlinelist(http, s), "");
+  ASSERT_EQ(http.sent.size(), 2u);
+  EXPECT_EQ(http.sent[0].url,
+            "http://n:1/sysadmin/useradmin/vpnlistzelqon20205_en.php?viewstr=0a1b2c3d&&viewuser=we%20ird%26x%3D1");
+  EXPECT_EQ(http.sent[1].url,
+            "http://n:1/sysadmin/useradmin/flushvpnlistzelqon20205_en.php?viewstr=0a1b2c3d&&viewuser=demo");
+  for (const auto& r : http.sent) {
+    EXPECT_EQ(r.method, HttpRequest::Method::Get);
+    EXPECT_EQ(r.userAgent, "iisuser_class");
+    EXPECT_TRUE(r.followRedirects);
+    EXPECT_EQ(r.readTimeoutMs, 30000);
+  }
+  EXPECT_EQ(linelistpath(0, "v", "u", false), "/sysadmin/useradmin/vpnlistzelqon20205.php?viewstr=v&&viewuser=u");
+}
+
+TEST(Endpoints, DiscoveryRepliesAreCutIntoTheirFields) {
+  struct Case {
+    std::string body;
+    DiscoveryReply expected;
+  };
+  const std::vector<Case> cases = {
+      {"1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80|(http://u/x.exe)|0",
+       {"1.2.3.4", "5.6.7.8", "2020.5", "1", "300000", "main:80", "http://u/x.exe"}},
+      {"1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80", {"1.2.3.4", "5.6.7.8", "2020.5", "1", "300000", "main:80", ""}},
+      // an empty field moves the later ones up
+      {"1.2.3.4-5.6.7.8||2020.5-1-0-300000|main:80|(u)", {"1.2.3.4", "5.6.7.8", "2020.5", "1", "300000", "main:80", "u"}},
+      {"1.2.3.4-5.6.7.8|2020.6-3-0-1000|h:1|http://u/y|0", {"1.2.3.4", "5.6.7.8", "2020.6", "3", "1000", "h:1", "http://u/y"}},
+      {"no separators here", {"no separators here", "", "", "", "", "", ""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    DiscoveryReply r = parsediscovery(c.body);
+    EXPECT_EQ(r.userpeerip, c.expected.userpeerip);
+    EXPECT_EQ(r.directip, c.expected.directip);
+    EXPECT_EQ(r.latestver, c.expected.latestver);
+    EXPECT_EQ(r.updateflag, c.expected.updateflag);
+    EXPECT_EQ(r.reportinterval, c.expected.reportinterval);
+    EXPECT_EQ(r.host, c.expected.host);
+    EXPECT_EQ(r.updateurl, c.expected.updateurl);
+  }
+}
+
+TEST(Endpoints, StatusRepliesAreComparedWholeAndCaseSensitive) {
+  DeploymentSettings d = testing_aids::demoDeployment();
+  EXPECT_EQ(statusmarker(d.markerTooManyComputers, d), StatusMarker::TooManyComputers);
+  EXPECT_EQ(statusmarker(d.markerExpired, d), StatusMarker::Expired);
+  EXPECT_EQ(statusmarker(d.markerUsedUp, d), StatusMarker::UsedUp);
+  EXPECT_EQ(statusmarker(d.markerExpired + "\r\n", d), StatusMarker::None);
+  std::string upper = d.markerUsedUp;
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(statusmarker(upper, d), StatusMarker::None);
+  EXPECT_EQ(statusmarker("", d), StatusMarker::None);
+}
+
+TEST(Endpoints, IpcheckRepliesGiveTheDialCredentials) {
+  DeploymentSettings d = testing_aids::demoDeployment();
+  const std::string user = base64encode(base64encode("vpnuser01"));
+  const std::string pass = encodecredential("vpnpass01", d);
+  using Kind = IpcheckCredentials::Kind;
+  struct Case {
+    std::string reply;
+    Kind kind;
+    std::string username, password;
+    bool own;
+  };
+  const std::vector<Case> cases = {
+      {"", Kind::Empty, "", "", false},
+      {d.markerOwnCredentials, Kind::Own, "demo", "demo123", true},
+      {user + d.separatorFirst + pass, Kind::Issued, "vpnuser01", "vpnpass01", false},
+      {"x" + d.separatorSecond + user, Kind::SecondSeparator, "vpnuser01", "demo123", true},
+      // starts with the first separator: its empty first piece is dropped, so the
+      // second piece is empty and the reply is read at the second separator
+      {d.separatorFirst + pass, Kind::SecondSeparator, "", "demo123", true},
+      {d.separatorSecond + user, Kind::SecondSeparator, "", "demo123", true},
+      {"error", Kind::SecondSeparator, "", "demo123", true},  // neither separator: user name empty
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    IpcheckCredentials r = readipcheckreply(c.reply, d, "demo", "demo123");
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.username, c.username);
+    if (!c.username.empty() || c.kind == Kind::Empty) EXPECT_EQ(r.password, c.password);
+    EXPECT_EQ(r.owncredentials, c.own);
+  }
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,256 @@
+// The service requests against the reference node on loopback, through libcurl.
+#include "ref_node.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "platform/curl/curl_http_client.h"
+#include "platform/ini_document.h"
+#include "service/digests.h"
+#include "service/endpoints.h"
+#include "service/scramble.h"
+#include "service/text_functions.h"
+#include "service_fixtures.h"
+
+namespace zq {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+using ::testing::Pair;
+using refnode::FailureSwitch;
+using refnode::NodeConfig;
+using refnode::RefNode;
+
+NodeConfig demoConfig() {
+  std::string error;
+  auto c = NodeConfig::load(testing_aids::sourceDir() + "/deploy/demo-node.json", &error);
+  if (!c) throw std::runtime_error("demo-node.json: " + error);
+  return *c;
+}
+
+std::string header(const refnode::RequestRecord& r, const std::string& name) {
+  for (const auto& [n, v] : r.headers)
+    if (n == name) return v;
+  return "<absent>";
+}
+
+class RefNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(node.start());
+    session.mainhost = node.hostport();
+    session.sparehost = "127.0.0.1:1";  // nothing listens there
+  }
+  DeploymentSettings deployment = testing_aids::demoDeployment();
+  RefNode node{demoConfig(), deployment};
+  CurlHttpClient http;
+  Session session;
+};
+
+TEST_F(RefNodeTest, LoginSequenceFromDiscoveryToTheDecodedLineList) {
+  DiscoveryReply found = parsediscovery(netcheck(http, node.hostport()));
+  EXPECT_EQ(found.userpeerip, "127.0.0.1");
+  EXPECT_EQ(found.latestver, "2020.5");
+  EXPECT_EQ(found.updateflag, "1");
+  EXPECT_EQ(found.reportinterval, "300000");
+  EXPECT_EQ(found.host, node.hostport());
+
+  struct Case {
+    std::string user, pass, reply;
+  };
+  for (const auto& c : std::vector<Case>{{"demo", "demo123", "到期时间：2027-12-31"},
+                                         {"demo", "wrong", "error"},
+                                         {"nobody", "demo123", "error"},
+                                         {"expired1", "demo123", "expire"},
+                                         {"useup1", "demo123", "useup"}})
+    EXPECT_EQ(accountcheck(http, session, c.user, c.pass), c.reply) << c.user;
+  session.langindex = 2;
+  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "Expires: 2027-12-31");
+
+  session.langindex = 0;
+  session.viewstr = viewstrof("demo", "demo123");
+  session.loginuser = "demo";
+  IniDocument list = IniDocument::parse(downloadlinelist(http, session, "demo"));
+  EXPECT_THAT(list.sectionNames(), ElementsAre("香港", "日本", "台湾", "美国", "新加坡"));
+  EXPECT_EQ(list.entryNames("香港").size(), 9u);
+  auto hk1 = splitfields(list.value("香港", "HK-01"), ",");
+  EXPECT_EQ(decodelineaddr(hk1[0], deployment), "203.0.113.11");
+  EXPECT_EQ(hk1[2], "2");
+  auto jp5 = splitfields(list.value("日本", "JP-05"), ",");
+  EXPECT_EQ(decodelineaddr(jp5[0], deployment), "203.0.113.25");
+  EXPECT_EQ(splitfields(jp5[3], "|")[0], "2");
+  auto smart = splitfields(list.value("香港", "香港-智能"), ",");
+  EXPECT_EQ(splitfields(smart[3], "|")[1], "2");
+  EXPECT_EQ(smart[4], "HK-0");
+  EXPECT_EQ(decodelineaddr(splitfields(list.value("新加坡", "SG-04"), ",")[0], deployment), "198.51.100.54");
+
+  session.langindex = 2;
+  EXPECT_THAT(IniDocument::parse(refreshlinelist(http, session)).sectionNames(),
+              ElementsAre("Hong Kong", "Japan", "Taiwan", "United States", "Singapore"));
+  session.viewstr = viewstrof("demo", "wrong");
+  EXPECT_EQ(refreshlinelist(http, session), "");
+}
+
+TEST_F(RefNodeTest, HeadersAndFieldOrderAsTheNodeSawThem) {
+  const std::string odd = "p&ss=w rd+中";
+  accountcheck(http, session, "demo", odd);
+  httpget(http, serviceurl(node.hostport(), "/zelqonclient/news.htm"));
+  auto seen = node.requests();
+  ASSERT_EQ(seen.size(), 2u);
+
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].path, "/sysadmin/useradmin/usercheckzelqon20205.php");
+  EXPECT_THAT(seen[0].form, ElementsAre(Pair("UserID", "demo"), Pair("Upassword", odd)));
+  EXPECT_EQ(header(seen[0], "Accept"), "text/html, */*");
+  EXPECT_EQ(header(seen[0], "User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+  EXPECT_EQ(header(seen[0], "Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(header(seen[0], "Expect"), "<absent>");
+
+  EXPECT_EQ(seen[1].method, "GET");
+  EXPECT_EQ(header(seen[1], "User-Agent"), "iisuser_class");
+  EXPECT_EQ(header(seen[1], "Accept"), "<absent>");
+}
+
+TEST_F(RefNodeTest, AStalledNodeFailsWithinTheReadTimeOut) {
+  node.setFailure("usercheck", FailureSwitch{FailureSwitch::Mode::None, 6000});
+  auto started = std::chrono::steady_clock::now();
+  PostReply reply = formpost(http, serviceurl(node.hostport(), "/sysadmin/useradmin/usercheckzelqon20205.php"),
+                             {{"UserID", "demo"}, {"Upassword", "demo123"}}, 2000);
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "");
+  EXPECT_GE(elapsed.count(), 1900);
+  EXPECT_LT(elapsed.count(), 2600);
+}
+
+TEST_F(RefNodeTest, RedirectsAreFollowedByGetsOnly) {
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Redirect, 0});
+  EXPECT_EQ(netcheck(http, node.hostport()), "redirected");
+  node.setFailure("stopcheck", FailureSwitch{FailureSwitch::Mode::Redirect, 0});
+  PostReply reply = formpost(http, serviceurl(node.hostport(), "/sysadmin/useradmin/stopcheckzelqon20205.php"), {});
+  EXPECT_FALSE(reply.ok);
+  EXPECT_THAT(node.requests().back().path, "/sysadmin/useradmin/stopcheckzelqon20205.php");
+}
+
+TEST_F(RefNodeTest, ErrorStatusGarbageAndEmptyBodies) {
+  node.setFailure("ipcheck", FailureSwitch{FailureSwitch::Mode::Http500, 0});
+  EXPECT_EQ(ipcheck(http, node.hostport(), "203.0.113.11", "demo", "demo123", checkcodefor("demo", "demo123", deployment)),
+            "");
+  node.setFailure("statuscheck", FailureSwitch{FailureSwitch::Mode::Empty, 0});
+  PostReply empty = sendstatusreport(http, node.hostport(), {});
+  EXPECT_TRUE(empty.ok);
+  EXPECT_EQ(empty.body, "");
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Garbage, 0});
+  EXPECT_THAT(netcheck(http, node.hostport()), ::testing::HasSubstr("<html>"));
+  EXPECT_EQ(httpget(http, serviceurl(node.hostport(), "/no/such/page")), "");
+}
+
+TEST(RefNodeFallback, AccountCheckMovesToTheSpareNodeWhenTheMainNodeFails) {
+  DeploymentSettings deployment = testing_aids::demoDeployment();
+  RefNode primary{demoConfig(), deployment}, spare{demoConfig(), deployment};
+  ASSERT_TRUE(primary.start());
+  ASSERT_TRUE(spare.start());
+  CurlHttpClient http;
+  Session session;
+  session.mainhost = primary.hostport();
+  session.sparehost = spare.hostport();
+
+  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "到期时间：2027-12-31");
+  EXPECT_EQ(session.mainhost, primary.hostport());
+  EXPECT_TRUE(spare.requests().empty());
+
+  primary.setFailure("usercheck", FailureSwitch{FailureSwitch::Mode::Http500, 0});
+  EXPECT_EQ(accountcheck(http, session, "demo", "wrong"), "error");
+  EXPECT_EQ(session.mainhost, spare.hostport());
+  EXPECT_EQ(spare.requests().size(), 1u);
+
+  // Both gone: empty reply, mainhost unchanged.
+  spare.stop();
+  session.sparehost = primary.hostport();
+  session.mainhost = spare.hostport();
+  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "");
+  EXPECT_EQ(session.mainhost, spare.hostport());
+}
+
+TEST_F(RefNodeTest, LineQueryAnswersPerLineAndChecksTheCheckCode) {
+  const std::string code = checkcodefor("demo", "demo123", deployment);
+  struct Case {
+    std::string server;
+    IpcheckCredentials::Kind kind;
+    std::string user, pass;
+  };
+  using Kind = IpcheckCredentials::Kind;
+  for (const auto& c : std::vector<Case>{{"203.0.113.11", Kind::Issued, "vpnuser01", "vpnpass01"},
+                                         {"203.0.113.35", Kind::Own, "demo", "demo123"},
+                                         {"198.51.100.46", Kind::SecondSeparator, "demo", "demo123"}}) {
+    SCOPED_TRACE(c.server);
+    std::string reply = ipcheck(http, node.hostport(), c.server, "demo", "demo123", code);
+    IpcheckCredentials creds = readipcheckreply(reply, deployment, "demo", "demo123");
+    EXPECT_EQ(creds.kind, c.kind);
+    EXPECT_EQ(creds.username, c.user);
+    EXPECT_EQ(creds.password, c.pass);
+  }
+  EXPECT_EQ(ipcheck(http, node.hostport(), "203.0.113.11", "demo", "demo123", "0" + code.substr(1)), "error");
+  EXPECT_THAT(node.requests().back().form,
+              ElementsAre(Pair("serverip", "203.0.113.11"), Pair("username", "demo"), Pair("Upassword", "demo123"),
+                          Pair("checkcode", "0" + code.substr(1))));
+}
+
+TEST_F(RefNodeTest, StatusReportsAnswerTheAccountsMarker) {
+  StatusReportFields f{"203.0.113.11", "127.0.0.1", "172.16.200.1", "id", "crowded", 1, 2, 4000};
+  EXPECT_EQ(statusmarker(sendstatusreport(http, node.hostport(), f).body, deployment), StatusMarker::TooManyComputers);
+  f.username = "demo";
+  PostReply plain = sendstatusreport(http, node.hostport(), f);
+  EXPECT_TRUE(plain.ok);
+  EXPECT_EQ(statusmarker(plain.body, deployment), StatusMarker::None);
+}
+
+TEST_F(RefNodeTest, PasswordChangeRepliesAndTakesEffect) {
+  EXPECT_EQ(passwordchange(http, node.hostport(), "demo", "wrong", "newpass1", "newpass1"), "1");
+  EXPECT_EQ(passwordchange(http, node.hostport(), "demo", "demo123", "newpass1", "newpass2"), "error");
+  EXPECT_EQ(passwordchange(http, node.hostport(), "demo", "demo123", "newpass1", "newpass1"), "ok");
+  EXPECT_EQ(accountcheck(http, session, "demo", "newpass1"), "到期时间：2027-12-31");
+  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "error");
+}
+
+TEST_F(RefNodeTest, PagesAndTheRequestLogFile) {
+  const std::string log = ::testing::TempDir() + "refnode_log.jsonl";
+  std::remove(log.c_str());
+  node.setLogFile(log);
+  for (const char* page : {"/zelqonclient/top.htm", "/zelqonclient/maintop.htm", "/zelqonclient/news.htm",
+                           "/zelqonclient/support.htm", "/product/index"})
+    EXPECT_THAT(httpget(http, serviceurl(node.hostport(), page)), ::testing::HasSubstr("<html>")) << page;
+  sendstopreport(http, node.hostport(), {"s", "c", "u", "demo", 1, 2, 3});
+  std::ifstream in(log);
+  std::string line, last;
+  int lines = 0;
+  while (std::getline(in, line)) ++lines, last = line;
+  EXPECT_EQ(lines, 6);
+  EXPECT_THAT(last, ::testing::HasSubstr("\"form\":[[\"serverip\",\"s\"],[\"clientip\",\"c\"]"));
+}
+
+TEST(RefNodeConfig, BadConfigurationsAreRefusedWithAReason) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"not json", "parse"},
+      {R"({"accounts":{"a":{"password":"p","state":"frozen"}}})", "frozen"},
+      {R"({"accounts":{"a":{"password":"p","statusmarker":"loud"}}})", "loud"},
+      {R"({"areas":[{"name":"","lines":[]}]})", "area"},
+      {R"({"areas":[{"name":"A","lines":[{"server":"1.2.3.4"}]}]})", "line"},
+      {R"({"failures":{"ipcheck":{"mode":"explode"}}})", "explode"},
+      {R"({"version":["x"]})", "version"},
+  };
+  for (const auto& [json, reason] : cases) {
+    std::string error;
+    EXPECT_FALSE(NodeConfig::parse(json, &error)) << json;
+    EXPECT_THAT(error, ::testing::HasSubstr(reason)) << json;
+  }
+  EXPECT_TRUE(NodeConfig::parse("{}"));
+}
+
+}  // namespace
+}  // namespace zq

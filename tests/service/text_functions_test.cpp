@@ -1,0 +1,67 @@
+#include "service/text_functions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zq {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+struct SplitCase {
+  std::string text, separator;
+  int slots;
+  std::vector<std::string> expected;
+};
+
+TEST(SplitFields, CasesOfTheEmptyPieceRule) {
+  const std::vector<SplitCase> cases = {
+      {"a,,b,", ",", 5, {"a", "b", "", "", ""}},            // inner empty dropped, empty remainder kept
+      {",a", ",", 5, {"a", "", "", "", ""}},                // leading separator
+      {"a,b,c,d,e,f", ",", 5, {"a", "b", "c", "d", "e"}},   // extra pieces dropped
+      {"whole", ",", 5, {"whole", "", "", "", ""}},         // no separator
+      {"", ",", 5, {"", "", "", "", ""}},
+      {"a,b", ",", 2, {"a", "b"}},
+      {"1,2,3,4,5,6,7,8,9,10,11", ",", 10, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"xSEPySEPSEPz", "SEP", 5, {"x", "y", "z", "", ""}},  // multi-character separator
+      {"abc", "", 3, {"abc", "", ""}},                      // empty separator: whole text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " / " + c.separator);
+    EXPECT_THAT(splitfields(c.text, c.separator, c.slots), ElementsAreArray(c.expected));
+  }
+}
+
+TEST(SplitFields, AlwaysReturnsTheSlotCount) {
+  EXPECT_EQ(splitfields("a|b|c", "|").size(), 5u);
+  EXPECT_TRUE(splitfields("a", "|", 0).empty());
+}
+
+TEST(Md5Hex, HashesUtf8BytesInLowerCaseHex) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"中文", "a7bac2239fcdcb3a067903d8077c4a07"},
+      {"岚鲸", "67a934996524dbffdb9b9f122f48e161"},
+  };
+  for (const auto& [text, hex] : cases) EXPECT_EQ(md5hex(text), hex) << text;
+}
+
+TEST(LanguageSuffix, OnlyTwoAndThreeCarryASuffix) {
+  EXPECT_EQ(languagesuffix(0), "");
+  EXPECT_EQ(languagesuffix(1), "");
+  EXPECT_EQ(languagesuffix(2), "_en");
+  EXPECT_EQ(languagesuffix(3), "_tw");
+  EXPECT_EQ(languagesuffix(4), "");
+}
+
+TEST(UrlEncoding, LettersAndDigitsStayOthersAreEscapedAndDecodeBack) {
+  EXPECT_EQ(urlencode("demo123"), "demo123");
+  EXPECT_EQ(urlencode("a b&c=d/中"), "a%20b%26c%3Dd%2F%E4%B8%AD");
+  for (std::string s : {"a b&c=d/中", "100%", "+x+", ""}) EXPECT_EQ(urldecode(urlencode(s)), s);
+  EXPECT_EQ(urldecode("a+b%2"), "a b%2");  // a cut-off escape stays as typed
+}
+
+}  // namespace
+}  // namespace zq
