@@ -156,17 +156,11 @@ class ScriptedEcho : public IcmpEcho {
 };
 
 struct CatalogueWorld {
-  CatalogueWorld() {
-    platform.registry = &registry;
-    platform.charMapping = &mapping;
-    platform.icmp = &echo;
-    platform.clipboard = &clipboard;
-  }
   MemoryRegistry registry;
   MarkingCharMapping mapping;
   ScriptedEcho echo;
   RecordingClipboard clipboard;
-  Platform platform;
+  Platform platform{&registry, nullptr, &mapping, nullptr, nullptr, &echo, nullptr, &clipboard, nullptr};
   VirtualScheduler scheduler;
   RecordingDialogs dialogs;
   RecordingTray tray;

@@ -6,7 +6,7 @@
 #include "catalogue/line_order.h"
 #include "catalogue/line_paint.h"
 #include "catalogue/line_record.h"
-#include "tests/catalogue/catalogue_fixture.h"
+#include "catalogue/catalogue_fixture.h"
 
 namespace zq {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/convert.h"
 #include "connection/connection_form.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_platform.h"

@@ -179,7 +179,10 @@ struct MainFormRig {
       ctx->main.IPAddrTxt.setItemIndex(1);
     };
     p.routetypeChange = log("routetypeChange");
-    p.refreshLineList = [this] { steps.push_back("refreshLineList"); return refreshSucceeds; };
+    p.downloadLineList = [this](const Session&) {
+      steps.push_back("downloadLineList");
+      return refreshBody;
+    };
     p.vpnconnected = [this] { return connected; };
     p.btn_connClick = log("btn_connClick");
     p.btn_disconnClick = [this] { steps.push_back("btn_disconnClick"); connected = false; };
@@ -216,7 +219,7 @@ struct MainFormRig {
 
   bool loginSucceeds;
   bool loadAreasFails = false;
-  bool refreshSucceeds = true;
+  std::string refreshBody = "[日本]\nJP-01=abc,90%\n";
   bool connected = false;
   int exitCode = -1;
   std::vector<std::string> steps;

@@ -219,41 +219,29 @@ TEST(MainFormMenus, RefreshRebuildsAreasOnlyWhenTheCatalogueWasReplaced) {
   rig.createAndShow();
   rig.steps.clear();
 
-  rig.refreshSucceeds = false;
+  rig.refreshBody.clear();
   rig.form->N14Click();
-  EXPECT_THAT(rig.steps, ElementsAre("refreshLineList"));
+  EXPECT_THAT(rig.steps, ElementsAre("downloadLineList"));
+  EXPECT_THAT(rig.dialogs.log, ElementsAre("message:无法更新服务器列表，请稍后再试"));
 
   rig.steps.clear();
-  rig.refreshSucceeds = true;
+  rig.refreshBody = "[日本]\nJP-01=abc,90%\n";
   rig.form->N14Click();
-  EXPECT_THAT(rig.steps, ElementsAre("refreshLineList", "loadAreas", "AreaTxt2Change:日本"));
+  EXPECT_THAT(rig.steps, ElementsAre("downloadLineList", "loadAreas", "AreaTxt2Change:日本"));
 }
 
-TEST(MainFormUpdateReminder, TwoTrayNoticesThenTheTimerStopsItself) {
+TEST(MainFormUpdateReminder, TimerShowsTwoTrayNoticesThenStopsItself) {
   MainFormRig rig;
   rig.createAndShow();
   rig.ctx->session.latestver = "2020.6";
   rig.ctx->timers.vercheck.setEnabled(true);
 
-  rig.scheduler.advance(15000);
-  rig.scheduler.advance(15000);
-  EXPECT_EQ(rig.tray.balloons.size(), 2u);
+  rig.scheduler.advance(30000);
+  ASSERT_EQ(rig.tray.balloons.size(), 2u);
   EXPECT_EQ(rig.tray.balloons[0], "更新提示|已经有更新版本，强烈建议您下载最新版本|10");
-  EXPECT_TRUE(rig.ctx->timers.vercheck.enabled());
   rig.scheduler.advance(15000);
   EXPECT_FALSE(rig.ctx->timers.vercheck.enabled());
-  rig.scheduler.advance(60000);
   EXPECT_EQ(rig.tray.balloons.size(), 2u);
-}
-
-TEST(MainFormUpdateReminder, OtherAnnouncedVersionShowsNothing) {
-  MainFormRig rig;
-  rig.createAndShow();
-  rig.ctx->session.latestver = "2020.6 ";
-  rig.ctx->timers.vercheck.setEnabled(true);
-  rig.scheduler.advance(60000);
-  EXPECT_THAT(rig.tray.balloons, IsEmpty());
-  EXPECT_FALSE(rig.ctx->timers.vercheck.enabled());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "app/convert.h"
 #include "app/options_check.h"
 #include "app/settings_store.h"
+#include "app/startup/line_refresh.h"
+#include "app/startup/update_reminder.h"
 #include "service/digests.h"
 
 namespace zq {
@@ -154,14 +156,15 @@ void MainForm::N3Click() {
 void MainForm::N4Click() { later_.showChangePassword(); }
 
 void MainForm::N14Click() {
-  if (!parts_.refreshLineList || !parts_.refreshLineList()) return;
-  // A new catalogue: rebuild the areas and list the current area's lines.
-  try {
-    callIfSet(parts_.loadAreas);
-  } catch (...) {
-    if (ctx_.main.AreaTxt2.count() > 0) ctx_.main.AreaTxt2.setItemIndex(0);
-  }
-  callIfSet(parts_.AreaTxt2Change);
+  zq::N14Click(ctx_, parts_.downloadLineList, [this] {
+    // A new catalogue: rebuild the areas and list the current area's lines.
+    try {
+      callIfSet(parts_.loadAreas);
+    } catch (...) {
+      if (ctx_.main.AreaTxt2.count() > 0) ctx_.main.AreaTxt2.setItemIndex(0);
+    }
+    callIfSet(parts_.AreaTxt2Change);
+  });
 }
 
 void MainForm::N15Click() { later_.showAdvancedSettings(); }
@@ -173,20 +176,6 @@ void MainForm::N7Click() {
 
 void MainForm::N9Click() { ctx_.tray.restoreFromTray(); }
 
-void MainForm::vercheckTimer() {
-  Session& s = ctx_.session;
-  if (s.updatereminders > 1) {
-    ctx_.timers.vercheck.setEnabled(false);
-    return;
-  }
-  if (s.latestver == "2020.6") {
-    ctx_.tray.showBalloon(ctx_.texts.pick("Update Info", "更新提示"),
-                          ctx_.texts.pick("There have been updated version, the old version may not be available, "
-                                          "we strongly recommend that you download the latest version",
-                                          "已经有更新版本，强烈建议您下载最新版本"),
-                          BalloonIcon::Info, 10);
-  }
-  ++s.updatereminders;
-}
+void MainForm::vercheckTimer() { zq::vercheckTimer(ctx_); }
 
 }  // namespace zq

@@ -54,7 +54,7 @@ class MainForm {
   void N9Click();   // show the main window
   void N16Click() { N15Click(); }
 
-  // Update reminder (vercheck).
+  // Update reminder (the vercheck timer).
   void vercheckTimer();
 
   bool showMarker() const { return showMarker_; }

@@ -9,6 +9,7 @@
 
 #include "app/main_controls.h"
 #include "app/option_flags.h"
+#include "app/session.h"
 
 namespace zq {
 
@@ -30,9 +31,8 @@ struct MainFormParts {
   std::function<void()> clickFirstShowTitle;
   std::function<void()> routetypeChange;
 
-  // Downloads the line list again; true when the catalogue was replaced (the
-  // failure message is the download's own).
-  std::function<bool()> refreshLineList;
+  // Fetches the refreshed line list: the body, "" on failure.
+  std::function<std::string(const Session&)> downloadLineList;
 
   // Connection.
   std::function<bool()> vpnconnected;

@@ -83,7 +83,7 @@ std::string toHex(const std::vector<std::uint8_t>& bytes) {
 std::optional<std::vector<std::uint8_t>> fromHex(const std::string& text) {
   std::string digits;
   for (char c : text) {
-    if (c == ' ' || c == ',' || c == ':') continue;
+    if (c == ' ' || c == ',' || c == ':' || c == '-') continue;
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
     digits += c;
   }

@@ -1,12 +1,16 @@
 #include "platform/win32/win32_platform.h"
 
+#include "platform/win32/win32_browser.h"
 #include "platform/win32/win32_char_mapping.h"
 #include "platform/win32/win32_data_protection.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_host_resolver.h"
+#include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_icmp.h"
+#include "platform/win32/win32_iphelper.h"
 #include "platform/win32/win32_ras.h"
 #include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_system_services.h"
 
 namespace zq::win32 {
 
@@ -20,6 +24,13 @@ struct Win32Backend::Parts {
   Win32RasApi ras;
   Win32Clipboard clipboard;
   Win32UrlOpener urlOpener;
+  Win32IpHelper ipHelper;
+  Win32ServiceControl services;
+  Win32ProcessControl processes;
+  Win32GlobalAtoms atoms;
+  Win32HotKeys hotKeys;
+  Win32UrlCache urlCache;
+  Win32ShellFiles shellFiles;
 };
 
 Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) {
@@ -32,6 +43,13 @@ Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) 
   platform_.ras = &parts_->ras;
   platform_.clipboard = &parts_->clipboard;
   platform_.urlOpener = &parts_->urlOpener;
+  platform_.ipHelper = &parts_->ipHelper;
+  platform_.services = &parts_->services;
+  platform_.processes = &parts_->processes;
+  platform_.atoms = &parts_->atoms;
+  platform_.hotKeys = &parts_->hotKeys;
+  platform_.urlCache = &parts_->urlCache;
+  platform_.shellFiles = &parts_->shellFiles;
 }
 
 Win32Backend::~Win32Backend() = default;

@@ -11,7 +11,9 @@ namespace zq::win32 {
 
 class Win32Backend {
  public:
-  // `ui` receives the dial notifications (see Win32RasApi).
+  // Construct on the user-interface thread: `ui` receives the dial
+  // notifications (see Win32RasApi) and the hotkey window belongs to the
+  // constructing thread (see Win32HotKeys).
   explicit Win32Backend(Scheduler& ui);
   ~Win32Backend();
   Win32Backend(const Win32Backend&) = delete;

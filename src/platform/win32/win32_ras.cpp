@@ -5,25 +5,10 @@
 #include <raserror.h>
 #include <shlobj.h>
 
-#include <atomic>
-
 #include "platform/win32/ras_entry_mapping.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::win32 {
-
-// What the notifier needs on the RAS thread. It never touches the handle table
-// or anything else of Win32RasApi.
-struct Win32RasApi::DialContext {
-  RasHandle handle = 0;
-  RasNotify notify;
-  Scheduler* ui = nullptr;
-  std::weak_ptr<bool> alive;
-  // Set as the notifier's very last step once it has asked for no more calls.
-  std::atomic<bool> finished{false};
-  // Set once the connection is hung up and gone: no further calls can come.
-  bool gone = false;
-};
 
 namespace {
 
@@ -38,16 +23,7 @@ struct Scrubbed {
 DWORD WINAPI dialNotifier(ULONG_PTR callbackId, DWORD /*subEntry*/, HRASCONN /*connection*/, UINT /*message*/,
                           RASCONNSTATE state, DWORD error, DWORD /*extendedError*/) {
   auto* context = reinterpret_cast<Win32RasApi::DialContext*>(callbackId);
-  const int stateCode = static_cast<int>(state);
-  const int errorCode = static_cast<int>(error);
-  context->ui->post([alive = context->alive, notify = context->notify, handle = context->handle, stateCode,
-                     errorCode] {
-    if (alive.lock() && notify) notify(handle, stateCode, errorCode);
-  });
-  // The dial's notifications end with the connection up or an error.
-  const bool last = error != 0 || state == RASCS_Connected || state == RASCS_Disconnected;
-  if (last) context->finished.store(true);
-  return last ? 0 : 1;
+  return deliverDialProgress(*context, static_cast<int>(state), static_cast<int>(error)) ? 1 : 0;
 }
 
 // The all-users phonebook,
@@ -64,6 +40,15 @@ std::wstring allUsersPhonebook() {
 }
 
 }  // namespace
+
+bool deliverDialProgress(Win32RasApi::DialContext& context, int state, int error) {
+  context.ui->post([alive = context.alive, notify = context.notify, handle = context.handle, state, error] {
+    if (alive.lock() && notify) notify(handle, state, error);
+  });
+  const bool last = error != 0 || state == RASCS_Connected || state == RASCS_Disconnected;
+  if (last) context.finished.store(true);
+  return !last;
+}
 
 Win32RasApi::Win32RasApi(Scheduler& ui) : ui_(ui), phonebook_(allUsersPhonebook()) {}
 

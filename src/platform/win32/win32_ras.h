@@ -7,6 +7,7 @@
 // hands them to the user-interface thread through Scheduler::post, so the
 // caller's RasNotify always runs on the user-interface thread, after dial()
 // has returned, and never after this object is gone.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,7 +38,18 @@ class Win32RasApi final : public RasApi {
   int statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) override;
   std::string statusText(int code) override;
 
-  struct DialContext;
+  // What the dial notifier needs on the RAS thread. It never touches the
+  // handle table or anything else of Win32RasApi.
+  struct DialContext {
+    RasHandle handle = 0;
+    RasNotify notify;
+    Scheduler* ui = nullptr;
+    std::weak_ptr<bool> alive;
+    // Set as the notifier's very last step once it has asked for no more calls.
+    std::atomic<bool> finished{false};
+    // Set once the connection is hung up and gone: no further calls can come.
+    bool gone = false;
+  };
 
  private:
   // RAS connection handles are pointers; the seam's handles are small numbers
@@ -55,5 +67,10 @@ class Win32RasApi final : public RasApi {
   std::vector<std::unique_ptr<DialContext>> dials_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// One notification of a dial, on the RAS thread: hands (handle, state, error)
+// to the user-interface thread and says whether more notifications are wanted
+// (not after the connection is up or the dial has failed).
+bool deliverDialProgress(Win32RasApi::DialContext& context, int state, int error);
 
 }  // namespace zq::win32

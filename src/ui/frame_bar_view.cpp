@@ -1,0 +1,78 @@
+#include "ui/frame_bar_view.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/convert.h"
+
+namespace zq {
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+}  // namespace
+
+FrameBarView::FrameBarView(FrameBar& sb, std::function<void(int)> areaTitleClick, Dialogs& dialogs, QWidget* parent)
+    : QScrollArea(parent), sb_(sb), click_(std::move(areaTitleClick)), dialogs_(dialogs) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setWidgetResizable(true);
+  setFrameShape(QFrame::Box);
+  setLineWidth(3);  // border width 3
+  column_ = new QWidget(this);
+  layout_ = new QVBoxLayout(column_);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  layout_->addStretch(1);
+  setWidget(column_);
+  if (sb_.hint().empty()) sb_.setHint(kHint);
+  setToolTip(q(sb_.hint()));
+  auto previous = std::move(sb_.onChanged);
+  sb_.onChanged = [this, previous] {
+    if (previous) previous();
+    refresh();
+  };
+  refresh();
+}
+
+void FrameBarView::refresh() {
+  const auto& titles = sb_.titles();
+  // Titles are rebuilt only when their number changes; a click only restyles.
+  while (buttons_.size() > static_cast<int>(titles.size())) {
+    QPushButton* b = buttons_.takeLast();
+    b->hide();
+    b->deleteLater();  // it may be the sender of the click being handled
+  }
+  while (buttons_.size() < static_cast<int>(titles.size())) {
+    auto* b = new QPushButton(column_);
+    b->setFixedHeight(kTitleHeight);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setFocusPolicy(Qt::NoFocus);
+    const int index = buttons_.size();
+    connect(b, &QPushButton::clicked, this, [this, index] {
+      if (click_) runHandler(dialogs_, [this, index] { click_(index); });
+    });
+    layout_->insertWidget(index, b);
+    buttons_.push_back(b);
+  }
+  for (int i = 0; i < buttons_.size(); ++i) {
+    const AreaTitle& t = titles[static_cast<std::size_t>(i)];
+    QPushButton* b = buttons_[i];
+    if (b->text() != q(t.caption)) b->setText(q(t.caption));
+    QFont f = b->font();
+    if (f.bold() != t.bold) {
+      f.setBold(t.bold);
+      b->setFont(f);
+    }
+    const QString sheet = t.color == kWindowText
+                              ? QString()
+                              : QStringLiteral("color: #%1;").arg(t.color & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
+  }
+  setToolTip(q(sb_.hint()));
+  setVisible(sb_.visible());
+  setEnabled(sb_.enabled());
+}
+
+}  // namespace zq

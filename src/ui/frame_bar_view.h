@@ -1,0 +1,39 @@
+#pragma once
+// The frame bar `sb`: a scrollable column of 30 px area title buttons, the
+// current one bold. Passive: a click goes to `areaTitleClick` with the title's
+// index.
+#include <QScrollArea>
+#include <QVector>
+#include <functional>
+
+#include "app/dialogs.h"
+#include "app/main_controls.h"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace zq {
+
+class FrameBarView : public QScrollArea {
+  Q_OBJECT
+ public:
+  static constexpr int kTitleHeight = 30;
+  static constexpr const char* kHint = "选择你需要连接的国家或地区";
+
+  FrameBarView(FrameBar& sb, std::function<void(int)> areaTitleClick, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  QPushButton* title(int index) const { return index >= 0 && index < buttons_.size() ? buttons_[index] : nullptr; }
+  int titleCount() const { return buttons_.size(); }
+
+ private:
+  void refresh();
+
+  FrameBar& sb_;
+  std::function<void(int)> click_;
+  Dialogs& dialogs_;
+  QWidget* column_;
+  QVBoxLayout* layout_;
+  QVector<QPushButton*> buttons_;
+};
+
+}  // namespace zq

@@ -1,0 +1,191 @@
+#include "ui/line_list_view.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include "app/convert.h"
+
+namespace zq {
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QColor qc(Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+void chain(std::function<void()>& slot, std::function<void()> next) {
+  if (!slot) {
+    slot = std::move(next);
+    return;
+  }
+  slot = [first = std::move(slot), second = std::move(next)] {
+    first();
+    second();
+  };
+}
+
+void chainRow(std::function<void(int)>& slot, std::function<void(int)> next) {
+  if (!slot) {
+    slot = std::move(next);
+    return;
+  }
+  slot = [first = std::move(slot), second = std::move(next)](int i) {
+    first(i);
+    second(i);
+  };
+}
+
+const QColor kSelection(55, 109, 125);
+constexpr int kSelectionAlpha = 255 - 200;  // blend factor 200: mostly the cell shows through
+
+}  // namespace
+
+// ---- model ------------------------------------------------------------------
+
+LineListModel::LineListModel(LineList& list, CatalogueForm& form, MainControls& main, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), form_(form), main_(main) {
+  chain(list_.onAboutToReset, [this] { beginResetModel(); });
+  chain(list_.onReset, [this] { endResetModel(); });
+  chainRow(list_.onRowChanged, [this](int row) { emit dataChanged(index(row, 0), index(row, 2)); });
+  for (Label* caption : {&main_.vt1Column0, &main_.vt1Column1, &main_.vt1Column2})
+    chain(caption->onChanged, [this] { emit headerDataChanged(Qt::Horizontal, 0, 2); });
+}
+
+int LineListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.count(); }
+int LineListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant LineListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= list_.count()) return {};
+  if (role == Qt::DisplayRole) return q(form_.vt1GetText(list_.at(index.row()).ps, index.column()));
+  return {};
+}
+
+QVariant LineListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  const Label* captions[] = {&main_.vt1Column0, &main_.vt1Column1, &main_.vt1Column2};
+  return section >= 0 && section < 3 ? QVariant(q(captions[section]->text())) : QVariant();
+}
+
+// ---- delegate ---------------------------------------------------------------
+
+void LineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (index.row() >= list_.count()) return;
+  const CellPaint paint = form_.vt1DrawCell(index.row());
+  painter->save();
+  const QRect cell = option.rect;
+  const QRect fill = cell.adjusted(-kCellPaintMargin, 0, kCellPaintMargin, 0);
+  if (paint.background) painter->fillRect(fill, qc(*paint.background));
+  if (option.state & QStyle::State_Selected) {
+    QColor blend = kSelection;
+    blend.setAlpha(kSelectionAlpha);
+    painter->fillRect(cell, blend);
+    if (option.state & QStyle::State_HasFocus || option.widget == nullptr || option.widget->hasFocus()) {
+      painter->setPen(kSelection);
+      painter->drawLine(cell.topLeft(), cell.topRight());
+      painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    }
+  }
+  painter->setPen(QColor(220, 220, 220));  // horizontal grid line
+  painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+
+  QFont font = option.font;
+  font.setBold(paint.bold);
+  painter->setFont(font);
+  painter->setPen(paint.textColor ? qc(*paint.textColor) : option.palette.color(QPalette::Text));
+  const QString text = index.data(Qt::DisplayRole).toString();
+  painter->drawText(cell.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                    QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width() - 6));
+  painter->restore();
+}
+
+// ---- view -------------------------------------------------------------------
+
+LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& main, Dialogs& dialogs, QWidget* parent)
+    : QTableView(parent), list_(list), form_(form), dialogs_(dialogs) {
+  model_ = new LineListModel(list, form, main, this);
+  setModel(model_);
+  setItemDelegate(new LineCellDelegate(list, form, this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(false);  // the delegate draws horizontal lines only
+  setWordWrap(false);
+  setFocusPolicy(Qt::StrongFocus);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  verticalHeader()->setMinimumSectionSize(kRowHeight);
+  QHeaderView* header = horizontalHeader();
+  header->setFixedHeight(kHeaderHeight);
+  header->setSectionsMovable(true);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setHighlightSections(false);
+  header->setSortIndicatorShown(true);
+  header->setStretchLastSection(false);
+  for (int c = 0; c < 3; ++c) setColumnWidth(c, kColumnWidths[c]);
+  // A double click on a divider sizes the column to fit.
+  connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) { resizeColumnToContents(c); });
+  connect(header, &QHeaderView::sectionClicked, this, [this](int c) { run([this, c] { form_.vt1HeaderClick(c); }); });
+
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (syncing_) return;
+    list_.setFocusedIndex(current.isValid() ? current.row() : -1);
+  });
+  connect(this, &QAbstractItemView::clicked, this, [this] { run([this] { form_.vt1Click(); }); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { run([this] { form_.vt1DblClick(); }); });
+
+  linemenu_ = new QMenu(this);
+  struct Item {
+    MenuItem* model;
+    void (CatalogueForm::*handler)();
+  };
+  for (const Item& item : {Item{&main.N17, &CatalogueForm::N17Click}, Item{&main.N18, &CatalogueForm::N18Click},
+                           Item{&main.N19, &CatalogueForm::N19Click}}) {
+    QAction* action = linemenu_->addAction(q(item.model->text()));
+    action->setVisible(item.model->visible());
+    chain(item.model->onChanged, [action, m = item.model] {
+      action->setText(q(m->text()));
+      action->setVisible(m->visible());
+      action->setEnabled(m->enabled());
+    });
+    connect(action, &QAction::triggered, this, [this, h = item.handler] { run([this, h] { (form_.*h)(); }); });
+  }
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { linemenu_->popup(viewport()->mapToGlobal(pos)); });
+
+  chain(list_.onSortStateChanged, [this] { showSortState(); });
+  chain(list_.onReset, [this] { showFocusedRow(); });
+  chain(list_.onFocusChanged, [this] { showFocusedRow(); });
+  showSortState();
+}
+
+void LineListView::run(const std::function<void()>& handler) { runHandler(dialogs_, handler); }
+
+void LineListView::showSortState() {
+  horizontalHeader()->setSortIndicator(list_.sortColumn(), list_.ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void LineListView::showFocusedRow() {
+  syncing_ = true;
+  const int row = list_.focused() ? list_.indexOf(*list_.focused()) : -1;
+  if (row < 0) {
+    selectionModel()->clear();
+  } else {
+    selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  syncing_ = false;
+  viewport()->update();
+}
+
+void LineListView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    run([this] { form_.vt1KeyPress(13); });
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+}  // namespace zq

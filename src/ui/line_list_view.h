@@ -1,0 +1,74 @@
+#pragma once
+// The line list `vt1`: a table view over LineList. Passive: it shows the rows,
+// paints them by the catalogue's drawing rule and forwards clicks, keys, header
+// clicks and the context menu `linemenu` to the CatalogueForm's handlers.
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "app/dialogs.h"
+#include "app/main_controls.h"
+#include "catalogue/catalogue_form.h"
+#include "catalogue/line_list.h"
+
+class QMenu;
+
+namespace zq {
+
+class LineListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  LineListModel(LineList& list, CatalogueForm& form, MainControls& main, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  LineList& list_;
+  CatalogueForm& form_;
+  MainControls& main_;
+};
+
+// Paints a cell: the band or focused-row fill (widened by 4 px each side), the
+// blended selection, a horizontal grid line, then the text.
+class LineCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  LineCellDelegate(LineList& list, CatalogueForm& form, QObject* parent = nullptr)
+      : QStyledItemDelegate(parent), list_(list), form_(form) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  LineList& list_;
+  CatalogueForm& form_;
+};
+
+class LineListView : public QTableView {
+  Q_OBJECT
+ public:
+  static constexpr int kColumnWidths[3] = {190, 80, 75};
+  static constexpr int kRowHeight = 20;
+  static constexpr int kHeaderHeight = 22;
+
+  LineListView(LineList& list, CatalogueForm& form, MainControls& main, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  QMenu* linemenu() const { return linemenu_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void showSortState();
+  void showFocusedRow();
+  void run(const std::function<void()>& handler);
+
+  LineList& list_;
+  CatalogueForm& form_;
+  Dialogs& dialogs_;
+  LineListModel* model_;
+  QMenu* linemenu_;
+  bool syncing_ = false;
+};
+
+}  // namespace zq

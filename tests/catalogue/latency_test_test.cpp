@@ -1,0 +1,265 @@
+// The batch latency test (real worker and pool threads over a scripted echo,
+// results delivered through the user-interface queue) and the single test.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue_fixture.h"
+#include "catalogue/latency_test.h"
+
+namespace zq {
+namespace {
+
+using ::testing::ElementsAre;
+
+class BatchTestFixture : public ::testing::Test {
+ protected:
+  BatchTestFixture() {
+    std::vector<LineRecord> rows;
+    for (const char* n : {"a", "b", "c", "d"}) {
+      LineRecord r;
+      r.name = std::string("L-") + n;
+      r.ip = std::string("ip:") + n;
+      rows.push_back(r);
+      names.push_back(r.name);
+    }
+    list.assign(rows);
+    m.IPAddrTxt.setItems(names);
+    m.IPAddrTxt.setItemIndex(0);
+  }
+  LatencyCallbacks callbacks() {
+    LatencyCallbacks cb;
+    cb.dialerStateText = [this] { return dialerState; };
+    cb.taskmincheck = [this] { return minimiseOption; };
+    cb.decodeAddress = test::fakeDecode;
+    return cb;
+  }
+  std::string delayOf(const std::string& name) const {
+    for (const auto& r : list.rows())
+      if (r.ps.name == name) return r.ps.delay;
+    return "?";
+  }
+  std::vector<std::string> delays() const {
+    std::vector<std::string> d;
+    for (const auto& r : list.rows()) d.push_back(r.ps.delay);
+    return d;
+  }
+  bool allMeasured() const {
+    for (const auto& r : list.rows())
+      if (r.ps.delay == "NA") return false;
+    return true;
+  }
+
+  test::CatalogueWorld w;
+  MainControls& m = w.ctx.main;
+  LineList list;
+  std::vector<std::string> names;
+  std::string dialerState = "Dialing";
+  bool minimiseOption = false;
+  PingForm pingForm{w.ctx};
+  LatencyTest tester{w.ctx, list, pingForm, callbacks(), LatencySettings{std::chrono::milliseconds(50), 2, 4}};
+};
+
+TEST_F(BatchTestFixture, ShowsNinetyPercentOfTheRoundTripAndSortsByDelay) {
+  w.echo.answer("ip:a", 111);
+  w.echo.answer("ip:b", 100);
+  w.echo.answer("ip:c", 1);
+  w.echo.answer("ip:d", 0);
+  list.setSortState(0, false);
+  tester.btn_speedClick();
+  EXPECT_EQ(m.btn_speed.text(), "暂停测速");
+  EXPECT_TRUE(w.ctx.timers.Timer1.enabled());
+  EXPECT_EQ(list.sortColumn(), 1);
+  EXPECT_TRUE(list.ascending());
+  ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return allMeasured(); }));
+  EXPECT_EQ(delayOf("L-a"), "99");
+  EXPECT_EQ(delayOf("L-b"), "90");
+  EXPECT_EQ(delayOf("L-c"), "0");
+  EXPECT_EQ(delayOf("L-d"), "0");
+  const EchoParams p = w.echo.lastParams();
+  EXPECT_EQ(p.payloadSize, 56);
+  EXPECT_EQ(p.ttl, 64);
+  EXPECT_EQ(p.timeoutMs, 4000);
+
+  w.scheduler.advance(2000);  // Timer1 re-sorts
+  EXPECT_THAT(delays(), ElementsAre("0", "0", "90", "99"));
+
+  tester.btn_speedClick();
+  EXPECT_EQ(m.btn_speed.text(), "批量测速");
+  EXPECT_FALSE(w.ctx.timers.Timer1.enabled());
+  EXPECT_TRUE(test::pumpUntil(w.scheduler, [&] { return !tester.workerRunning(); }));
+  EXPECT_THAT(delays(), ElementsAre("0", "0", "90", "99"));  // kept after the pause
+}
+
+TEST_F(BatchTestFixture, FailedEchoWritesTheFailureTextAndCountsLosses) {
+  struct Case {
+    int langindex;
+    const char* failure;
+  };
+  for (const Case& c : {Case{1, "禁ping"}, Case{2, "Unknown"}, Case{3, "[T]禁ping"}}) {
+    w.ctx.session.langindex = c.langindex;
+    list.assign({});
+    std::vector<LineRecord> rows(2);
+    rows[0].name = "up";
+    rows[0].ip = "ip:up";
+    rows[1].name = "down";
+    rows[1].ip = "ip:down";  // no reply scripted: time-out
+    list.assign(rows);
+    w.echo.answer("ip:up", 300);
+    m.btn_speed.setText("");
+    tester.btn_speedClick();
+    auto lost = [&] {
+      for (const auto& r : list.rows())
+        if (r.ps.name == "down") return r.ps.losttimes;
+      return 0;
+    };
+    ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return lost() >= 2 && delayOf("up") != "NA"; }));
+    tester.btn_speedClick();  // pause re-sorts
+    ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return !tester.workerRunning(); }));
+    EXPECT_EQ(list.at(0).ps.name, "up");
+    EXPECT_EQ(list.at(0).ps.delay, "270");
+    EXPECT_EQ(list.at(1).ps.delay, c.failure);
+    EXPECT_EQ(list.at(0).ps.losttimes, 0);
+  }
+}
+
+TEST_F(BatchTestFixture, PauseDropsResultsStillInFlight) {
+  w.echo.answer("ip:a", 20);
+  w.echo.answer("ip:b", 20);
+  w.echo.answer("ip:c", 20);
+  w.echo.answer("ip:d", 20);
+  w.echo.closeGate();
+  tester.btn_speedClick();
+  ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return w.echo.calls() >= 2; }));
+  tester.btn_speedClick();
+  EXPECT_EQ(m.btn_speed.text(), "批量测速");  // at once, while echoes still wait
+  w.echo.openGate();
+  ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return !tester.workerRunning(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  w.scheduler.runDue();
+  EXPECT_THAT(delays(), ElementsAre("NA", "NA", "NA", "NA"));
+
+  // A result for a row that is gone (the list was refilled) finds nothing.
+  list.batchTesting = true;
+  tester.tp1ProcessRequest(MythreadData{999, "ip:a", 0});
+  w.scheduler.runDue();
+  list.batchTesting = false;
+  EXPECT_THAT(delays(), ElementsAre("NA", "NA", "NA", "NA"));
+}
+
+TEST_F(BatchTestFixture, NothingStartsWithoutLines) {
+  m.IPAddrTxt.clear();
+  tester.btn_speedClick();
+  EXPECT_EQ(m.IPAddrTxt.focusRequests(), 1);
+  EXPECT_FALSE(list.batchTesting);
+  EXPECT_FALSE(tester.workerRunning());
+  EXPECT_EQ(m.btn_speed.text(), "批量测速");
+}
+
+TEST_F(BatchTestFixture, ConnectionSeenByTimer2StopsEverything) {
+  w.ctx.session.loginuser = "alice";
+  w.ctx.session.accountinfo = "到期 2027-01-01";
+  m.caption = "岚鲸动态IP官方版 v2020.5";
+  minimiseOption = true;
+  tester.btn_speedClick();
+  w.ctx.timers.Timer2.setEnabled(true);
+  w.scheduler.advance(1000);
+  EXPECT_TRUE(list.batchTesting);  // still dialling
+  EXPECT_EQ(m.statuslabel.text(), "未连接");
+
+  dialerState = "Connected/Online";
+  w.scheduler.advance(1000);
+  EXPECT_EQ(m.statuslabel.text(), "连接成功");
+  EXPECT_EQ(w.tray.minimized, 1);
+  EXPECT_EQ(w.tray.hint, "岚鲸动态IP官方版 v2020.5");
+  EXPECT_THAT(w.tray.balloons, ElementsAre("岚鲸动态IP官方版 v2020.5|用户名:alice\r\n到期 2027-01-01|10"));
+  EXPECT_FALSE(w.ctx.timers.Timer2.enabled());
+  EXPECT_FALSE(w.ctx.timers.Timer1.enabled());
+  EXPECT_FALSE(list.batchTesting);
+  EXPECT_EQ(m.btn_speed.text(), "批量测速");
+  EXPECT_TRUE(test::pumpUntil(w.scheduler, [&] { return !tester.workerRunning(); }));
+
+  // English texts, and no minimising with the option off.
+  w.ctx.session.langindex = 2;
+  minimiseOption = false;
+  w.ctx.timers.Timer2.fire();
+  EXPECT_EQ(m.statuslabel.text(), "Connected");
+  EXPECT_EQ(w.tray.balloons.back(), "岚鲸动态IP官方版 v2020.5|UserName:alice\r\n到期 2027-01-01|10");
+  EXPECT_EQ(w.tray.minimized, 1);
+}
+
+// ---- single test and the ping test window ----------------------------------
+
+class SingleTestFixture : public BatchTestFixture {
+ protected:
+  SingleTestFixture() {
+    w.setCatalogue("[香港]\nHK-01=a1,80%,1,1|1,k\nHK-02=\n");
+    m.AreaTxt2.setItems({"香港"});
+    m.AreaTxt2.setItemIndex(0);
+    m.IPAddrTxt.setItems({"HK-01", "HK-02"});
+    m.IPAddrTxt.setItemIndex(0);
+  }
+};
+
+TEST_F(SingleTestFixture, SevenReplyLinesWithTheButtonDisabledMeanwhile) {
+  w.echo.answer("ip:a1", 35);
+  std::vector<bool> enabledDuring;
+  w.scheduler.post([&] {
+    enabledDuring.push_back(m.cesu.enabled());
+    pingForm.Button1Click();  // a retry during the test is ignored
+    tester.cesuClick();       // and so is a second test
+  });
+  tester.cesuClick();
+  EXPECT_EQ(pingForm.ListBox1.items(), std::vector<std::string>(7, "HK-01:  time=35 ms"));
+  EXPECT_THAT(enabledDuring, ElementsAre(false));
+  EXPECT_TRUE(m.cesu.enabled());
+  EXPECT_TRUE(pingForm.shown());
+  EXPECT_EQ(pingForm.caption, "速度测试");
+  EXPECT_EQ(w.echo.lastParams().payloadSize, 32);
+  EXPECT_EQ(w.echo.lastParams().timeoutMs, 1000);
+
+  // The retry button empties the list and tests the line selected now.
+  w.echo.set("ip:a1", EchoResult{0, 1000, false});
+  pingForm.Button1Click();
+  EXPECT_EQ(pingForm.ListBox1.items(), std::vector<std::string>(7, "Request timed out."));
+}
+
+TEST_F(SingleTestFixture, ReplyLineDependsOnlyOnTheReportedTime) {
+  struct Case {
+    std::uint32_t t;
+    const char* line;
+  };
+  for (const Case& c : {Case{0, "HK-01:  time<1 ms"}, Case{1, "HK-01:  time=1 ms"}, Case{999, "HK-01:  time=999 ms"},
+                        Case{1000, "Request timed out."}, Case{4000, "Request timed out."}}) {
+    pingForm.ListBox1.clear();
+    pingForm.ICMPReply(c.t);
+    EXPECT_THAT(pingForm.ListBox1.items(), ElementsAre(c.line));
+  }
+  m.IPAddrTxt.clear();
+  pingForm.ICMPReply(35);
+  EXPECT_EQ(pingForm.ListBox1.items().back(), ":  time=35 ms");
+  EXPECT_THAT(w.dialogs.shown, ElementsAre("message: 发生错误，请关闭程序再重新运行"));
+}
+
+TEST_F(SingleTestFixture, RefusedOrFailingSingleTests) {
+  m.IPAddrTxt.setItems({"请选择服务器"});
+  m.IPAddrTxt.setItemIndex(0);
+  tester.cesuClick();
+  EXPECT_EQ(m.IPAddrTxt.focusRequests(), 1);
+  EXPECT_FALSE(pingForm.shown());
+  EXPECT_EQ(w.echo.calls(), 0);
+
+  // A line without a catalogue value: the message, then the first request fails.
+  w.ctx.session.langindex = 2;
+  m.IPAddrTxt.setItems({"HK-01", "HK-02"});
+  m.IPAddrTxt.setItemIndex(1);
+  tester.cesuClick();
+  EXPECT_THAT(w.dialogs.shown, ElementsAre("message: Error occurred, please close the program to run"));
+  EXPECT_EQ(w.echo.calls(), 1);
+  EXPECT_TRUE(pingForm.ListBox1.items().empty());
+  EXPECT_TRUE(m.cesu.enabled());
+  EXPECT_EQ(pingForm.caption, "Test Speed");
+  EXPECT_EQ(pingForm.Button1.text(), "Retry Test");
+}
+
+}  // namespace
+}  // namespace zq

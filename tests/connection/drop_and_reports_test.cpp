@@ -1,0 +1,257 @@
+// An established connection: the drop monitor with and without redial, the
+// traffic display, the online status reports and the stop report.
+#include <gtest/gtest.h>
+
+#include "connection_fixture.h"
+
+namespace zq::conntest {
+namespace {
+
+void connect(ConnectionFixture& f) {
+  f.form->btn_connClick();
+  f.advance(2000);
+  ASSERT_TRUE(f.form->session().vpnconnected) << f.status();
+}
+
+TEST(DropMonitor, WithoutRedialTheBalloonRepeatsEveryTwentySeconds) {
+  ConnectionFixture f;
+  connect(f);
+  f.simRas().dropConnection(f.form->session().connhandle);
+  f.advance(60000);
+  ASSERT_EQ(f.tray.balloons.size(), 3u);
+  EXPECT_EQ(f.tray.balloons[0].title, "Status Info");
+  EXPECT_EQ(f.tray.balloons[0].text, "vpn is disconnected");
+  EXPECT_EQ(f.tray.balloons[1].atMs - f.tray.balloons[0].atMs, 20000);
+  EXPECT_EQ(f.status(), "Disconnected");
+  EXPECT_FALSE(f.form->session().vpnconnected);
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_FALSE(f.timers().rast12.enabled());
+  EXPECT_TRUE(f.timers().autodialstatus.enabled());
+  EXPECT_EQ(f.form->session().redialcount, 0);
+  EXPECT_EQ(f.form->session().connhandle, 0u);
+}
+
+TEST(DropMonitor, RedialReconnectsAndChecksAtTheRedialInterval) {
+  ConnectionFixture f;
+  f.ctx->main.redialcheck.setChecked(true);
+  f.ctx->main.redialtime.setText("30");
+  connect(f);
+  const RasHandle first = f.form->session().connhandle;
+  f.simRas().dropConnection(first);
+  f.advance(20000);  // the drop check ticks, redials
+  EXPECT_EQ(f.form->session().redialcount, 1);
+  EXPECT_EQ(f.timers().autodialstatus.interval(), 30000);
+  ASSERT_EQ(f.tray.balloons.size(), 1u);
+  f.advance(3000);
+  EXPECT_TRUE(f.form->session().vpnconnected);
+  EXPECT_NE(f.form->session().connhandle, first);
+  EXPECT_EQ(f.status(), "Connected");
+
+  // The second drop is seen at the 30 s rhythm, counted from the redial.
+  f.simRas().dropConnection(f.form->session().connhandle);
+  f.advance(26000);
+  EXPECT_EQ(f.tray.balloons.size(), 1u);
+  f.advance(2000);
+  EXPECT_EQ(f.tray.balloons.size(), 2u);
+  EXPECT_EQ(f.form->session().redialcount, 2);
+}
+
+TEST(DropMonitor, StopsAfterOneThousandRedials) {
+  ConnectionFixture f;
+  f.ctx->main.redialcheck.setChecked(true);
+  connect(f);
+  f.form->session().redialcount = 999;
+  f.simRas().dropConnection(f.form->session().connhandle);
+  f.advance(20000);
+  EXPECT_EQ(f.form->session().redialcount, 1000);
+  EXPECT_FALSE(f.timers().autodialstatus.enabled());
+}
+
+TEST(TrafficDisplay, ShowsKilobytesAndOnlineTimeWhileConnected) {
+  ConnectionFixture f;
+  f.form->btn_connClick();
+  f.ctx->main.datalabel.setText("old");
+  f.form->rast12Timer();  // still dialling: nothing changes
+  EXPECT_EQ(f.ctx->main.datalabel.text(), "old");
+  f.advance(2000);
+  // Connected at 1.5 s; 1000 B/s sent and 4000 B/s received.
+  f.advance(10500 - 2000);
+  f.form->rast12Timer();
+  EXPECT_EQ(f.ctx->main.StatusBar1.panel(1), "Data:9KB/36KB  Time:00:00:10");
+  EXPECT_EQ(f.ctx->main.datalabel.text(), f.ctx->main.StatusBar1.panel(1));
+  EXPECT_EQ(f.ctx->main.datalabel.color(), kRed);
+  f.form->btn_disconnClick();
+  EXPECT_EQ(f.ctx->main.datalabel.color(), kWindowText);
+  EXPECT_EQ(f.ras->counters.StatsXmit(), 0u);
+}
+
+TEST(StatusReports, NoneForTheAccountsOwnCredentials) {
+  ConnectionFixture f;
+  connect(f);
+  f.advance(400000);
+  EXPECT_TRUE(f.scripted.statusReports.empty());
+  EXPECT_FALSE(f.timers().statuscheck.enabled());
+  f.form->btn_disconnClick();
+  EXPECT_TRUE(f.scripted.stopReports.empty());
+}
+
+// Issued credentials through the reference node; the reports go to it too.
+void connectIssued(ConnectionFixture& f, const std::string& user = "demo") {
+  f.ctx->session.loginuser = user;
+  f.ctx->session.checkdigesta = checkdigestaof(userdigestof(user, f.deployment()),
+                                               passdigestof("demo123", f.deployment()), f.deployment());
+  f.ctx->session.checkdigestb = checkdigestbof(f.ctx->session.checkdigesta, f.deployment());
+  f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
+  f.form->btn_connClick();
+  f.advance(2000);
+  ASSERT_TRUE(f.form->session().vpnconnected) << f.status();
+  ASSERT_FALSE(f.form->session().owncredentials);
+}
+
+TEST(StatusReports, TwoEarlyReportsThenOnePerPeriod) {
+  ConnectionFixture f(true);
+  connectIssued(f);
+  EXPECT_EQ(f.timers().statuscheck.interval(), 300000);
+  f.advance(4000);
+  ASSERT_EQ(f.nodeRequests("statuscheck").size(), 1u);
+  f.advance(16000);
+  EXPECT_EQ(f.nodeRequests("statuscheck").size(), 2u);
+  EXPECT_FALSE(f.timers().statuscheck1.enabled());
+  EXPECT_FALSE(f.timers().statuscheck2.enabled());
+  f.advance(300000 - 20000);
+  auto reports = f.nodeRequests("statuscheck");
+  ASSERT_EQ(reports.size(), 3u);
+  const auto& form = reports[2].form;
+  std::vector<std::string> names;
+  for (const auto& [k, v] : form) names.push_back(k);
+  EXPECT_EQ(names, (std::vector<std::string>{"serverip", "userpeerip", "clientip", "uniqueid", "username", "xmitdata",
+                                             "recvdata", "onlinetime"}));
+  EXPECT_EQ(form[0].second, "203.0.113.21");
+  EXPECT_EQ(form[1].second, "198.18.0.7");
+  EXPECT_EQ(form[2].second, "172.16.200.2");  // the sim's projection
+  EXPECT_EQ(form[3].second, f.form->session().uniqueid);
+  EXPECT_EQ(form[4].second, "demo");
+  EXPECT_EQ(form[7].second, "300000");
+}
+
+TEST(StatusReports, MarkerOnTheFirstReportHangsUpAndSkipsTheSecond) {
+  ConnectionFixture f(true);
+  connectIssued(f, "crowded");
+  f.advance(4000);
+  EXPECT_FALSE(f.form->session().vpnconnected);
+  EXPECT_EQ(f.status(), "Disconnected");
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.dialogs.messages[0],
+            "Your account has been beyond the online computer connection number, please check the previous "
+            "connection is disconnected");
+  EXPECT_EQ(f.nodeRequests("stopcheck").size(), 1u);
+  f.advance(20000);
+  EXPECT_EQ(f.nodeRequests("statuscheck").size(), 1u);
+  EXPECT_FALSE(f.timers().statuscheck2.enabled());
+  EXPECT_FALSE(f.timers().statuscheck.enabled());
+}
+
+TEST(StatusReports, MarkerTextsFollowTheirOwnColumnInTraditional) {
+  ConnectionFixture f;
+  f.ctx->session.langindex = 3;
+  f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "2")}});
+  f.scripted.ipcheckReplies.push_back(base64encode(base64encode("vpnuser01")) + f.deployment().separatorFirst +
+                                      encodecredential("vpnpass01", f.deployment()));
+  f.form->btn_connClick();
+  f.advance(2000);
+  ASSERT_TRUE(f.form->session().vpnconnected);
+  f.scripted.statusReplies.push_back(f.deployment().markerUsedUp);
+  f.advance(4000);
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.dialogs.messages[0], totraditional(*f.ctx->platform.charMapping, "您的帐户使用时间已用完，请充值后再试"));
+}
+
+TEST(StatusReports, FailingNodeKeepsTheFirstReportRetrying) {
+  ConnectionFixture f(true);
+  connectIssued(f);
+  f.node->setFailure("statuscheck", {refnode::FailureSwitch::Mode::Http500, 0});
+  f.advance(12000);
+  EXPECT_EQ(f.nodeRequests("statuscheck").size(), 3u);
+  EXPECT_TRUE(f.timers().statuscheck1.enabled());
+  EXPECT_FALSE(f.timers().statuscheck2.enabled());
+  f.node->setFailure("statuscheck", {});
+  f.advance(4000);
+  EXPECT_FALSE(f.timers().statuscheck1.enabled());
+  EXPECT_TRUE(f.timers().statuscheck2.enabled());
+}
+
+TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
+  ConnectionFixture f(true);
+  connectIssued(f);
+  f.advance(88000);  // 90 s after the dial started
+  f.form->btn_disconnClick();
+  auto stops = f.nodeRequests("stopcheck");
+  ASSERT_EQ(stops.size(), 1u);
+  const auto& form = stops[0].form;
+  std::vector<std::string> names;
+  for (const auto& [k, v] : form) names.push_back(k);
+  EXPECT_EQ(names, (std::vector<std::string>{"serverip", "clientip", "uniqueid", "username", "xmitdata", "recvdata",
+                                             "onlinetime"}));
+  EXPECT_EQ(form[0].second, "203.0.113.21");
+  EXPECT_EQ(form[1].second, "198.18.0.7");
+  EXPECT_EQ(form[2].second, f.form->session().uniqueid);
+  EXPECT_EQ(form[3].second, "demo");
+  EXPECT_EQ(form[6].second, "90000");
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_FALSE(f.entryExists());
+}
+
+TEST(StopReport, NotSentForAConnectionThatHasDropped) {
+  ConnectionFixture f;
+  f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "2")}});
+  f.scripted.ipcheckReplies.push_back(base64encode(base64encode("vpnuser01")) + f.deployment().separatorFirst +
+                                      encodecredential("vpnpass01", f.deployment()));
+  f.form->btn_connClick();
+  f.advance(2000);
+  ASSERT_FALSE(f.form->session().owncredentials);
+  f.simRas().dropConnection(f.form->session().connhandle);
+  f.form->btn_disconnClick();
+  EXPECT_TRUE(f.scripted.stopReports.empty());
+}
+
+TEST(Disconnect, OnlyTheButtonStopsTheAutoChange) {
+  ConnectionFixture f;
+  f.ctx->main.aclcheck.setChecked(true);
+  connect(f);
+  ASSERT_TRUE(f.timers().autochangeline.enabled());
+  f.form->btn_disconn2Click();
+  EXPECT_TRUE(f.timers().autochangeline.enabled());
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_EQ(f.steps.count("release"), 1);
+  f.form->btn_disconnClick();
+  EXPECT_FALSE(f.timers().autochangeline.enabled());
+  EXPECT_EQ(f.ctx->main.StatusBar1.panel(0), "Disconnected");
+  EXPECT_EQ(f.status(), "Disconected");
+}
+
+TEST(Disconnect, HangupOfAValidNameWithoutEntryDoesNothing) {
+  ConnectionFixture f;
+  f.form->session().entryname = "0101000";
+  f.form->hangupentry();
+  EXPECT_EQ(f.faulty.deletes, 0);
+  EXPECT_EQ(f.faulty.hangUps, 0);
+}
+
+TEST(Disconnect, DuringTheDialHangsUpAndDeletesTheEntry) {
+  ConnectionFixture f;
+  f.form->btn_connClick();
+  ASSERT_TRUE(f.entryExists());
+  f.form->btn_disconnClick();
+  EXPECT_FALSE(f.entryExists());
+  EXPECT_EQ(f.form->session().connhandle, 0u);
+  std::vector<RasConnInfo> active;
+  f.faulty.enumConnections(active);
+  EXPECT_TRUE(active.empty());
+  // The progress monitor stays until it sees a result; it never reports one now.
+  f.advance(20000);
+  EXPECT_EQ(f.status(), "Disconected");
+  EXPECT_FALSE(f.form->session().vpnconnected);
+}
+
+}  // namespace
+}  // namespace zq::conntest

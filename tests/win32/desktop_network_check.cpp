@@ -1,0 +1,93 @@
+// Web-address filter, host lookup, ICMP echo on loopback, atoms and IP Helper tables.
+#include <windows.h>
+
+#include "check.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_host_resolver.h"
+#include "platform/win32/win32_hotkeys.h"
+#include "platform/win32/win32_icmp.h"
+#include "platform/win32/win32_iphelper.h"
+
+using namespace zq;
+
+CHECK_GROUP("url opener: only web addresses reach the shell") {
+  const struct {
+    const char* url;
+    bool web;
+  } cases[] = {
+      {"http://www.example.com/zelqonclient/news.htm", true},
+      {"HTTPS://shop.example.com/?a=1&b=2", true},
+      {"http://", false},
+      {"C:\\Windows\\System32\\calc.exe", false},
+      {"file:///C:/Windows/System32/calc.exe", false},
+      {"javascript:alert(1)", false},
+      {"\\\\server\\share\\setup.exe", false},
+      {"http://example.com/\r\nx", false},
+      {"", false},
+  };
+  for (const auto& c : cases) CHECK_NOTE(win32::isWebAddress(c.url) == c.web, c.url);
+  win32::Win32UrlOpener opener;
+  CHECK(!opener.open("C:\\Windows\\System32\\calc.exe"));
+}
+
+CHECK_GROUP("host lookup: dotted address and unknown names") {
+  win32::Win32HostResolver resolver;
+  CHECK(resolver.resolveIPv4("127.0.0.1") == std::vector<std::uint32_t>{0x7F000001u});
+  CHECK(resolver.resolveIPv4(std::string(300, 'a')).empty());
+  CHECK(resolver.resolveIPv4(std::string("127.0.0.1\0evil", 14)).empty());
+  CHECK(win32::toAnsiCodePage("plain.example.net") == "plain.example.net");
+}
+
+CHECK_GROUP("icmp: loopback echo and an unresolvable address") {
+  win32::Win32IcmpEcho icmp;
+  const EchoResult r = icmp.echo("127.0.0.1", EchoParams{56, 64, 1000});
+  std::printf("  echo 127.0.0.1: replies=%d rtt=%u error=%d\n", r.replies, r.roundTripMs, r.error ? 1 : 0);
+  CHECK(!r.error);
+  CHECK(r.replies == 1);
+  const EchoResult bad = icmp.echo("no-such-host.invalid", EchoParams{});
+  CHECK(bad.error && bad.replies == 0);
+}
+
+CHECK_GROUP("atoms: add, find, delete") {
+  win32::Win32GlobalAtoms atoms;
+  const std::uint16_t atom = atoms.addAtom("ZqCheckHotKey");
+  CHECK(atom >= 0xC000);
+  CHECK(atoms.findAtom("ZqCheckHotKey") == atom);
+  CHECK(atoms.addAtom("ZqCheckHotKey") == atom);  // reused, one more reference
+  CHECK(atoms.deleteAtom(atom));
+  CHECK(atoms.deleteAtom(atom));
+  CHECK(atoms.findAtom("ZqCheckHotKey") == 0);
+  CHECK(!atoms.deleteAtom(0));
+}
+
+CHECK_GROUP("ip helper: masks and the system tables") {
+  CHECK(win32::prefixToMask(24) == "255.255.255.0");
+  CHECK(win32::prefixToMask(0) == "0.0.0.0");
+  CHECK(win32::prefixToMask(32) == "255.255.255.255");
+  CHECK(win32::prefixToMask(9) == "255.128.0.0");
+
+  win32::Win32IpHelper ip;
+  std::vector<IpForwardRow> routes;
+  const int rc = ip.forwardTable(routes, true);
+  std::printf("  GetIpForwardTable = %d (%zu rows)\n", rc, routes.size());
+  CHECK(rc == 0);
+  for (std::size_t i = 1; i < routes.size(); ++i) {
+    CHECK(ntohl(routes[i - 1].dest) <= ntohl(routes[i].dest));
+  }
+  std::vector<IpAddrRow> addresses;
+  CHECK(ip.addressTable(addresses, true) == 0);
+  bool loopback = false;
+  for (const auto& a : addresses) loopback = loopback || networkToDotted(a.addr) == "127.0.0.1";
+  CHECK(loopback);
+  std::vector<IpNetRow> neighbours;
+  std::printf("  GetIpNetTable = %d (%zu rows)\n", ip.neighbourTable(neighbours, false), neighbours.size());
+  std::vector<AdapterInfo> adapters;
+  const int arc = ip.adapters(adapters);
+  std::printf("  adapters = %d (%zu)\n", arc, adapters.size());
+  for (const auto& a : adapters) {
+    std::printf("    %s if=%u first=%s gw=%s\n", a.name.c_str(), a.ifIndex,
+                a.addresses.empty() ? "-" : a.addresses[0].address.c_str(),
+                a.gateways.empty() ? "-" : a.gateways[0].c_str());
+  }
+  CHECK(arc == 0);
+}

@@ -1,0 +1,16 @@
+// Runs every check group; pass a group name to run only the groups whose
+// name contains it.
+#include <cstring>
+
+#include "check.h"
+
+int main(int argc, char** argv) {
+  using namespace zq::wincheck;
+  for (const Group& group : groups()) {
+    if (argc > 1 && !std::strstr(group.name, argv[1])) continue;
+    std::printf("[ %s ]\n", group.name);
+    group.run();
+  }
+  std::printf("%d passed, %d failed\n", counters().passed, counters().failed);
+  return counters().failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,106 @@
+// The entry property translation, and what the dialer answers without a phonebook entry.
+#include <windows.h>
+#include <ras.h>
+#include <raserror.h>
+
+#include "check.h"
+#include "platform/virtual_scheduler.h"
+#include "platform/win32/ras_entry_mapping.h"
+#include "platform/win32/win32_ras.h"
+
+using namespace zq;
+
+namespace {
+
+// The PPTP entry with enhanced encryption, as the connect sequence writes it.
+RasEntryProps pptpEntry() {
+  RasEntryProps p;
+  p.deviceType = "vpn";
+  p.deviceName = "WAN 微型端口 (PPTP)";
+  p.vpnStrategy = VpnStrategy::PptpFirst;
+  p.localPhoneNumber = "vpn7.example.net";
+  p.previewUserPw = p.previewPhoneNumber = true;
+  p.requireDataEncryption = true;
+  p.encryptionType = EncryptionType::Require;
+  p.requireEncryptedPassword = p.requireMsChap2 = true;
+  p.softwareCompression = p.custom = true;
+  return p;
+}
+
+}  // namespace
+
+CHECK_GROUP("ras: entry properties to RASENTRYW and back") {
+  RASENTRYW e;
+  CHECK(win32::buildRasEntry(pptpEntry(), e));
+  CHECK(e.dwSize == sizeof(RASENTRYW));
+  CHECK(std::wstring(e.szDeviceType) == L"vpn");
+  CHECK(std::wstring(e.szDeviceName) == L"WAN \u5fae\u578b\u7aef\u53e3 (PPTP)");
+  CHECK(std::wstring(e.szLocalPhoneNumber) == L"vpn7.example.net");
+  CHECK(e.dwVpnStrategy == VS_PptpFirst && e.dwEncryptionType == ET_Require && e.dwType == RASET_Vpn);
+  CHECK(e.dwFramingProtocol == RASFP_Ppp && e.dwfNetProtocols == RASNP_Ip);
+  const DWORD expected = RASEO_PreviewUserPw | RASEO_PreviewPhoneNumber | RASEO_RequireDataEncryption |
+                         RASEO_IpHeaderCompression | RASEO_SwCompression | RASEO_RequireEncryptedPw |
+                         RASEO_RequireMsCHAP2 | RASEO_Custom | RASEO_RemoteDefaultGateway;
+  CHECK(e.dwfOptions == expected);
+
+  const RasEntryProps back = win32::readRasEntry(e);
+  const RasEntryProps want = pptpEntry();
+  CHECK(back.deviceName == want.deviceName && back.localPhoneNumber == want.localPhoneNumber);
+  CHECK(back.vpnStrategy == want.vpnStrategy && back.encryptionType == want.encryptionType);
+  CHECK(back.requirePap == false && back.requireMsChap2 && back.custom && back.remoteDefaultGateway && back.tcpIp);
+
+  // L2TP with the optional encryption set and the three older protocols.
+  RasEntryProps l2tp = pptpEntry();
+  l2tp.vpnStrategy = VpnStrategy::L2tpOnly;
+  l2tp.encryptionType = EncryptionType::Optional;
+  l2tp.requirePap = l2tp.requireChap = l2tp.requireMsChap = true;
+  CHECK(win32::buildRasEntry(l2tp, e));
+  CHECK(e.dwVpnStrategy == VS_L2tpOnly && e.dwEncryptionType == ET_Optional);
+  CHECK((e.dwfOptions & (RASEO_RequirePAP | RASEO_RequireCHAP | RASEO_RequireMsCHAP)) ==
+        (RASEO_RequirePAP | RASEO_RequireCHAP | RASEO_RequireMsCHAP));
+}
+
+CHECK_GROUP("ras: texts that do not fit are refused, not cut") {
+  RasEntryProps p = pptpEntry();
+  p.localPhoneNumber = std::string(RAS_MaxPhoneNumber, '9');  // the longest that fits
+  RASENTRYW e;
+  CHECK(win32::buildRasEntry(p, e));
+  p.localPhoneNumber += '9';
+  CHECK(!win32::buildRasEntry(p, e));
+  VirtualScheduler ui;
+  win32::Win32RasApi ras(ui);
+  CHECK(ras.setEntryProperties("0507959045", p) == ERROR_INVALID_PARAMETER);
+  CHECK(ras.setEntryDialParams(std::string(RAS_MaxEntryName + 1, 'x'), "u", "p") == ERROR_INVALID_PARAMETER);
+}
+
+CHECK_GROUP("ras: state and error texts, unknown handles") {
+  VirtualScheduler ui;
+  win32::Win32RasApi ras(ui);
+  CHECK(ras.statusText(8192) == "Connected/Online");
+  CHECK(ras.statusText(8193) == "Disconnected");
+  CHECK(!ras.statusText(691).empty());
+  int state = -1, error = -1;
+  CHECK(ras.connectStatus(0, state, error) == ERROR_INVALID_HANDLE && state == -1);
+  CHECK(ras.hangUp(42, 3000) == ERROR_INVALID_HANDLE);
+  std::uint32_t sent = 7, received = 7;
+  CHECK(ras.statistics(0, sent, received) == ERROR_INVALID_HANDLE && sent == 7);
+  std::string client, server;
+  CHECK(ras.projection(0, client, server) == ERROR_INVALID_HANDLE);
+}
+
+// What the dialer itself says here (on Wine most of it is a stub): printed, not checked.
+CHECK_GROUP("ras: report of the system's answers") {
+  VirtualScheduler ui;
+  win32::Win32RasApi ras(ui);
+  std::printf("  RasValidateEntryNameW(\"zq-check\") = %d\n", ras.validateEntryName("zq-check"));
+  std::printf("  RasSetEntryPropertiesW = %d\n", ras.setEntryProperties("zq-check", pptpEntry()));
+  RasEntryProps back;
+  std::printf("  RasGetEntryPropertiesW = %d\n", ras.getEntryProperties("zq-check", back));
+  std::printf("  RasSetEntryDialParamsW = %d\n", ras.setEntryDialParams("zq-check", "user", "pass"));
+  RasDialParams params;
+  std::printf("  RasGetEntryDialParamsW = %d\n", ras.getEntryDialParams("zq-check", params));
+  std::vector<RasConnInfo> connections;
+  std::printf("  RasEnumConnectionsW = %d (%zu)\n", ras.enumConnections(connections), connections.size());
+  std::printf("  RasDeleteEntryW = %d\n", ras.deleteEntry("zq-check"));
+  std::printf("  RasGetErrorStringW(691) -> \"%s\"\n", ras.statusText(691).c_str());
+}
