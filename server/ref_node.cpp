@@ -115,7 +115,8 @@ struct RefNode::Impl {
       j["headers"] = nlohmann::json::array();
       for (const auto& [n, v] : r.headers) j["headers"].push_back({n, v});
       j["form"] = nlohmann::json::array();
-      for (const auto& [n, v] : r.form) j["form"].push_back({n, v});
+      // Passwords stay out of the file; the in-memory log keeps them for tests.
+      for (const auto& [n, v] : r.form) j["form"].push_back({n, n.rfind("Upassword", 0) == 0 ? "(hidden)" : v});
       std::ofstream out(logPath, std::ios::app | std::ios::binary);
       out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }

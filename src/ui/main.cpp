@@ -1,2 +1,144 @@
-// placeholder, replaced by the client entry
-int main() { return 0; }
+// The client's entry: the application with its title and skin, the main window
+// (whose creation runs the modal login), the windows used later, the message loop.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/convert.h"
+#include "app/deployment.h"
+#include "app/startup/login_form.h"
+#include "app/startup/program_options.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/sim/sim_machine.h"
+#include "platform/sim/sim_platform.h"
+#include "ui/login_window.h"
+#include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
+#include "ui/qt_scheduler.h"
+#include "ui/qt_tray.h"
+#include "ui/skin.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string u(const QString& s) { return s.toUtf8().toStdString(); }
+
+constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
+
+int startFailure(const QString& text) {
+  QMessageBox::critical(nullptr, q(kAppTitle), text);
+  return 1;
+}
+
+// Where the simulated machine lives when none is named: a copy of the demo
+// machine in the user's data folder, made once so later runs keep their state.
+std::string defaultMachinePath(const std::string& deployPath) {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  if (dir.isEmpty()) dir = QDir::tempPath() + "/zelqon-client";
+  QDir().mkpath(dir);
+  const QString target = dir + "/machine.json";
+  if (!QFileInfo::exists(target)) {
+    const QString demo = QFileInfo(q(deployPath)).absolutePath() + "/demo-machine.json";
+    if (QFileInfo::exists(demo)) QFile::copy(demo, target);
+  }
+  return u(target);
+}
+
+// Ends the process at once, as the close handler's last step asks.
+[[noreturn]] void exitNow(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(q(kAppTitle));
+  QApplication::setQuitOnLastWindowClosed(false);
+  zq::applySkin(app);
+
+  std::vector<std::string> args;
+  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(u(a));
+  std::string why;
+  auto options = zq::parseProgramOptions(args, &why);
+  if (!options) return startFailure(q(why));
+
+  const std::string exeDir = u(QApplication::applicationDirPath());
+  std::string deployPath = options->deployPath;
+  if (deployPath.empty()) {
+    deployPath = zq::findDefaultDeployment(exeDir, {}, [](const std::string& p) { return QFileInfo::exists(q(p)); });
+  }
+  if (deployPath.empty()) return startFailure("No deployment settings: give --deploy FILE (deploy/demo.ini).");
+  auto deployment = zq::DeploymentSettings::load(deployPath, &why);
+  if (!deployment) return startFailure(q("Deployment settings " + deployPath + ": " + why));
+
+  std::string machinePath = options->machinePath;
+  if (machinePath.empty()) machinePath = zq::SimMachine::pathFromCommandLine({}).value_or(std::string());
+  if (machinePath.empty()) machinePath = defaultMachinePath(deployPath);
+
+  std::unique_ptr<zq::SimMachine> machine;
+  try {
+    machine = std::make_unique<zq::SimMachine>(machinePath);
+  } catch (const std::exception& e) {
+    return startFailure(q(e.what()));
+  }
+
+  zq::QtScheduler scheduler;
+  auto sim = zq::makeSimPlatform(*machine, scheduler);
+  zq::Platform platform = sim->platform();
+  zq::CurlHttpClient http;
+  platform.http = &http;
+
+  zq::AppContext* context = nullptr;
+  zq::QtDialogs dialogs([&context] { return context ? context->appTitle() : std::string(kAppTitle); });
+  zq::QtTray tray(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
+  zq::AppContext ctx(platform, scheduler, dialogs, tray, *deployment);
+  context = &ctx;
+
+  auto setAppTitle = [](const std::string& title) { QApplication::setApplicationName(q(title)); };
+  auto runLogin = [&] {
+    if (!options->autoLogin) {
+      zq::runLoginWindow(ctx, zq::LoginRequests::over(http), http, setAppTitle);
+      return;
+    }
+    // Test aid: the login window with the credentials typed in, logging in by itself.
+    zq::LoginWindow login(ctx, zq::LoginRequests::over(http), http, setAppTitle);
+    login.form().controls.edt_user.setText(options->autoLogin->first);
+    login.form().controls.edt_pass.setText(options->autoLogin->second);
+    QTimer::singleShot(800, &login, [&] { zq::runHandler(dialogs, [&] { login.form().btn_loginClick(); }); });
+    login.exec();
+  };
+
+  zq::MainFormLaterSteps laterSteps;
+  zq::ConnectionSteps connectionSteps;
+  zq::MainWindow window(ctx, http, laterSteps, connectionSteps,
+                        zq::MainWindowSeams{runLogin, [](int code) { exitNow(code); }, exeDir});
+  tray.setWindow(&window);
+  tray.setContextMenu(window.taskmenu1());
+  tray.onLeftClick = [&] { zq::runHandler(dialogs, [&] { window.form().N9Click(); }); };
+
+  window.runFormCreate();  // the login; a failed one has ended the process here
+  window.createLaterWindows();
+  window.show();
+
+  if (!options->screenshotPath.empty()) {
+    // Test aid: save the main window once the first-show work and the pages are done.
+    QTimer::singleShot(options->screenshotDelayMs, &window, [&] {
+      window.grab().save(q(options->screenshotPath));
+      window.close();
+    });
+  }
+  return app.exec();
+}

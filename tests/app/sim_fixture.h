@@ -14,7 +14,10 @@ namespace zq::apptest {
 
 class SimFixture {
  public:
-  SimFixture() : path_(freshPath()), machine_(std::make_unique<SimMachine>(path_.string())) { reopen(); }
+  SimFixture() : path_(freshPath()), machine_(std::make_unique<SimMachine>(path_.string())) {
+    reopen();
+    registry().createKey(Hive::LocalMachine, "SOFTWARE");  // present on every Windows machine
+  }
   ~SimFixture() {
     sim_.reset();
     machine_.reset();

@@ -131,7 +131,7 @@ TEST(StatusReports, TwoEarlyReportsThenOnePerPeriod) {
   EXPECT_EQ(form[2].second, "172.16.200.2");  // the sim's projection
   EXPECT_EQ(form[3].second, f.form->session().uniqueid);
   EXPECT_EQ(form[4].second, "demo");
-  EXPECT_EQ(form[7].second, "300000");
+  EXPECT_EQ(form[7].second, "302000");  // counted from the start of the dial
 }
 
 TEST(StatusReports, MarkerOnTheFirstReportHangsUpAndSkipsTheSecond) {

@@ -42,7 +42,7 @@ class TempMachineFile {
 
 // Machine file + machine + scheduler + platform, echo sleeping scaled to zero.
 struct SimRig {
-  explicit SimRig(const std::string& json = "{}") : file(json), machine(file.path()) {
+  explicit SimRig(const std::string& json = "{}") : file(json), machine(file.path(), SimMachine::Sync::Fast) {
     sim = makeSimPlatform(machine, scheduler);
     p = sim->platform();
   }

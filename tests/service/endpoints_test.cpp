@@ -80,8 +80,12 @@ TEST(Endpoints, AccountCheckUsesTheLanguageVariantAndFallsBackToTheSpareHost) {
     s.langindex = c.langindex;
     s.mainhost = "main:1";
     s.sparehost = "spare:2";
-    if (c.firstFails) http.fail(); else http.reply(c.reply);
-    if (c.firstFails) { if (c.secondFails) http.fail(); else http.reply(c.reply); }
+    if (!c.firstFails) {
+      http.reply(c.reply);
+    } else {
+      http.fail();
+      if (c.secondFails) http.fail(); else http.reply(c.reply);
+    }
     EXPECT_EQ(accountcheck(http, s, "demo", "demo123"), c.reply);
     EXPECT_EQ(s.mainhost, c.mainhostAfter);
     ASSERT_EQ(http.sent.size(), c.firstFails ? 2u : 1u);
@@ -186,7 +190,7 @@ TEST(Endpoints, IpcheckRepliesGiveTheDialCredentials) {
     IpcheckCredentials r = readipcheckreply(c.reply, d, "demo", "demo123");
     EXPECT_EQ(r.kind, c.kind);
     EXPECT_EQ(r.username, c.username);
-    if (!c.username.empty() || c.kind == Kind::Empty) EXPECT_EQ(r.password, c.password);
+    EXPECT_EQ(r.password, c.password);
     EXPECT_EQ(r.owncredentials, c.own);
   }
 }

@@ -226,12 +226,14 @@ TEST_F(RefNodeTest, PagesAndTheRequestLogFile) {
                            "/zelqonclient/support.htm", "/product/index"})
     EXPECT_THAT(httpget(http, serviceurl(node.hostport(), page)), ::testing::HasSubstr("<html>")) << page;
   sendstopreport(http, node.hostport(), {"s", "c", "u", "demo", 1, 2, 3});
+  accountcheck(http, session, "demo", "secret-pass");
   std::ifstream in(log);
-  std::string line, last;
-  int lines = 0;
-  while (std::getline(in, line)) ++lines, last = line;
-  EXPECT_EQ(lines, 6);
-  EXPECT_THAT(last, ::testing::HasSubstr("\"form\":[[\"serverip\",\"s\"],[\"clientip\",\"c\"]"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_THAT(lines[5], ::testing::HasSubstr("\"form\":[[\"serverip\",\"s\"],[\"clientip\",\"c\"]"));
+  EXPECT_THAT(lines[6], ::testing::HasSubstr("[\"UserID\",\"demo\"]"));
+  EXPECT_THAT(lines[6], Not(::testing::HasSubstr("secret-pass")));
 }
 
 TEST(RefNodeConfig, BadConfigurationsAreRefusedWithAReason) {

@@ -3,6 +3,9 @@
 #include <ras.h>
 #include <raserror.h>
 
+#include <thread>
+#include <tuple>
+
 #include "check.h"
 #include "platform/virtual_scheduler.h"
 #include "platform/win32/ras_entry_mapping.h"
@@ -88,6 +91,47 @@ CHECK_GROUP("ras: state and error texts, unknown handles") {
   CHECK(ras.projection(0, client, server) == ERROR_INVALID_HANDLE);
 }
 
+CHECK_GROUP("ras: dial progress reaches the user-interface thread") {
+  VirtualScheduler ui;
+  std::vector<std::tuple<RasHandle, int, int, std::thread::id>> seen;
+  auto alive = std::make_shared<bool>(true);
+  win32::Win32RasApi::DialContext context;
+  context.handle = 5;
+  context.ui = &ui;
+  context.alive = alive;
+  context.notify = [&seen](RasHandle h, int state, int error) {
+    seen.emplace_back(h, state, error, std::this_thread::get_id());
+  };
+
+  // Called on a thread of the dialer, as RAS does.
+  bool moreAfterDevice = false, moreAfterConnected = true;
+  std::thread ras([&] {
+    moreAfterDevice = win32::deliverDialProgress(context, RASCS_DeviceConnected, 0);
+    moreAfterConnected = win32::deliverDialProgress(context, RASCS_Connected, 0);
+  });
+  ras.join();
+  CHECK(moreAfterDevice && !moreAfterConnected && context.finished.load());
+  CHECK(seen.empty());  // nothing runs on the dialer's thread
+  ui.runDue();
+  CHECK(seen.size() == 2);
+  if (seen.size() == 2) {
+    CHECK(std::get<0>(seen[1]) == 5 && std::get<1>(seen[1]) == RASCS_Connected && std::get<2>(seen[1]) == 0);
+    CHECK(std::get<3>(seen[0]) == std::this_thread::get_id());
+  }
+
+  // A failed dial ends the notifications; once the dialer object is gone,
+  // notifications still queued are dropped.
+  win32::Win32RasApi::DialContext failing;
+  failing.handle = 6;
+  failing.ui = &ui;
+  failing.alive = alive;
+  failing.notify = context.notify;
+  CHECK(!win32::deliverDialProgress(failing, RASCS_ConnectDevice, 800));
+  alive.reset();
+  ui.runDue();
+  CHECK(seen.size() == 2);
+}
+
 // What the dialer itself says here (on Wine most of it is a stub): printed, not checked.
 CHECK_GROUP("ras: report of the system's answers") {
   VirtualScheduler ui;
@@ -101,6 +145,13 @@ CHECK_GROUP("ras: report of the system's answers") {
   std::printf("  RasGetEntryDialParamsW = %d\n", ras.getEntryDialParams("zq-check", params));
   std::vector<RasConnInfo> connections;
   std::printf("  RasEnumConnectionsW = %d (%zu)\n", ras.enumConnections(connections), connections.size());
+  RasHandle handle = 0;
+  int notified = 0;
+  const int dialRc = ras.dial({"zq-check", "", "user", "pass"}, handle, [&](RasHandle, int, int) { ++notified; });
+  Sleep(200);
+  ui.runDue();
+  std::printf("  RasDialW = %d (handle %u, %d notifications)\n", dialRc, handle, notified);
+  if (handle) std::printf("  RasHangUpW = %d\n", ras.hangUp(handle, 3000));
   std::printf("  RasDeleteEntryW = %d\n", ras.deleteEntry("zq-check"));
   std::printf("  RasGetErrorStringW(691) -> \"%s\"\n", ras.statusText(691).c_str());
 }

@@ -24,7 +24,7 @@ std::string folderOf(const std::string& path) {
 
 // Writes `text` to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`, so a reader never sees half a document.
-void writeAtomically(const std::string& path, const std::string& text) {
+void writeAtomically(const std::string& path, const std::string& text, bool durable) {
   static std::atomic<unsigned> counter{0};
   std::string temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -43,7 +43,7 @@ void writeAtomically(const std::string& path, const std::string& text) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if ((durable && ::fsync(fd) != 0) || ::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
     throw SimMachineError("cannot flush machine file " + temp + ": " + std::strerror(err));
@@ -53,6 +53,7 @@ void writeAtomically(const std::string& path, const std::string& text) {
     ::unlink(temp.c_str());
     throw SimMachineError("cannot replace machine file " + path + ": " + std::strerror(err));
   }
+  if (!durable) return;
   int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
@@ -62,7 +63,7 @@ void writeAtomically(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-SimMachine::SimMachine(std::string path) : path_(std::move(path)) {
+SimMachine::SimMachine(std::string path, Sync sync) : path_(std::move(path)), sync_(sync) {
   if (path_.empty()) throw SimMachineError("no machine file given");
   std::ifstream probe(path_);
   if (!probe) {
@@ -107,7 +108,7 @@ void SimMachine::reload() {
 }
 
 void SimMachine::save() {
-  writeAtomically(path_, doc_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+  writeAtomically(path_, doc_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), sync_ == Sync::Durable);
 }
 
 std::optional<std::string> SimMachine::pathFromCommandLine(const std::vector<std::string>& args) {

@@ -22,10 +22,15 @@ class SimMachineError : public std::runtime_error {
 
 class SimMachine {
  public:
+  // Durable: each write-back is flushed to disk (fsync) before the rename.
+  // Fast: the rename alone, still atomic for readers; for tests, where a
+  // power cut does not matter and hundreds of writes would wait on the disk.
+  enum class Sync { Durable, Fast };
+
   // Opens the machine file. A missing file starts an empty machine, written at
   // once; a file that cannot be read or parsed throws SimMachineError with a
   // message naming the file.
-  explicit SimMachine(std::string path);
+  explicit SimMachine(std::string path, Sync sync = Sync::Durable);
 
   const std::string& path() const { return path_; }
 
@@ -49,6 +54,7 @@ class SimMachine {
   void save();  // with mutex_ held
 
   std::string path_;
+  Sync sync_;
   mutable std::mutex mutex_;
   nlohmann::json doc_;
 };

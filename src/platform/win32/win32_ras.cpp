@@ -9,7 +9,6 @@
 #include "platform/win32/wide_text.h"
 
 namespace zq::win32 {
-
 namespace {
 
 // Erases credentials from a stack structure before it goes out of scope.

@@ -1,0 +1,31 @@
+#pragma once
+// The client's command line. Besides the files it runs on (deployment settings,
+// simulated machine) it knows two test aids for unattended runs under a virtual
+// display: a screenshot of the main window and a login without typing.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+struct ProgramOptions {
+  std::string deployPath;   // --deploy FILE
+  std::string machinePath;  // --machine FILE (else ZQ_SIM_MACHINE)
+  // Test aids.
+  std::string screenshotPath;  // --screenshot FILE: save the main window, then close it
+  int screenshotDelayMs = 6000;  // --screenshot-delay MS
+  std::optional<std::pair<std::string, std::string>> autoLogin;  // --auto-login USER PASS
+};
+
+// Parses the arguments after the program name; on an unknown option or a
+// missing value returns nullopt and says why in `error`.
+std::optional<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args, std::string* error);
+
+// The deployment file when none is given: deploy/demo.ini in the executable's
+// folder or one of its parent folders (a build tree inside the source tree),
+// then in `sourceDir`. Empty when there is none.
+std::string findDefaultDeployment(const std::string& exeDir, const std::string& sourceDir,
+                                  const std::function<bool(const std::string&)>& exists);
+
+}  // namespace zq

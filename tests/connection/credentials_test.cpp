@@ -1,0 +1,129 @@
+// Dial credentials by line mark, and every kind of line-query reply as the
+// reference node gives it.
+#include <gtest/gtest.h>
+
+#include "connection/credentials.h"
+#include "connection_fixture.h"
+
+namespace zq::conntest {
+namespace {
+
+TEST(FixedCredentials, ByMark) {
+  struct Case {
+    const char* marknum;
+    std::optional<DialCredentials> expected;
+  } cases[] = {
+      {"1", DialCredentials{"abc", "pw", true}},
+      {"3", DialCredentials{"radiuszel03\\abc", "pw", true}},
+      {"4", DialCredentials{"radiuszel04\\abc", "pw", true}},
+      {"7", DialCredentials{"radiuszel07\\abc", "pw", true}},
+      {"2", std::nullopt},
+      {"", std::nullopt},
+      {"8", std::nullopt},
+      {"34", std::nullopt},
+      {" 1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto got = fixedCredentials(c.marknum, "abc", "pw");
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.marknum;
+    if (!got) continue;
+    EXPECT_EQ(got->userName, c.expected->userName);
+    EXPECT_EQ(got->password, c.expected->password);
+    EXPECT_EQ(got->owncredentials, c.expected->owncredentials);
+  }
+}
+
+struct QueryCase {
+  const char* name;
+  const char* server;  // the node's line behaviour is chosen by address
+  std::string user, password;  // "" when no dial follows
+  bool own;
+  std::string status;
+  const char* message;
+};
+
+class LineQuery : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(LineQuery, ReplyDecidesTheCredentials) {
+  const QueryCase& c = GetParam();
+  ConnectionFixture f(true);
+  f.setCatalogue({{"L", lineValue(f.deployment(), c.server, "2")}});
+  f.form->btn_connClick();
+
+  auto queries = f.nodeRequests("ipcheck");
+  ASSERT_EQ(queries.size(), 1u);
+  ASSERT_EQ(queries[0].form.size(), 4u);
+  EXPECT_EQ(queries[0].form[0], (std::pair<std::string, std::string>{"serverip", c.server}));
+  EXPECT_EQ(queries[0].form[1].first, "username");
+  EXPECT_EQ(queries[0].form[2].first, "Upassword");
+  EXPECT_EQ(queries[0].form[3].first, "checkcode");
+
+  if (!c.user.empty()) {
+    EXPECT_EQ(f.ras->editor.UserName, c.user);
+    EXPECT_EQ(f.ras->editor.Password, c.password);
+    EXPECT_EQ(f.form->session().owncredentials, c.own);
+    f.advance(2000);
+    EXPECT_EQ(f.status(), "Connected");
+  } else {
+    EXPECT_TRUE(f.unlocked());
+    EXPECT_FALSE(f.timers().dialupstatus.enabled());
+    EXPECT_FALSE(f.entryExists());
+    EXPECT_EQ(f.status(), c.status);
+  }
+  if (c.message) {
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0], c.message);
+  } else {
+    EXPECT_TRUE(f.dialogs.messages.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LineQuery,
+    ::testing::Values(
+        QueryCase{"issued", "203.0.113.21", "vpnuser01", "vpnpass01", false, "", nullptr},
+        QueryCase{"ownMarker", "203.0.113.22", "demo", "demo123", true, "", nullptr},
+        QueryCase{"secondSeparator", "203.0.113.23", "demo", "demo123", true, "", nullptr},
+        QueryCase{"empty", "203.0.113.24", "", "", true,
+                  "network quality is poor, please try connecting again or try again later", nullptr},
+        QueryCase{"garbage", "203.0.113.25", "", "", true, "Disconected",
+                  "Unable to query the server line information, please try connecting again or try again later."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineQuery, OwnAndRadiusMarksNeverAsk) {
+  ConnectionFixture f(true);
+  f.setCatalogue({{"A", lineValue(f.deployment(), ConnectionFixture::kGood, "1")},
+                  {"B", lineValue(f.deployment(), ConnectionFixture::kGood, "4")}});
+  f.form->btn_connClick();
+  EXPECT_EQ(f.ras->editor.UserName, "demo");
+  f.selectLine("B");
+  f.form->btn_connClick();
+  EXPECT_EQ(f.ras->editor.UserName, "radiuszel04\\demo");
+  EXPECT_EQ(f.ras->editor.Password, "demo123");
+  EXPECT_TRUE(f.nodeRequests("ipcheck").empty());
+}
+
+TEST(LineQuery, UnreachableNodeCountsAsEmptyReply) {
+  ConnectionFixture f(true);
+  f.ctx->session.mainhost = "127.0.0.1:9";  // nothing listens there
+  f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "")}});
+  f.form->btn_connClick();
+  EXPECT_EQ(f.status(), "network quality is poor, please try connecting again or try again later");
+  EXPECT_TRUE(f.unlocked());
+}
+
+TEST(LineQuery, ReplyStartingWithTheFirstSeparatorFallsToTheSecond) {
+  ConnectionFixture f;
+  const auto& d = f.deployment();
+  f.setCatalogue({{"L", lineValue(d, ConnectionFixture::kGood, "2")}});
+  // The empty first piece is dropped, so the second piece reads empty.
+  f.scripted.ipcheckReplies.push_back(d.separatorFirst + base64encode(base64encode("x")) + d.separatorSecond +
+                                      base64encode(base64encode("vpnuser01")));
+  f.form->btn_connClick();
+  EXPECT_EQ(f.ras->editor.UserName, "vpnuser01");
+  EXPECT_EQ(f.ras->editor.Password, "demo123");
+  EXPECT_TRUE(f.form->session().owncredentials);
+}
+
+}  // namespace
+}  // namespace zq::conntest
