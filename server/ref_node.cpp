@@ -317,10 +317,14 @@ struct RefNode::Impl {
 RefNode::RefNode(NodeConfig config, DeploymentSettings deployment)
     : impl_(std::make_unique<Impl>(std::move(config), std::move(deployment))) {
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  // SO_REUSEADDR only: with the library's default SO_REUSEPORT a second node on
+  // a busy port would silently share it instead of failing to start.
+  impl_->server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+  });
   impl_->server.Get(".*", handler);
   impl_->server.Post(".*", handler);
-  impl_->server.Put(".*", handler);
-  impl_->server.Delete(".*", handler);
 }
 
 RefNode::~RefNode() { stop(); }
@@ -335,9 +339,17 @@ bool RefNode::start(int port) {
                         : (impl_->server.bind_to_port(kLoopback, port) ? port : -1);
   if (bound <= 0) return false;
   impl_->boundPort = bound;
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  impl_->thread = std::thread([this, ended] {
+    impl_->server.listen_after_bind();
+    *ended = true;
+  });
   // stop() only works once the accept loop runs.
-  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!impl_->server.is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (*ended) {
+    impl_->thread.join();
+    return false;
+  }
   return true;
 }
 

@@ -106,7 +106,7 @@ TEST(LineQuery, OwnAndRadiusMarksNeverAsk) {
 TEST(LineQuery, UnreachableNodeCountsAsEmptyReply) {
   ConnectionFixture f(true);
   f.ctx->session.mainhost = "127.0.0.1:9";  // nothing listens there
-  f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "")}});
+  f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "9")}});
   f.form->btn_connClick();
   EXPECT_EQ(f.status(), "network quality is poor, please try connecting again or try again later");
   EXPECT_TRUE(f.unlocked());

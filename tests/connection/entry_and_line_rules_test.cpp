@@ -163,8 +163,8 @@ TEST(PhonebookEntry, DeviceNamesByLanguage) {
 TEST(PhonebookEntry, NamesFromTheLocalTime) {
   const std::int64_t may7 = 1778144703045;  // 2026-05-07 09:05:03.045
   EXPECT_EQ(formatEntryName(may7), "050795345");
-  EXPECT_EQ(formatEntryName(may7 - 45 + 5), "05079535");   // 5 ms: two digits
-  EXPECT_EQ(formatEntryName(may7 - 45 + 999), "050795999");
+  EXPECT_EQ(formatEntryName(may7 - 45 + 5), "050795305");  // 5 ms: two digits
+  EXPECT_EQ(formatEntryName(may7 - 45 + 999), "0507953999");
   EXPECT_EQ(formatEntryName(1767225599999), "1231235959999");  // 2025-12-31 23:59:59.999
   EXPECT_NE(formatEntryName(may7), formatEntryName(may7 + 1));
 

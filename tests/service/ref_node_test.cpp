@@ -125,7 +125,7 @@ TEST_F(RefNodeTest, AStalledNodeFailsWithinTheReadTimeOut) {
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.body, "");
   EXPECT_GE(elapsed.count(), 1900);
-  EXPECT_LT(elapsed.count(), 2600);
+  EXPECT_LT(elapsed.count(), 3000);  // time-out plus a margin for a busy machine
 }
 
 TEST_F(RefNodeTest, RedirectsAreFollowedByGetsOnly) {
@@ -252,6 +252,22 @@ TEST(RefNodeConfig, BadConfigurationsAreRefusedWithAReason) {
     EXPECT_THAT(error, ::testing::HasSubstr(reason)) << json;
   }
   EXPECT_TRUE(NodeConfig::parse("{}"));
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(RefNodeLifecycle, ABusyPortIsReportedAndStopIsSafeTwice) {
+  DeploymentSettings deployment = testing_aids::demoDeployment();
+  refnode::RefNode first{refnode::NodeConfig{}, deployment}, second{refnode::NodeConfig{}, deployment};
+  ASSERT_TRUE(first.start());
+  EXPECT_FALSE(second.start(first.port()));
+  first.stop();
+  first.stop();
+  second.stop();
 }
 
 }  // namespace

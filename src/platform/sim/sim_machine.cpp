@@ -111,6 +111,12 @@ void SimMachine::save() {
   writeAtomically(path_, doc_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), sync_ == Sync::Durable);
 }
 
+void SimMachine::seedFrom(const std::string& templatePath, const std::string& path) {
+  if (std::ifstream(path)) return;
+  nlohmann::json doc = load(templatePath);
+  writeAtomically(path, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), true);
+}
+
 std::optional<std::string> SimMachine::pathFromCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] == "--machine") return args[i + 1];

@@ -45,6 +45,11 @@ class SimMachine {
   // Re-reads the file (picks up changes made by another SimMachine).
   void reload();
 
+  // Copies a template machine (such as deploy/demo-machine.json) to `path`
+  // when there is no machine file there yet, so the template itself is never
+  // written to. Throws SimMachineError when the copy fails.
+  static void seedFrom(const std::string& templatePath, const std::string& path);
+
   // The machine file named on the command line ("--machine PATH"), else the
   // environment variable ZQ_SIM_MACHINE; nullopt when neither is given.
   static std::optional<std::string> pathFromCommandLine(const std::vector<std::string>& args);

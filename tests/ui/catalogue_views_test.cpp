@@ -1,0 +1,137 @@
+// The catalogue's Qt widgets over their models, offscreen: layout numbers,
+// forwarding of clicks and keys, painting of the delay bands.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include "../catalogue/catalogue_fixture.h"
+#include "catalogue/catalogue_form.h"
+#include "catalogue/ping_form.h"
+#include "ui/control_binding.h"
+#include "ui/frame_bar_view.h"
+#include "ui/line_list_view.h"
+#include "ui/ping_window.h"
+
+namespace zq {
+namespace {
+
+void ensureApplication() {
+  if (QCoreApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
+class CatalogueViewsTest : public ::testing::Test {
+ protected:
+  CatalogueViewsTest() {
+    ensureApplication();
+    w.setCatalogue("[香港]\nHK-01=a1,80%,1,1\nHK-02=a2,9%,1,1\nHK-03=a3,100%,1,1\n[日本]\nJP-01=b1,1%,1,1\n");
+    form.loadAreas();
+    form.areaTitleClick(form._zz);
+  }
+  test::CatalogueWorld w;
+  LineList list;
+  std::vector<std::string> calls;
+  CatalogueForm form{w.ctx, list, w.clipboard,
+                     CatalogueCallbacks{[this] { calls.push_back("connect"); }, [this] { calls.push_back("test"); }, {}, {},
+                                        test::fakeDecode}};
+};
+
+TEST_F(CatalogueViewsTest, LineListLayoutForwardingAndPainting) {
+  LineListView view(list, form, w.ctx.main, w.dialogs);
+  view.resize(370, 378);
+  EXPECT_EQ(view.columnWidth(0), 190);
+  EXPECT_EQ(view.columnWidth(1), 80);
+  EXPECT_EQ(view.columnWidth(2), 75);
+  EXPECT_EQ(view.verticalHeader()->defaultSectionSize(), 20);
+  EXPECT_EQ(view.horizontalHeader()->height(), 22);
+  EXPECT_EQ(view.model()->rowCount(), 3);
+  EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("延时(ms)"));
+  w.ctx.main.vt1Column1.setText("Delay(ms)");
+  EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Delay(ms)"));
+
+  // Header click sorts through the form; the glyph follows the sort state.
+  emit view.horizontalHeader()->sectionClicked(2);
+  EXPECT_EQ(view.model()->index(0, 0).data().toString(), QStringLiteral("HK-02"));
+  EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), 2);
+  EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+  // Focus follows the model both ways; Enter connects.
+  list.setFocusedIndex(1);
+  EXPECT_EQ(view.currentIndex().row(), 1);
+  view.setCurrentIndex(view.model()->index(2, 0));
+  EXPECT_EQ(list.focused(), list.at(2).id);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&view, &enter);
+  EXPECT_THAT(calls, ::testing::ElementsAre("connect"));
+
+  // The line menu acts through the form.
+  const auto actions = view.linemenu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[2]->text(), QString::fromUtf8("复制线路名称"));
+  actions[2]->trigger();
+  EXPECT_EQ(w.clipboard.text, w.ctx.main.IPAddrTxt.text());
+
+  // A measured row shows its band colour.
+  list.setFocused(std::nullopt);
+  list.update(list.at(0).id, [](LineRecord& r) { r.delay = "12"; });
+  list.update(list.at(1).id, [](LineRecord& r) { r.delay = "320"; });
+  view.show();
+  const QImage image = view.viewport()->grab().toImage();
+  const int x = view.columnViewportPosition(1) + 60;
+  EXPECT_EQ(image.pixelColor(x, view.rowViewportPosition(0) + 10), QColor(170, 255, 155));
+  EXPECT_EQ(image.pixelColor(x, view.rowViewportPosition(1) + 10), QColor(240, 255, 140));
+}
+
+TEST_F(CatalogueViewsTest, FrameBarShowsTitlesAndForwardsClicks) {
+  std::vector<int> clicked;
+  FrameBarView bar(w.ctx.main.sb, [&](int i) { clicked.push_back(i); form.areaTitleClick(i); }, w.dialogs);
+  ASSERT_EQ(bar.titleCount(), 2);
+  EXPECT_EQ(bar.title(0)->height(), 30);
+  EXPECT_TRUE(bar.title(0)->font().bold());
+  EXPECT_EQ(bar.toolTip(), QString::fromUtf8("选择你需要连接的国家或地区"));
+  bar.title(1)->click();
+  EXPECT_THAT(clicked, ::testing::ElementsAre(1));
+  EXPECT_FALSE(bar.title(0)->font().bold());
+  EXPECT_TRUE(bar.title(1)->font().bold());
+  EXPECT_EQ(list.count(), 1);
+}
+
+TEST_F(CatalogueViewsTest, PingWindowLayoutAndPlacement) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(100, 100, 791, 603);
+  PingForm ping(w.ctx);
+  int retries = 0;
+  ping.onRetry = [&] { ++retries; };
+  ControlBinder binder(w.dialogs);
+  PingWindow window(ping, binder, &mainWindow);
+  EXPECT_EQ(window.size(), QSize(254, 205));
+  EXPECT_EQ(window.ListBox1()->geometry(), QRect(4, 3, 245, 161));
+  EXPECT_EQ(window.Button1()->geometry(), QRect(88, 172, 75, 25));
+
+  w.ctx.session.langindex = 2;
+  ping.showBeside(300, 20);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.pos(), mainWindow.frameGeometry().topLeft() + QPoint(300, 20));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Test Speed"));
+  EXPECT_EQ(window.Button1()->text(), QStringLiteral("Retry Test"));
+  ping.ICMPReply(35);
+  EXPECT_EQ(window.ListBox1()->count(), 1);
+  window.Button1()->click();
+  EXPECT_EQ(window.ListBox1()->count(), 0);
+  EXPECT_EQ(retries, 1);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,209 @@
+// The real main window, offscreen, over a simulated machine in virtual time:
+// its design layout, the first show filling the areas, and the close path
+// through the window's own close event.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <random>
+
+#include "app/app_context.h"
+#include "platform/sim/sim_machine.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/virtual_scheduler.h"
+#include "ui/frame_bar_view.h"
+#include "ui/line_list_view.h"
+#include "ui/main_window.h"
+#include "ui/web_view.h"
+
+namespace zq {
+namespace {
+
+void ensureApplication() {
+  if (QCoreApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+class NoHttp : public HttpClient {
+ public:
+  HttpResponse send(const HttpRequest&) override { return {}; }
+};
+
+class SilentDialogs : public Dialogs {
+ public:
+  void warning(const std::string& t) override { log.push_back("warning:" + t); }
+  void information(const std::string& t) override { log.push_back("information:" + t); }
+  void message(const std::string& t) override { log.push_back("message:" + t); }
+  bool question(const std::string& t) override { log.push_back("question:" + t); return true; }
+  void error(const std::string& t) override { log.push_back("error:" + t); }
+  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back(c + ":" + t); }
+  std::vector<std::string> log;
+};
+
+class QuietTray : public TrayIcon {
+ public:
+  void showBalloon(const std::string&, const std::string&, BalloonIcon, int) override {}
+  void setHint(const std::string&) override {}
+  void setEnabled(bool e) override { enabled = e; }
+  void minimizeToTray() override {}
+  void restoreFromTray() override {}
+  bool enabled = false;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest()
+      : dir_(std::filesystem::temp_directory_path() / ("zq-mainwindow-" + std::to_string(std::random_device{}()))),
+        machine_((std::filesystem::create_directories(dir_), (dir_ / "machine.json").string())),
+        sim_(makeSimPlatform(machine_, scheduler_)),
+        platform_(withHttp(sim_->platform())),
+        ctx_(platform_, scheduler_, dialogs_, tray_, deployment_, 7) {
+    ensureApplication();
+    platform_.registry->createKey(Hive::LocalMachine, "SOFTWARE");
+  }
+  ~MainWindowTest() override {
+    window_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  MainWindow& makeWindow(bool loginSucceeds) {
+    MainWindowSeams seams;
+    seams.runLogin = [this, loginSucceeds] {
+      ctx_.session.loginok = loginSucceeds;
+      ctx_.session.mainhost = "127.0.0.1:9";
+      ctx_.session.lineCatalogue = IniDocument::parse("[香港]\nHK-01=a1,80%,1,1\nHK-02=a2,9%,1,1\n[日本]\nJP-01=b1,1%,1,1\n");
+    };
+    seams.exitProcess = [this](int code) { exits.push_back(code); };
+    seams.programDir = dir_.string();
+    window_ = std::make_unique<MainWindow>(ctx_, http_, later_, steps_, seams);
+    return *window_;
+  }
+
+  std::string machineValue(const std::string& name) {
+    RegValue v;
+    if (platform_.registry->readValue(Hive::LocalMachine, "\\SOFTWARE\\zelqondtsoftclient", name, v) != RegResult::Ok)
+      return "<absent>";
+    return v.str;
+  }
+
+  std::vector<int> exits;
+
+ private:
+  Platform withHttp(Platform p) {
+    p.http = &http_;
+    return p;
+  }
+  std::filesystem::path dir_;
+  VirtualScheduler scheduler_;
+  SimMachine machine_;
+  std::unique_ptr<SimPlatform> sim_;
+  NoHttp http_;
+  Platform platform_;
+  SilentDialogs dialogs_;
+  QuietTray tray_;
+  DeploymentSettings deployment_;
+  MainFormLaterSteps later_;
+  ConnectionSteps steps_;
+
+ protected:
+  AppContext ctx_;
+  std::unique_ptr<MainWindow> window_;
+
+  VirtualScheduler& scheduler() { return scheduler_; }
+  QuietTray& tray() { return tray_; }
+};
+
+TEST_F(MainWindowTest, DesignLayoutTextsAndFonts) {
+  MainWindow& w = makeWindow(true);
+  EXPECT_EQ(w.centralWidget()->size(), QSize(791, 603));
+  EXPECT_EQ(w.windowTitle(), q("岚鲸动态IP官方版 v2020.5"));
+
+  struct Place {
+    QWidget* widget;
+    QRect rect;
+  };
+  for (const Place& p : {Place{w.web1, {0, 1, 790, 75}}, Place{w.sb, {1, 83, 112, 482}},
+                         Place{w.GroupBox2, {114, 80, 370, 76}}, Place{w.vt1, {114, 187, 370, 378}},
+                         Place{w.btn_conn, {500, 93, 130, 45}}, Place{w.btn_disconn, {647, 93, 130, 45}},
+                         Place{w.sGroupBox1, {488, 148, 300, 118}}, Place{w.web2, {488, 272, 300, 293}},
+                         Place{w.Panel1, {1, 566, 788, 38}}}) {
+    EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
+  }
+  EXPECT_EQ(w.linenametxt->pos(), QPoint(116, 162));
+  EXPECT_EQ(w.linenamesearch->pos(), QPoint(432, 162));
+
+  EXPECT_EQ(w.btn_conn->text(), q("启动连接"));
+  EXPECT_TRUE(w.btn_conn->font().bold());
+  EXPECT_EQ(w.btn_conn->font().pixelSize(), 15);
+  EXPECT_FALSE(w.btn_disconn->isEnabled());
+  EXPECT_EQ(w.statuslabel->text(), q("未连接"));
+  EXPECT_TRUE(w.rb_lp2p->isChecked());
+  EXPECT_FALSE(w.rb_pptp->isChecked());
+  EXPECT_EQ(w.acltime->text(), QStringLiteral("180"));
+  EXPECT_EQ(w.shortcutname->currentText(), QStringLiteral("F6"));
+  EXPECT_EQ(w.redialtime->text(), QStringLiteral("30"));
+
+  // Menu bar: 帐户管理 and 刷新线路 shown, 使用帮助 hidden; tray menu without 连接/断开.
+  QStringList shown;
+  for (QAction* a : w.menuBar()->actions())
+    if (a->isVisible()) shown << a->text();
+  EXPECT_EQ(shown, QStringList({q("帐户管理"), q("刷新线路")}));
+  QStringList tray;
+  for (QAction* a : w.taskmenu1()->actions())
+    if (a->isVisible()) tray << a->text();
+  EXPECT_EQ(tray, QStringList({q("显示主界面"), q("退出"), q("高级设置"), q("关于")}));
+
+  // A language applied to the models shows at once.
+  ctx_.main.btn_conn.setText("Connect");
+  EXPECT_EQ(w.btn_conn->text(), QStringLiteral("Connect"));
+  EXPECT_TRUE(w.btn_conn->font().bold());
+}
+
+TEST_F(MainWindowTest, FirstShowFillsTheAreasAndClosingStoresTheChoice) {
+  MainWindow& w = makeWindow(true);
+  w.runFormCreate();
+  EXPECT_TRUE(tray().enabled);
+  w.show();
+  scheduler().advance(1000);
+
+  ASSERT_EQ(w.sb->titleCount(), 2);
+  EXPECT_EQ(w.sb->title(0)->text(), q("香港"));
+  EXPECT_EQ(w.IPAddrTxt->currentText(), QStringLiteral("HK-01"));
+  EXPECT_EQ(w.linelabel->text(), q("当前节点：HK-01"));
+  EXPECT_EQ(w.vt1->model()->rowCount(), 2);
+  EXPECT_EQ(w.form().web2.url(), "http://127.0.0.1:9/zelqonclient/news.htm");
+
+  w.IPAddrTxt->setCurrentIndex(1);
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(exits, std::vector<int>{0});
+  EXPECT_EQ(machineValue("AREACombobox2"), "0");
+  EXPECT_EQ(machineValue("IPCombobox2"), "1");
+  EXPECT_FALSE(tray().enabled);
+}
+
+TEST_F(MainWindowTest, FailedLoginEndsBeforeTheWindowIsShown) {
+  MainWindow& w = makeWindow(false);
+  w.runFormCreate();
+  EXPECT_EQ(exits, std::vector<int>{0});
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(machineValue("AREACombobox2"), "<absent>");
+}
+
+}  // namespace
+}  // namespace zq
