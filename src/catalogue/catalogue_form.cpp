@@ -211,11 +211,13 @@ void CatalogueForm::linenamesearchClick() {
   if (list_.empty()) {
     list_.setFocused(std::nullopt);
     list_.currentnode.reset();
+    if (callbacks_.currentnodeChanged) callbacks_.currentnodeChanged(-1);
     return;
   }
   const LineRow& first = list_.at(0);
   list_.setFocused(first.id);
   list_.currentnode = first.id;
+  if (callbacks_.currentnodeChanged) callbacks_.currentnodeChanged(0);
   m_.IPAddrTxt.setText(first.ps.name);
 }
 

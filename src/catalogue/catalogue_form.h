@@ -21,6 +21,9 @@ struct CatalogueCallbacks {
   std::function<void(const std::string&)> selectRouteSet;      // a named route set
   // Decodes a line's scrambled address; empty: the deployment's schedule.
   AddressDecoder decodeAddress;
+  // The search made this row index `currentnode` (-1: cleared); the list's own
+  // `currentnode` holds the row's identity.
+  std::function<void(int rowIndex)> currentnodeChanged;
 };
 
 // The page frame each area title owns: always empty.

@@ -122,26 +122,26 @@ void MainWindow::buildLineGroup(QWidget* client) {
   GroupBox2 = place(new QGroupBox(client), 114, 80, 370, 76);
   GroupBox2->setObjectName("GroupBox2");
 
-  sLabel3 = place(new QLabel(GroupBox2), 8, 14, 40, 22);
+  sLabel3 = place(new QLabel(GroupBox2), 6, 14, 46, 22);
   binder_.label(m.sLabel3, sLabel3);
-  IPAddrTxt = place(new QComboBox(GroupBox2), 48, 14, 172, 22);
+  IPAddrTxt = place(new QComboBox(GroupBox2), 52, 14, 150, 22);
   binder_.comboBox(m.IPAddrTxt, IPAddrTxt);
-  cesu = place(new QPushButton(GroupBox2), 226, 13, 66, 24);
+  cesu = place(new QPushButton(GroupBox2), 206, 13, 78, 24);
   binder_.button(m.cesu, cesu, [this] { parts_->latency.cesuClick(); });
-  btn_speed = place(new QPushButton(GroupBox2), 296, 13, 66, 24);
+  btn_speed = place(new QPushButton(GroupBox2), 287, 13, 78, 24);
   binder_.button(m.btn_speed, btn_speed, [this] { parts_->latency.btn_speedClick(); });
 
-  sLabel4 = place(new QLabel(GroupBox2), 8, 46, 40, 22);
+  sLabel4 = place(new QLabel(GroupBox2), 6, 46, 58, 22);
   binder_.label(m.sLabel4, sLabel4);
-  rb_pptp = place(new QRadioButton(GroupBox2), 48, 46, 76, 22);
-  rb_lp2p = place(new QRadioButton(GroupBox2), 128, 46, 76, 22);
+  rb_pptp = place(new QRadioButton(GroupBox2), 64, 46, 76, 22);
+  rb_lp2p = place(new QRadioButton(GroupBox2), 142, 46, 76, 22);
   const std::string modeHint =
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
   m.rb_pptp.setHint(modeHint);
   m.rb_lp2p.setHint(modeHint);
   bindRadio(m.rb_pptp, rb_pptp, [this] { parts_->catalogue.rb_pptpClick(); });
   bindRadio(m.rb_lp2p, rb_lp2p, [this] { parts_->catalogue.rb_lp2pClick(); });
-  sCheckBox1 = place(new QCheckBox(GroupBox2), 226, 46, 136, 22);
+  sCheckBox1 = place(new QCheckBox(GroupBox2), 222, 46, 144, 22);
   binder_.checkBox(m.sCheckBox1, sCheckBox1);
 }
 
@@ -151,37 +151,37 @@ void MainWindow::buildOptionGroup(QWidget* client) {
   sGroupBox1->setObjectName("sGroupBox1");
   QWidget* g = sGroupBox1;
 
-  aclcheck = place(new QCheckBox(g), 8, 6, 110, 20);
+  aclcheck = place(new QCheckBox(g), 4, 6, 152, 20);
   binder_.checkBox(m.aclcheck, aclcheck);
-  sLabel6 = place(new QLabel(g), 122, 6, 80, 20);
+  sLabel6 = place(new QLabel(g), 156, 6, 60, 20);
   binder_.label(m.sLabel6, sLabel6);
-  acltime = place(new QLineEdit(g), 204, 5, 44, 20);
+  acltime = place(new QLineEdit(g), 216, 5, 34, 20);
   m.acltime.setHint("间隔时间不能小于30秒");
   binder_.edit(m.acltime, acltime);
-  sLabel7 = place(new QLabel(g), 252, 6, 40, 20);
+  sLabel7 = place(new QLabel(g), 252, 6, 46, 20);
   binder_.label(m.sLabel7, sLabel7);
 
-  shortcutkeycheck = place(new QCheckBox(g), 8, 28, 150, 20);
+  shortcutkeycheck = place(new QCheckBox(g), 4, 28, 152, 20);
   binder_.checkBox(m.shortcutkeycheck, shortcutkeycheck);
-  shortcutname = place(new QComboBox(g), 162, 27, 70, 20);
+  shortcutname = place(new QComboBox(g), 160, 27, 70, 20);
   shortcutname->setEditable(true);
   binder_.comboBox(m.shortcutname, shortcutname);
 
-  acldelcheck = place(new QCheckBox(g), 8, 50, 284, 20);
+  acldelcheck = place(new QCheckBox(g), 4, 50, 292, 20);
   binder_.checkBox(m.acldelcheck, acldelcheck);
 
-  redialcheck = place(new QCheckBox(g), 8, 72, 124, 20);
+  redialcheck = place(new QCheckBox(g), 4, 72, 134, 20);
   binder_.checkBox(m.redialcheck, redialcheck);
-  sLabel8 = place(new QLabel(g), 134, 72, 86, 20);
+  sLabel8 = place(new QLabel(g), 138, 72, 84, 20);
   binder_.label(m.sLabel8, sLabel8);
-  redialtime = place(new QLineEdit(g), 220, 71, 36, 20);
+  redialtime = place(new QLineEdit(g), 222, 71, 30, 20);
   redialtime->setPlaceholderText("30");
   m.redialtime.setHint("重拨间隔时间不能小于15秒");
   binder_.edit(m.redialtime, redialtime);
-  sLabel9 = place(new QLabel(g), 260, 72, 30, 20);
+  sLabel9 = place(new QLabel(g), 254, 72, 44, 20);
   binder_.label(m.sLabel9, sLabel9);
 
-  stoplocalcheck = place(new QCheckBox(g), 8, 94, 284, 20);
+  stoplocalcheck = place(new QCheckBox(g), 4, 94, 292, 20);
   m.stoplocalcheck.setHint(
       "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
       "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");

@@ -80,21 +80,34 @@ TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
   }
 }
 
-TEST(Discovery, FailedDiscoveryEndsTheAttemptAndKeepsTheWindowOpen) {
+TEST(Discovery, LoginThroughTheFallbackNodeAndFailedDiscoveryKeepsTheWindowOpen) {
   NodeUnderTest node;
+  node.node.setAnnounce("127.0.0.1:7");
+  node.deployment.fallbackNode = node.deployment.primaryNode;
   node.deployment.primaryNode = "127.0.0.1:1";
   MachineFile file;
+  {
+    LoginRun run(file, node.deployment);
+    run.form->controls.edt_user.setText("demo");
+    run.form->controls.edt_pass.setText("demo123");
+    run.form->btn_loginClick();
+    EXPECT_TRUE(run.ctx.session.loginok);
+    // The account check went to the fallback node, the announced host became the spare.
+    EXPECT_EQ(run.ctx.session.mainhost, node.node.hostport());
+    EXPECT_EQ(run.ctx.session.sparehost, "127.0.0.1:7");
+  }
+  node.deployment.fallbackNode = "127.0.0.1:1";
   LoginRun run(file, node.deployment);
-  run.form->FormCreate();
   run.form->controls.lang.setItemIndex(1);
   run.form->langChange();
   run.form->controls.edt_user.setText("demo");
   run.form->controls.edt_pass.setText("demo123");
   run.form->btn_loginClick();
-  // The fallback (the node) answers: discovery succeeds through it.
-  EXPECT_TRUE(run.ctx.session.loginok);
-  EXPECT_EQ(run.ctx.session.mainhost, "127.0.0.1:1");
-  EXPECT_EQ(run.ctx.session.sparehost, node.node.hostport());
+  EXPECT_FALSE(run.ctx.session.loginok);
+  EXPECT_EQ(run.closes, 0);
+  EXPECT_FALSE(run.form->controls.Label3.visible());
+  EXPECT_THAT(run.dialogs.log,
+              ElementsAre("message:network quality is poor, please try connecting again or try again later"));
 }
 
 struct GateCase {

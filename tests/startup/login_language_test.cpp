@@ -21,7 +21,7 @@ std::vector<std::string> shownTexts(LoginRun& run) {
     if (row.window == "main" && row.control == "caption") out.push_back(run.ctx.main.caption);
   }
   MainControls& m = run.ctx.main;
-  for (TextControl* c : {&m.sLabel2, &m.btn_conn, &m.stoplocalcheck, &m.vt1Column1, &m.N19, &m.sLabel6})
+  for (TextControl* c : std::vector<TextControl*>{&m.sLabel2, &m.btn_conn, &m.stoplocalcheck, &m.vt1Column1, &m.N19, &m.sLabel6})
     out.push_back(c->text());
   return out;
 }

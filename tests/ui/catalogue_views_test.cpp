@@ -63,7 +63,7 @@ TEST_F(CatalogueViewsTest, LineListLayoutForwardingAndPainting) {
 
   // Header click sorts through the form; the glyph follows the sort state.
   emit view.horizontalHeader()->sectionClicked(2);
-  EXPECT_EQ(view.model()->index(0, 0).data().toString(), QStringLiteral("HK-02"));
+  EXPECT_EQ(view.model()->index(0, 0).data().toString(), QStringLiteral("HK-03"));  // descending: 100% first
   EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), 2);
   EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 

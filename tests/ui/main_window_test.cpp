@@ -189,7 +189,8 @@ TEST_F(MainWindowTest, FirstShowFillsTheAreasAndClosingStoresTheChoice) {
   EXPECT_EQ(w.vt1->model()->rowCount(), 2);
   EXPECT_EQ(w.form().web2.url(), "http://127.0.0.1:9/zelqonclient/news.htm");
 
-  w.IPAddrTxt->setCurrentIndex(1);
+  w.IPAddrTxt->setCurrentIndex(1);  // as the user picks it
+  emit w.IPAddrTxt->activated(1);
   EXPECT_TRUE(w.close());
   EXPECT_EQ(exits, std::vector<int>{0});
   EXPECT_EQ(machineValue("AREACombobox2"), "0");

@@ -30,12 +30,37 @@ CHECK_GROUP("url opener: only web addresses reach the shell") {
   CHECK(!opener.open("C:\\Windows\\System32\\calc.exe"));
 }
 
+CHECK_GROUP("clipboard: Unicode text round trip") {
+  win32::Win32Clipboard clipboard;
+  if (!clipboard.setText("vpn7.example.net 岚鲸")) {
+    CHECK_NOTE(wincheck::underWine(), "SetClipboardData failed");
+    std::printf("  clipboard not available here\n");
+    return;
+  }
+  std::wstring read;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+        read = text;
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+  }
+  CHECK(read == L"vpn7.example.net \u5c9a\u9cb8");
+}
+
 CHECK_GROUP("host lookup: dotted address and unknown names") {
   win32::Win32HostResolver resolver;
   CHECK(resolver.resolveIPv4("127.0.0.1") == std::vector<std::uint32_t>{0x7F000001u});
   CHECK(resolver.resolveIPv4(std::string(300, 'a')).empty());
   CHECK(resolver.resolveIPv4(std::string("127.0.0.1\0evil", 14)).empty());
-  CHECK(win32::toAnsiCodePage("plain.example.net") == "plain.example.net");
+  CHECK(win32::toAnsiCodePage("plain.example.net") == std::optional<std::string>("plain.example.net"));
+  // Wine's and an English Windows' ANSI code page (1252) has no CJK characters.
+  if (GetACP() == 1252) {
+    CHECK(!win32::toAnsiCodePage("岚鲸.example.net").has_value());
+    CHECK(resolver.resolveIPv4("岚鲸.example.net").empty());
+  }
 }
 
 CHECK_GROUP("icmp: loopback echo and an unresolvable address") {

@@ -9,14 +9,22 @@
 
 namespace zq::win32 {
 
+Win32Clipboard::~Win32Clipboard() {
+  if (owner_) DestroyWindow(static_cast<HWND>(owner_));
+}
+
 bool Win32Clipboard::setText(const std::string& utf8) {
   const std::wstring text = widen(utf8);
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (!owner_) {
+    owner_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
+  }
 
   // Another program may hold the clipboard for a moment.
   bool opened = false;
   for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-    opened = OpenClipboard(nullptr) != 0;
+    opened = OpenClipboard(static_cast<HWND>(owner_)) != 0;
     if (!opened) Sleep(20);
   }
   if (!opened) return false;

@@ -4,9 +4,19 @@
 
 namespace zq::win32 {
 
+// The clipboard needs an owner window (with none, SetClipboardData may fail
+// after EmptyClipboard): a message-only window made on first use, on the
+// user-interface thread that copies.
 class Win32Clipboard final : public Clipboard {
  public:
+  Win32Clipboard() = default;
+  ~Win32Clipboard() override;
+  Win32Clipboard(const Win32Clipboard&) = delete;
+  Win32Clipboard& operator=(const Win32Clipboard&) = delete;
   bool setText(const std::string& utf8) override;
+
+ private:
+  void* owner_ = nullptr;
 };
 
 // Only web addresses are handed to the shell: ShellExecute with "open" would

@@ -10,23 +10,27 @@
 
 namespace zq::win32 {
 
-std::string toAnsiCodePage(const std::string& name) {
+std::optional<std::string> toAnsiCodePage(const std::string& name) {
   if (name.empty() || name.size() > static_cast<std::size_t>(INT_MAX)) return name;
   const int len = static_cast<int>(name.size());
   const int chars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), len, nullptr, 0);
   if (chars <= 0) return name;
   std::wstring wide(static_cast<std::size_t>(chars), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, name.data(), len, wide.data(), chars);
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), chars, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return name;
+  BOOL usedDefault = FALSE;
+  const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), chars, nullptr, 0, nullptr,
+                                        &usedDefault);
+  if (bytes <= 0 || usedDefault) return std::nullopt;
   std::string ansi(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), chars, ansi.data(), bytes, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), chars, ansi.data(), bytes, nullptr, nullptr);
   return ansi;
 }
 
 std::vector<std::uint32_t> Win32HostResolver::resolveIPv4(const std::string& ansiName) {
   std::vector<std::uint32_t> addresses;
-  const std::string name = toAnsiCodePage(ansiName);
+  const std::optional<std::string> ansi = toAnsiCodePage(ansiName);
+  if (!ansi) return addresses;
+  const std::string& name = *ansi;
   // gethostbyname rejects longer names; an embedded NUL would look up a different name.
   if (name.size() > 255 || name.find('\0') != std::string::npos) return addresses;
 

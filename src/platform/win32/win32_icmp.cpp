@@ -76,7 +76,7 @@ EchoResult Win32IcmpEcho::echo(const std::string& address, const EchoParams& par
   // Room for one reply with its echoed data, plus the 8 bytes of an ICMP error
   // message, as IcmpSendEcho requires.
   std::vector<unsigned char> replyBuffer(sizeof(ICMP_ECHO_REPLY) + payload.size() + 8 + 64);
-  const DWORD timeout = static_cast<DWORD>(std::max(params.timeoutMs, 0));
+  const DWORD timeout = static_cast<DWORD>(params.timeoutMs > 0 ? params.timeoutMs : 0);
   const ULONGLONG started = GetTickCount64();
   const DWORD replies = IcmpSendEcho(icmp.get(), destination, payload.data(), static_cast<WORD>(payload.size()),
                                      &options, replyBuffer.data(), static_cast<DWORD>(replyBuffer.size()), timeout);

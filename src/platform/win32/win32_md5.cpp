@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include <algorithm>
-
 #include "platform/md5.h"
 
 namespace zq {
@@ -53,7 +51,7 @@ std::array<std::uint8_t, 16> md5digest(std::string_view bytes) {
   const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
   std::size_t left = bytes.size();
   while (left > 0) {
-    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+    const DWORD piece = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
     if (!CryptHashData(hash.get(), data, piece, 0)) return {};
     data += piece;
     left -= piece;

@@ -5,6 +5,9 @@
 #include <raserror.h>
 #include <shlobj.h>
 
+#include <iterator>
+#include <string>
+
 #include "platform/win32/ras_entry_mapping.h"
 #include "platform/win32/wide_text.h"
 

@@ -1,0 +1,322 @@
+// The login window as Qt shows it (offscreen), over the login logic.
+#include "ui/login_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "app/settings_store.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/virtual_scheduler.h"
+#include "ref_node.h"
+#include "ui/control_binding.h"
+#include "ui/qt_scheduler.h"
+#include "ui/update_window.h"
+#include "ui/web_view.h"
+
+namespace zq {
+namespace {
+
+void ensureApplication() {
+  if (QCoreApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+std::string sourceDir() {
+  const char* dir = std::getenv("ZQ_SOURCE_DIR");
+  return dir ? dir : ".";
+}
+
+class LogDialogs : public Dialogs {
+ public:
+  void warning(const std::string& t) override { log.push_back("warning:" + t); }
+  void information(const std::string& t) override { log.push_back("information:" + t); }
+  void message(const std::string& t) override { log.push_back("message:" + t); }
+  bool question(const std::string& t) override { log.push_back("question:" + t); return true; }
+  void error(const std::string& t) override { log.push_back("error:" + t); }
+  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back(c + ":" + t); }
+  std::vector<std::string> log;
+};
+
+class NoTray : public TrayIcon {
+ public:
+  void showBalloon(const std::string&, const std::string&, BalloonIcon, int) override {}
+  void setHint(const std::string&) override {}
+  void setEnabled(bool) override {}
+  void minimizeToTray() override {}
+  void restoreFromTray() override {}
+};
+
+// A simulated machine, the reference node and a context with the Qt scheduler.
+class LoginWindowTest : public ::testing::Test {
+ protected:
+  LoginWindowTest() { ensureApplication(); }
+  void SetUp() override {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("zq-ui-login-" + std::to_string(rd()) + ".json");
+    machine_ = std::make_unique<SimMachine>(path_.string());
+    scheduler_ = std::make_unique<QtScheduler>();
+    sim_ = makeSimPlatform(*machine_, *scheduler_);
+    platform_ = sim_->platform();
+    platform_.http = &http_;
+    deployment_ = *DeploymentSettings::load(sourceDir() + "/deploy/demo.ini");
+    node_ = std::make_unique<refnode::RefNode>(*refnode::NodeConfig::load(sourceDir() + "/deploy/demo-node.json"),
+                                               deployment_);
+    ASSERT_TRUE(node_->start(0));
+    deployment_.primaryNode = node_->hostport();
+    deployment_.fallbackNode = "127.0.0.1:1";
+    deployment_.bannerPage = "http://" + node_->hostport() + "/zelqonclient/top.htm";
+    ctx_ = std::make_unique<AppContext>(platform_, *scheduler_, dialogs_, tray_, deployment_, 1);
+  }
+  void TearDown() override {
+    ctx_.reset();
+    node_.reset();
+    sim_.reset();
+    machine_.reset();
+    std::filesystem::remove(path_);
+  }
+
+  std::unique_ptr<LoginWindow> makeWindow() {
+    return std::make_unique<LoginWindow>(*ctx_, LoginRequests::over(http_), http_,
+                                         [this](const std::string& t) { appTitle_ = t; });
+  }
+
+  int usercheckCount() const {
+    int n = 0;
+    for (const auto& r : node_->requests()) n += r.endpoint == "usercheck";
+    return n;
+  }
+
+  std::filesystem::path path_;
+  std::unique_ptr<SimMachine> machine_;
+  std::unique_ptr<QtScheduler> scheduler_;
+  std::unique_ptr<SimPlatform> sim_;
+  CurlHttpClient http_;
+  Platform platform_;
+  DeploymentSettings deployment_;
+  std::unique_ptr<refnode::RefNode> node_;
+  LogDialogs dialogs_;
+  NoTray tray_;
+  std::unique_ptr<AppContext> ctx_;
+  std::string appTitle_;
+};
+
+struct ShownTexts {
+  const char* title;
+  const char* group;
+  const char* user;
+  const char* pass;
+  const char* lang;
+  const char* remember;
+  const char* shop;
+  const char* support;
+  const char* login;
+  const char* exit;
+  const char* status;
+};
+
+TEST_F(LoginWindowTest, ShowsTheTextsOfEachLanguage) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  auto shown = [&] {
+    return std::vector<QString>{w->windowTitle(), w->sGroupBox1->title(), w->sLabel1->text(), w->sLabel2->text(),
+                                w->sLabel3->text(), w->chkpass->text(),    w->sButton2->text(), w->sButton4->text(),
+                                w->btn_login->text(), w->btn_exit->text(),  w->Label3->text()};
+  };
+  auto expect = [](const ShownTexts& t) {
+    return std::vector<QString>{q(t.title), q(t.group), q(t.user), q(t.pass), q(t.lang), q(t.remember),
+                                q(t.shop),  q(t.support), q(t.login), q(t.exit), q(t.status)};
+  };
+  // First start: the design texts.
+  EXPECT_EQ(shown(), expect({"岚鲸动态IP官方版 v2020.5", "登陆", "用户名:", "密  码:", "语  言:", "记住密码", "购买续费",
+                             "联系客服", "登  陆", "关  闭", "欢迎使用岚鲸动态IP官方版 v2020.5"}));
+  EXPECT_EQ(w->lang->currentIndex(), 0);
+
+  emit w->lang->activated(1);
+  w->lang->setCurrentIndex(1);
+  EXPECT_EQ(shown(), expect({"ZelQon ADSL Client v2020.5", "Login", "UserName:", "Password:", "Language:", "save pass",
+                             "Top Up", "Service QQ", "Login", "Cancel", "Welcome to use ZelQon ADSL Client v2020.5"}));
+  EXPECT_EQ(appTitle_, "ZelQon ADSL Client v2020.5");
+
+  w->lang->setCurrentIndex(2);
+  emit w->lang->activated(2);
+  EXPECT_EQ(shown(), expect({"嵐鯨動態IP官方版 v2020.5", "登錄", "用戶名:", "密  碼:", "語  言:", "記住密碼", "帳戶充值",
+                             "聯繫客服", "登  錄", "關  閉", "嵐鯨動態IP官方版 v2020.5"}));
+
+  w->lang->setCurrentIndex(0);
+  emit w->lang->activated(0);
+  EXPECT_EQ(shown(), expect({"岚鲸动态IP官方版 v2020.5", "登录", "用户名:", "密  码:", "语  言:", "记住密码", "帐户充值",
+                             "联系客服", "登  录", "关  闭", "欢迎使用岚鲸动态IP官方版 v2020.5"}));
+  EXPECT_THAT(dialogs_.log, ::testing::IsEmpty());
+}
+
+TEST_F(LoginWindowTest, LayoutAndBehaviourOfTheWindow) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(w->minimumSize(), w->maximumSize());
+  EXPECT_EQ(w->edt_pass->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(w->btn_login->isDefault());
+  EXPECT_FALSE(w->sButton1->isVisible());
+  EXPECT_FALSE(w->sButton3->isVisible());
+  EXPECT_THAT(w->Label3->styleSheet().toStdString(), ::testing::HasSubstr("#ff0000"));
+  EXPECT_EQ(w->lang->count(), 3);
+  EXPECT_EQ(w->wb1->url(), deployment_.bannerPage);
+}
+
+TEST_F(LoginWindowTest, EnterInThePasswordBoxLogsInOnceAndClosesTheWindow) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  w->edt_user->setText(q("demo"));
+  emit w->edt_user->textEdited(q("demo"));
+  w->edt_pass->setText(q("demo123"));
+  emit w->edt_pass->textEdited(q("demo123"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, q("\r"));
+  QApplication::sendEvent(w->edt_pass, &enter);
+  EXPECT_EQ(usercheckCount(), 1);
+  EXPECT_TRUE(ctx_->session.loginok);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+  EXPECT_EQ(ctx_->session.lineCatalogue.sectionNames().size(), 5u);
+}
+
+TEST_F(LoginWindowTest, WrongPasswordShowsTheStatusLineAndKeepsTheWindowOpen) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  w->form().controls.edt_user.setText("demo");
+  w->form().controls.edt_pass.setText("wrong");
+  EXPECT_EQ(w->edt_user->text(), q("demo"));
+  w->btn_login->click();
+  EXPECT_FALSE(ctx_->session.loginok);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Label3->text(), q("用户名或密码错误"));
+  EXPECT_THAT(dialogs_.log, ::testing::ElementsAre("message:用户名或密码错误"));
+}
+
+TEST_F(LoginWindowTest, UpdateNoticeWindowTextsAndButtons) {
+  ctx_->session.langindex = 2;
+  ctx_->session.updateurl = "http://127.0.0.1:9/new.exe";
+  UpdateWindow w(*ctx_);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.windowTitle(), q("Update"));
+  EXPECT_EQ(w.sButton1->text(), q("Download"));
+  EXPECT_EQ(w.sButton2->text(), q("Cancel"));
+  EXPECT_TRUE(w.sLabel1->wordWrap());
+  w.sButton1->click();
+  EXPECT_EQ(ctx_->session.updatechosen, "2");
+  EXPECT_FALSE(w.isVisible());
+}
+
+// --- Qt infrastructure -------------------------------------------------------------
+
+TEST(ControlBinding, ModelToWidgetAndUserInputToModelThroughTheEventBoundary) {
+  ensureApplication();
+  LogDialogs dialogs;
+  ControlBinder binder(dialogs);
+  CheckBox model("box", "first");
+  QCheckBox widget;
+  int clicks = 0;
+  binder.checkBox(model, &widget, [&] {
+    ++clicks;
+    if (clicks == 2) throw std::runtime_error("'x' is not a valid integer value");
+  });
+  model.setText("second");
+  model.setChecked(true);
+  model.setEnabled(false);
+  EXPECT_EQ(widget.text(), q("second"));
+  EXPECT_TRUE(widget.isChecked());
+  EXPECT_FALSE(widget.isEnabled());
+  model.setEnabled(true);
+  widget.click();  // the user clears it
+  EXPECT_FALSE(model.checked());
+  EXPECT_EQ(clicks, 1);
+  widget.click();  // the handler fails: an error box, the program goes on
+  EXPECT_TRUE(model.checked());
+  EXPECT_THAT(dialogs.log, ::testing::ElementsAre("error:'x' is not a valid integer value"));
+
+  ComboBox combo("lang");
+  QComboBox box;
+  int changes = 0;
+  binder.comboBox(combo, &box, [&] { ++changes; });
+  combo.setItems({"a", "b", "c"});
+  combo.setItemIndex(2);
+  EXPECT_EQ(box.count(), 3);
+  EXPECT_EQ(box.currentIndex(), 2);
+  EXPECT_EQ(changes, 0);  // a change made by the program is no user event
+  box.setCurrentIndex(1);
+  emit box.activated(1);
+  EXPECT_EQ(combo.itemIndex(), 1);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST(QtSchedulerTest, ScheduledPostedAndCancelledWorkOnTheEventLoop) {
+  ensureApplication();
+  QtScheduler scheduler;
+  std::vector<std::string> ran;
+  scheduler.schedule(scheduler.nowMs() + 40, [&] { ran.push_back("late"); });
+  auto cancelled = scheduler.schedule(scheduler.nowMs() + 10, [&] { ran.push_back("cancelled"); });
+  scheduler.schedule(scheduler.nowMs(), [&] { ran.push_back("due"); });
+  scheduler.cancel(cancelled);
+  std::thread worker([&] { scheduler.post([&] { ran.push_back("posted"); }); });
+  worker.join();
+  const auto start = scheduler.nowMs();
+  delayms(scheduler, 80);
+  EXPECT_GE(scheduler.nowMs() - start, 80);
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), "cancelled"), 0);
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), "posted"), 1);
+  ASSERT_EQ(ran.size(), 3u);
+  EXPECT_EQ(ran.back(), "late");
+  EXPECT_FALSE(scheduler.terminating());
+}
+
+TEST_F(LoginWindowTest, WebViewShowsAPageAndStaysEmptyWhenItCannotLoad) {
+  auto waitLoaded = [](WebView& view) {
+    bool done = false, ok = false;
+    QObject::connect(&view, &WebView::loaded, [&](bool result) { done = true; ok = result; });
+    for (int i = 0; i < 500 && !done; ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done && ok;
+  };
+  WebView good(http_);
+  good.navigate(deployment_.bannerPage);
+  EXPECT_TRUE(waitLoaded(good));
+  EXPECT_FALSE(good.shownText().isEmpty());
+
+  WebView bad(http_);
+  bad.navigate("http://127.0.0.1:1/zelqonclient/top.htm");
+  EXPECT_FALSE(waitLoaded(bad));
+  EXPECT_TRUE(bad.shownText().isEmpty());
+  WebView notWeb(http_);
+  notWeb.navigate("file:///etc/passwd");
+  EXPECT_TRUE(notWeb.shownText().isEmpty());
+  EXPECT_THAT(dialogs_.log, ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace zq
