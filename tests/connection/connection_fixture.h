@@ -282,11 +282,14 @@ class ConnectionFixture {
 
   void startNode() {
     refnode::NodeConfig config;
-    config.accounts["demo"] = refnode::Account{"demo123"};
-    refnode::Account crowded{"demo123"};
+    refnode::Account demo;
+    demo.password = "demo123";
+    config.accounts["demo"] = demo;
+    refnode::Account crowded = demo;
     crowded.statusMarker = refnode::Account::Marker::TooManyComputers;
     config.accounts["crowded"] = crowded;
-    refnode::Area area{"香港"};
+    refnode::Area area;
+    area.name = "香港";
     const char* behaviours[] = {"issue", "own", "second", "empty", "garbage"};
     for (int i = 0; i < 5; ++i) {
       refnode::Line line;
