@@ -14,9 +14,9 @@
 
 namespace zq {
 
-ConnectionForm::ConnectionForm(AppContext& ctx, RasComponents& ras, ConnectionRequests& requests,
+ConnectionForm::ConnectionForm(AppContext& ctx, LineList& lines, RasComponents& ras, ConnectionRequests& requests,
                                ConnectionSteps& steps)
-    : ctx_(ctx), ras_(ras), requests_(requests), steps_(steps) {
+    : ctx_(ctx), lines_(lines), ras_(ras), requests_(requests), steps_(steps) {
   auto bind = [this](Timer& timer, void (ConnectionForm::*handler)()) {
     timer.setOnTimer([this, handler] { runHandler(ctx_.dialogs, [this, handler] { (this->*handler)(); }); });
   };
@@ -34,9 +34,9 @@ ConnectionForm::ConnectionForm(AppContext& ctx, RasComponents& ras, ConnectionRe
 
 void ConnectionForm::lockControls() {
   MainControls& m = ctx_.main;
-  for (Control* c : std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1,
-                                                    &m.rb_pptp, &m.rb_lp2p, &m.cesu, &m.btn_speed, &m.linenametxt,
-                                                    &m.linenamesearch, &m.btn_conn})
+  for (Control* c :
+       std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1, &m.rb_pptp, &m.rb_lp2p,
+                                       &m.cesu, &m.btn_speed, &m.linenametxt, &m.linenamesearch, &m.btn_conn})
     c->setEnabled(false);
   steps_.setLineListEnabled(false);
   m.btn_disconn.setEnabled(true);
@@ -44,9 +44,9 @@ void ConnectionForm::lockControls() {
 
 void ConnectionForm::unlockControls() {
   MainControls& m = ctx_.main;
-  for (Control* c : std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1,
-                                                    &m.rb_pptp, &m.rb_lp2p, &m.cesu, &m.btn_speed, &m.linenametxt,
-                                                    &m.linenamesearch, &m.btn_conn})
+  for (Control* c :
+       std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1, &m.rb_pptp, &m.rb_lp2p,
+                                       &m.cesu, &m.btn_speed, &m.linenametxt, &m.linenamesearch, &m.btn_conn})
     c->setEnabled(true);
   steps_.setLineListEnabled(true);
   m.btn_disconn.setEnabled(false);
@@ -81,7 +81,9 @@ std::string dialErrorText(int code, const Texts& t) {
     case 930: reason = t.pick("cannot be authenticated", "服务器无法进行身份验证"); break;
     case 691: reason = t.pick("Username or password cannot be verified", "用户名和密码无法验证"); break;
     case 619:
-    case 800: reason = t.pick("May your network to limit or the line fault", "可能您的网络有限制或此线路存在故障"); break;
+    case 800:
+      reason = t.pick("May your network to limit or the line fault", "可能您的网络有限制或此线路存在故障");
+      break;
     case 633:
     case 756:
       reason = t.pick("System fault, please open the client or restart the computer",
@@ -142,7 +144,7 @@ void ConnectionForm::connectSequence(bool variant) {
   }
 
   // 4-6.
-  conn_.currentnode = steps_.focusedLineRow();
+  lines_.currentnode = lines_.focused();
   if (trim(m.IPAddrTxt.text()).empty()) {
     m.IPAddrTxt.setFocus();
     return;
@@ -268,18 +270,19 @@ bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const 
   ctx_.scheduler.processPendingMessages();
   IpcheckCredentials r = readipcheckreply(reply, d, s.loginuser, s.loginpass);
   if (r.kind == IpcheckCredentials::Kind::Empty) {
-      btn_disconnClick();
-      setStatus(t.pick("network quality is poor, please try connecting again or try again later",
-                       "服务器繁忙或此时网络质量差，请更换线路或稍后再试"),
-                false);
-      return false;
+    btn_disconnClick();
+    setStatus(t.pick("network quality is poor, please try connecting again or try again later",
+                     "服务器繁忙或此时网络质量差，请更换线路或稍后再试"),
+              false);
+    return false;
   }
   if (r.username.empty()) {
-      ctx_.dialogs.message(t.pick("Unable to query the server line information, please try connecting again or try "
-                                  "again later.",
-                                  "无法向服务器查询线路信息，请重新尝试连接或稍后再试."));
-      btn_disconnClick();
-      return false;
+    ctx_.dialogs.message(
+        t.pick("Unable to query the server line information, please try connecting again or try "
+               "again later.",
+               "无法向服务器查询线路信息，请重新尝试连接或稍后再试."));
+    btn_disconnClick();
+    return false;
   }
   editor.UserName = r.username;
   editor.Password = r.password;
@@ -510,9 +513,9 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
   std::string clientip = dialer.GetProtocolEx(conn_.connhandle) == 0 ? dialer.ClientIP : std::string();
   if (dialer.GetEntryProperties() == 0) conn_.lineserver = dialer.PhoneCanonical;
   const Session& s = ctx_.session;
-  auto reply = requests_.statusReport(s.mainhost, {conn_.lineserver, s.userpeerip, clientip, conn_.uniqueid,
-                                                   s.loginuser, ras_.counters.StatsXmit(), ras_.counters.StatsRecv(),
-                                                   onlineTimeMs()});
+  auto reply =
+      requests_.statusReport(s.mainhost, {conn_.lineserver, s.userpeerip, clientip, conn_.uniqueid, s.loginuser,
+                                          ras_.counters.StatsXmit(), ras_.counters.StatsRecv(), onlineTimeMs()});
   if (!reply) return ReportResult::Failed;
 
   struct MarkerText {
@@ -523,9 +526,10 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
       {StatusMarker::TooManyComputers,
        "Your account has been beyond the online computer connection number, please check the previous connection is "
        "disconnected",
-       "您的帐户已经超出在线电脑连接数，请检查以前的连接是否断开", "您的帐户已经超出在线电脑连接数，请检查以前的连接是否断开"},
-      {StatusMarker::Expired, "This account has expired, please recharge in time to use", "您的帐户已经已过期，请充值后再试",
-       "您的帐户已过期，请充值后再试"},
+       "您的帐户已经超出在线电脑连接数，请检查以前的连接是否断开",
+       "您的帐户已经超出在线电脑连接数，请检查以前的连接是否断开"},
+      {StatusMarker::Expired, "This account has expired, please recharge in time to use",
+       "您的帐户已经已过期，请充值后再试", "您的帐户已过期，请充值后再试"},
       {StatusMarker::UsedUp, "This account use time have used, please recharge in time to use",
        "您的帐户使用时间已用过，请充值后再试", "您的帐户使用时间已用完，请充值后再试"},
   };
@@ -536,9 +540,12 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
     if (mt.marker != said) continue;
     btn_disconnClick();
     setStatus(t.pick("Disconnected", "已经断开"), false);
-    if (t.english()) ctx_.dialogs.message(mt.english);
-    else if (t.isTraditional()) ctx_.dialogs.message(t.traditional(mt.traditionalSource));
-    else ctx_.dialogs.message(mt.chinese);
+    if (t.english())
+      ctx_.dialogs.message(mt.english);
+    else if (t.isTraditional())
+      ctx_.dialogs.message(t.traditional(mt.traditionalSource));
+    else
+      ctx_.dialogs.message(mt.chinese);
     break;
   }
   return ReportResult::Sent;

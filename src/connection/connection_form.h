@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_context.h"
+#include "catalogue/line_list.h"
 #include "connection/connection_requests.h"
 #include "connection/connection_session.h"
 #include "connection/connection_steps.h"
@@ -18,7 +19,8 @@ namespace zq {
 
 class ConnectionForm {
  public:
-  ConnectionForm(AppContext& ctx, RasComponents& ras, ConnectionRequests& requests, ConnectionSteps& steps);
+  ConnectionForm(AppContext& ctx, LineList& lines, RasComponents& ras, ConnectionRequests& requests,
+                 ConnectionSteps& steps);
   ConnectionForm(const ConnectionForm&) = delete;
   ConnectionForm& operator=(const ConnectionForm&) = delete;
 
@@ -70,6 +72,7 @@ class ConnectionForm {
   void setStatus(const std::string& text, bool red);
 
   AppContext& ctx_;
+  LineList& lines_;
   RasComponents& ras_;
   ConnectionRequests& requests_;
   ConnectionSteps& steps_;

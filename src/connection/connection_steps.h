@@ -22,8 +22,6 @@ class ConnectionSteps {
 
   // The two browser-cleanup steps; a throw ends the connect handler silently.
   virtual void cleanBrowser() {}
-  // The focused row of the line list (becomes currentnode); -1 when none.
-  virtual std::int64_t focusedLineRow() { return -1; }
   // Enables or disables the line list view (one of the connection controls).
   virtual void setLineListEnabled(bool) {}
 

@@ -30,7 +30,9 @@ std::vector<std::string> readDelimitedList(std::string_view text, char delimiter
   std::vector<std::string> items;
   std::size_t p = 0;
   const std::size_t n = text.size();
-  auto skipBlanks = [&] { while (p < n && blankOrControl(text[p])) ++p; };
+  auto skipBlanks = [&] {
+    while (p < n && blankOrControl(text[p])) ++p;
+  };
   skipBlanks();
   while (p < n) {
     std::string item;

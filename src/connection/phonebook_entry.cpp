@@ -27,8 +27,13 @@ LocalTime splitTime(std::int64_t ms) {
   int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-  return {year, month, day, static_cast<int>(rest / 3600000), static_cast<int>(rest / 60000 % 60),
-          static_cast<int>(rest / 1000 % 60), static_cast<int>(rest % 1000)};
+  return {year,
+          month,
+          day,
+          static_cast<int>(rest / 3600000),
+          static_cast<int>(rest / 60000 % 60),
+          static_cast<int>(rest / 1000 % 60),
+          static_cast<int>(rest % 1000)};
 }
 
 std::string timePart(const LocalTime& t) {

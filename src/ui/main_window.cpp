@@ -60,7 +60,11 @@ MainWindow::MainWindow(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps
   setWindowTitle(q(ctx_.main.caption.empty() ? ctx_.appTitle() : ctx_.main.caption));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The views point into the program's parts: they go first.
+  delete pingWindow_;
+  delete takeCentralWidget();
+}
 
 void MainWindow::build() {
   auto* client = new QWidget(this);

@@ -34,8 +34,10 @@ TEST_P(ConnectOutcome, LeavesTheExpectedState) {
 
   EXPECT_EQ(f.status(), o.status);
   EXPECT_EQ(f.form->session().vpnconnected, o.connected);
-  if (o.locked) EXPECT_TRUE(f.locked());
-  else EXPECT_TRUE(f.unlocked());
+  if (o.locked)
+    EXPECT_TRUE(f.locked());
+  else
+    EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.timers().dialupstatus.enabled(), o.dialupstatus);
   EXPECT_EQ(f.timers().dialupcheck.enabled(), o.dialupcheck);
   EXPECT_EQ(f.timers().autodialstatus.enabled(), o.autodialstatus);
@@ -119,7 +121,12 @@ TEST(ConnectSequence, NonNumberIntervalEndsWithTheConversionError) {
 TEST(ConnectSequence, EmptyLineSelectionFocusesTheLineBox) {
   ConnectionFixture f;
   f.ctx->main.IPAddrTxt.setItemIndex(-1);
+  LineRecord record;
+  record.name = "HK-01";
+  const RowId row = f.lines.append(record);
+  f.lines.setFocused(row);
   f.form->btn_connClick();
+  EXPECT_EQ(f.lines.currentnode, row);  // taken before the selection is looked at
   EXPECT_EQ(f.ctx->main.IPAddrTxt.focusRequests(), 1);
   EXPECT_TRUE(f.dialogs.messages.empty());
   EXPECT_TRUE(f.unlocked());

@@ -183,8 +183,8 @@ inline std::string lineValue(const DeploymentSettings& d, const std::string& add
 class ConnectionFixture {
  public:
   // The VPN servers of the simulated machine.
-  static constexpr const char* kGood = "203.0.113.11";     // accepts every test account
-  static constexpr const char* kSilent = "203.0.113.99";   // never answers
+  static constexpr const char* kGood = "203.0.113.11";    // accepts every test account
+  static constexpr const char* kSilent = "203.0.113.99";  // never answers
 
   explicit ConnectionFixture(bool useRefNode = false)
       : path_(freshPath()),
@@ -200,11 +200,11 @@ class ConnectionFixture {
     ras = std::make_unique<RasComponents>(faulty);
     if (useRefNode) startNode();
     requests = useRefNode ? static_cast<ConnectionRequests*>(&httpRequests_) : &scripted;
-    form = std::make_unique<ConnectionForm>(*ctx, *ras, *requests, steps);
+    form = std::make_unique<ConnectionForm>(*ctx, lines, *ras, *requests, steps);
 
     machine_.update([](nlohmann::json& doc) {
-      nlohmann::json users{{"demo", "demo123"}, {"vpnuser01", "vpnpass01"}, {"radiuszel04\\demo", "demo123"},
-                           {"crowded", "demo123"}};
+      nlohmann::json users{
+          {"demo", "demo123"}, {"vpnuser01", "vpnpass01"}, {"radiuszel04\\demo", "demo123"}, {"crowded", "demo123"}};
       auto& servers = doc["ras"]["servers"];
       servers[kGood] = {{"users", users}, {"connect_ms", 1500}, {"tx_bytes_per_s", 1000}, {"rx_bytes_per_s", 4000}};
       for (int code : {619, 633, 720, 602})
@@ -220,7 +220,8 @@ class ConnectionFixture {
     s.userpeerip = "198.18.0.7";
     s.reportinterval = "300000";
     s.mainhost = node ? node->hostport() : "127.0.0.1:9";
-    s.checkdigesta = checkdigestaof(userdigestof("demo", deployment_), passdigestof("demo123", deployment_), deployment_);
+    s.checkdigesta =
+        checkdigestaof(userdigestof("demo", deployment_), passdigestof("demo123", deployment_), deployment_);
     s.checkdigestb = checkdigestbof(s.checkdigesta, deployment_);
     MainControls& m = ctx->main;
     m.rb_pptp.setChecked(true);
@@ -255,11 +256,17 @@ class ConnectionFixture {
   void selectLine(const std::string& name) { ctx->main.IPAddrTxt.setText(name); }
 
   void advance(std::int64_t ms) { scheduler_.advance(ms); }
-  bool locked() const { return !ctx->main.btn_conn.enabled() && ctx->main.btn_disconn.enabled() &&
-                               !ctx->main.IPAddrTxt.enabled() && !steps.lineListEnabled; }
-  bool unlocked() const { return ctx->main.btn_conn.enabled() && !ctx->main.btn_disconn.enabled() &&
-                                 ctx->main.IPAddrTxt.enabled() && steps.lineListEnabled; }
-  bool entryExists() { return !form->session().entryname.empty() && faulty.validateEntryName(form->session().entryname) != 0; }
+  bool locked() const {
+    return !ctx->main.btn_conn.enabled() && ctx->main.btn_disconn.enabled() && !ctx->main.IPAddrTxt.enabled() &&
+           !steps.lineListEnabled;
+  }
+  bool unlocked() const {
+    return ctx->main.btn_conn.enabled() && !ctx->main.btn_disconn.enabled() && ctx->main.IPAddrTxt.enabled() &&
+           steps.lineListEnabled;
+  }
+  bool entryExists() {
+    return !form->session().entryname.empty() && faulty.validateEntryName(form->session().entryname) != 0;
+  }
   std::string status() const { return ctx->main.statuslabel.text(); }
   MainTimers& timers() { return ctx->timers; }
   SimRasApi& simRas() { return sim_->ras(); }
@@ -320,6 +327,7 @@ class ConnectionFixture {
   RecordingTray tray;
   FaultyRas faulty;
   RecordingSteps steps;
+  LineList lines;
   ScriptedRequests scripted;
   std::unique_ptr<refnode::RefNode> node;
   std::unique_ptr<AppContext> ctx;

@@ -1,8 +1,9 @@
 // Dial credentials by line mark, and every kind of line-query reply as the
 // reference node gives it.
+#include "connection/credentials.h"
+
 #include <gtest/gtest.h>
 
-#include "connection/credentials.h"
 #include "connection_fixture.h"
 
 namespace zq::conntest {
@@ -35,7 +36,7 @@ TEST(FixedCredentials, ByMark) {
 
 struct QueryCase {
   const char* name;
-  const char* server;  // the node's line behaviour is chosen by address
+  const char* server;          // the node's line behaviour is chosen by address
   std::string user, password;  // "" when no dial follows
   bool own;
   std::string status;

@@ -98,8 +98,8 @@ TEST(StatusReports, NoneForTheAccountsOwnCredentials) {
 // Issued credentials through the reference node; the reports go to it too.
 void connectIssued(ConnectionFixture& f, const std::string& user = "demo") {
   f.ctx->session.loginuser = user;
-  f.ctx->session.checkdigesta = checkdigestaof(userdigestof(user, f.deployment()),
-                                               passdigestof("demo123", f.deployment()), f.deployment());
+  f.ctx->session.checkdigesta =
+      checkdigestaof(userdigestof(user, f.deployment()), passdigestof("demo123", f.deployment()), f.deployment());
   f.ctx->session.checkdigestb = checkdigestbof(f.ctx->session.checkdigesta, f.deployment());
   f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
   f.form->btn_connClick();

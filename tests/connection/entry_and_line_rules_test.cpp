@@ -32,7 +32,7 @@ TEST(DelimitedList, ReadsLikeTheKeyIsRead) {
       {"&", {"", ""}},
       {"A&&B", {"A", "", "B"}},
       {" A & B ", {"A", "B"}},
-      {"HK fast", {"HK", "fast"}},          // a blank ends an item
+      {"HK fast", {"HK", "fast"}},            // a blank ends an item
       {"\"HK fast\"&JP", {"HK fast", "JP"}},  // unless quoted
       {"\"a\"\"b\"", {"a\"b"}},
       {"香港&日本", {"香港", "日本"}},
@@ -63,8 +63,8 @@ TEST(CompositeLine, CandidatesByKey) {
     std::vector<std::string> expected;
   } cases[] = {
       {"HK|fast&JP", {"10.0.0.1", "10.0.0.3"}},
-      {"HK&fast", {"10.0.0.1", "10.0.0.1", "10.0.0.2"}},  // matching twice weighs double
-      {"HK|", {}},                                        // an empty fragment matches nothing
+      {"HK&fast", {"10.0.0.1", "10.0.0.1", "10.0.0.2"}},          // matching twice weighs double
+      {"HK|", {}},                                                // an empty fragment matches nothing
       {"JP&", {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.3"}},  // an empty alternative matches all
       {"hk", {}},                                                 // case-sensitive
       {"HK fast", {"10.0.0.1", "10.0.0.1", "10.0.0.2"}},
@@ -211,8 +211,8 @@ TEST(TrafficText, RoundsKilobytesAndWrapsHours) {
 
 TEST(TimerPeriods, BadValuesAreBounded) {
   EXPECT_EQ(reportPeriod("300000"), 300000);
-  EXPECT_EQ(reportPeriod("0"), 0);       // never ticks
-  EXPECT_EQ(reportPeriod("5"), 1000);    // not a flood of reports
+  EXPECT_EQ(reportPeriod("0"), 0);     // never ticks
+  EXPECT_EQ(reportPeriod("5"), 1000);  // not a flood of reports
   EXPECT_EQ(reportPeriod("-1"), std::nullopt);
   EXPECT_EQ(reportPeriod("abc"), std::nullopt);
   EXPECT_EQ(reportPeriod("99999999999"), std::nullopt);

@@ -1,8 +1,9 @@
 // The user options' checking rules and the flags saveOptions copies.
+#include "app/options_check.h"
+
 #include <gtest/gtest.h>
 
 #include "app/convert.h"
-#include "app/options_check.h"
 #include "connection_fixture.h"
 
 namespace zq::conntest {

@@ -169,6 +169,31 @@ TEST(SimBrowser, CacheWalkAndCookieFileDeletion) {
   EXPECT_EQ(empty.p.shellFiles->cookieFolder(), std::nullopt);
 }
 
+TEST(SimMachineContent, MembersOfTheWrongKindFailTheCallNotTheProgram) {
+  const char* odd = R"({"services": {"RasMan": "running"}, "atoms": {"MyHotKey": 5},
+    "ras": {"connections": [1, "x"], "phonebook": []}, "registry": {"HKCU\\A": 5},
+    "echo": [], "hosts": {"h": 7}, "network": {"routes": {}}, "browser": "none"})";
+  SimRig rig(odd);
+  ASSERT_EQ(rig.p.services->connectManager(), 0);
+  ASSERT_EQ(rig.p.services->openService("RasMan"), 0);
+  EXPECT_NE(rig.p.services->startService(), 0);
+  EXPECT_EQ(rig.p.atoms->addAtom("MyHotKey"), 0);
+  std::vector<RasConnInfo> conns;
+  EXPECT_EQ(rig.p.ras->enumConnections(conns), 0);
+  EXPECT_TRUE(conns.empty());
+  RegValue v;
+  EXPECT_EQ(rig.p.registry->readValue(Hive::CurrentUser, "A", "x", v), RegResult::NotFound);
+  EXPECT_TRUE(rig.p.resolver->resolveIPv4("h").empty());
+  EXPECT_TRUE(rig.p.icmp->echo("h", {}).error);
+  std::vector<IpForwardRow> rows;
+  EXPECT_EQ(rig.p.ipHelper->forwardTable(rows, true), 0);
+  EXPECT_TRUE(rows.empty());
+  std::string url;
+  EXPECT_EQ(rig.p.urlCache->findFirst(url), 0u);
+  // The failed changes left the file as it was.
+  EXPECT_EQ(rig.disk(), nlohmann::json::parse(odd));
+}
+
 TEST(SimDesktop, ClipboardAndOpenedUrlsLandInTheMachine) {
   SimRig rig;
   EXPECT_TRUE(rig.p.clipboard->setText("HK-01 203.0.113.11"));

@@ -97,7 +97,15 @@ void SimMachine::inspect(const std::function<void(const nlohmann::json&)>& reade
 
 void SimMachine::update(const std::function<void(nlohmann::json&)>& change) {
   std::lock_guard lock(mutex_);
-  change(doc_);
+  // The change works on a copy, so a member of an unexpected kind in a
+  // hand-written file fails the one change and leaves the document whole.
+  nlohmann::json next = doc_;
+  try {
+    change(next);
+  } catch (const nlohmann::json::exception& e) {
+    throw SimMachineError("machine file " + path_ + ": unexpected content (" + e.what() + ")");
+  }
+  doc_ = std::move(next);
   save();
 }
 

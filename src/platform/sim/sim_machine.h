@@ -39,8 +39,9 @@ class SimMachine {
   // Reads the document under the lock.
   void inspect(const std::function<void(const nlohmann::json&)>& reader) const;
   // Changes the document under the lock and writes it back atomically.
-  // Throws SimMachineError when the file cannot be written (the change stays in
-  // memory).
+  // Throws SimMachineError when the change meets a member of the wrong kind
+  // (nothing changes) or the file cannot be written (the change stays in memory
+  // and reaches the file with the next write).
   void update(const std::function<void(nlohmann::json&)>& change);
   // Re-reads the file (picks up changes made by another SimMachine).
   void reload();

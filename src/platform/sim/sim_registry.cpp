@@ -148,15 +148,19 @@ RegResult SimRegistry::createKey(Hive hive, const std::string& path) {
   bool exists = false;
   machine_.inspect([&](const json& doc) { exists = keyEntry(doc, full) != nullptr; });
   if (exists) return RegResult::Ok;
-  machine_.update([&](json& doc) {
-    std::size_t pos = full.find('\\');
-    while (pos != std::string::npos) {
-      std::size_t next = full.find('\\', pos + 1);
-      std::string prefix = full.substr(0, next);
-      if (!keyEntry(doc, prefix)) ensureEntry(doc, prefix)["values"] = json::object();
-      pos = next;
-    }
-  });
+  try {
+    machine_.update([&](json& doc) {
+      std::size_t pos = full.find('\\');
+      while (pos != std::string::npos) {
+        std::size_t next = full.find('\\', pos + 1);
+        std::string prefix = full.substr(0, next);
+        if (!keyEntry(doc, prefix)) ensureEntry(doc, prefix)["values"] = json::object();
+        pos = next;
+      }
+    });
+  } catch (const SimMachineError&) {
+    return RegResult::Failed;
+  }
   return RegResult::Ok;
 }
 

@@ -1,0 +1,48 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/startup/program_options.h"
+
+namespace zq {
+namespace {
+
+TEST(ProgramOptions, ReadsEveryOptionAndRejectsWhatItCannotUse) {
+  std::string why;
+  auto o = parseProgramOptions({"--deploy", "d.ini", "--machine", "m.json", "--auto-login", "demo", "demo123",
+                                "--screenshot", "s.png", "--screenshot-delay", "2500"},
+                               &why);
+  ASSERT_TRUE(o) << why;
+  EXPECT_EQ(o->deployPath, "d.ini");
+  EXPECT_EQ(o->machinePath, "m.json");
+  EXPECT_EQ(o->screenshotPath, "s.png");
+  EXPECT_EQ(o->screenshotDelayMs, 2500);
+  ASSERT_TRUE(o->autoLogin);
+  EXPECT_EQ(o->autoLogin->second, "demo123");
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* why;
+  };
+  for (const Bad& bad : {Bad{{"--deploy"}, "--deploy needs a value"},
+                         Bad{{"--auto-login", "demo"}, "--auto-login needs a user name and a password"},
+                         Bad{{"--screenshot-delay", "soon"}, "--screenshot-delay needs milliseconds, not 'soon'"},
+                         Bad{{"--verbose"}, "unknown option '--verbose'"}}) {
+    EXPECT_FALSE(parseProgramOptions(bad.args, &why));
+    EXPECT_EQ(why, bad.why);
+  }
+}
+
+TEST(ProgramOptions, DefaultDeploymentIsFoundAboveTheExecutableThenInTheSourceTree) {
+  std::set<std::string> files = {"/src/tree/deploy/demo.ini"};
+  auto exists = [&files](const std::string& p) { return files.count(p) > 0; };
+  EXPECT_EQ(findDefaultDeployment("/src/tree/build/h7/src/ui", "", exists), "/src/tree/deploy/demo.ini");
+  EXPECT_EQ(findDefaultDeployment("/opt/client", "/src/tree", exists), "/src/tree/deploy/demo.ini");
+  EXPECT_EQ(findDefaultDeployment("/opt/client", "", exists), "");
+  files.insert("/opt/client/deploy/demo.ini");
+  EXPECT_EQ(findDefaultDeployment("/opt/client", "/src/tree", exists), "/opt/client/deploy/demo.ini");
+}
+
+}  // namespace
+}  // namespace zq
