@@ -72,7 +72,7 @@ std::string protocolCode(const std::string& piece) {
 }
 
 std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const IniDocument& catalogue,
-                                              const AddressDecoder& decodelineaddr) {
+                                              const ServerAddressDecoder& decodelineaddr) {
   std::vector<std::vector<std::string>> alternatives;
   for (const auto& alternative : readDelimitedList(modekey, '&'))
     alternatives.push_back(readDelimitedList(alternative, '|'));
@@ -94,7 +94,7 @@ std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const In
 }
 
 std::optional<ResolvedLine> resolveLine(const std::string& value, const IniDocument& catalogue,
-                                        const AddressDecoder& decodelineaddr, std::mt19937& random) {
+                                        const ServerAddressDecoder& decodelineaddr, std::mt19937& random) {
   LineFields f = readFields(value);
   int mode = strtoint(f.mode);
   if (mode != 2 || f.modekey.empty())

@@ -13,7 +13,7 @@
 
 namespace zq {
 
-using AddressDecoder = std::function<std::string(const std::string&)>;
+using ServerAddressDecoder = std::function<std::string(const std::string&)>;
 
 struct ResolvedLine {
   std::string serverAddress;
@@ -35,11 +35,11 @@ std::string protocolCode(const std::string& piece);
 // a member that matches several alternatives weighs more. Composite lines and
 // empty values are never members.
 std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const IniDocument& catalogue,
-                                              const AddressDecoder& decodelineaddr);
+                                              const ServerAddressDecoder& decodelineaddr);
 
 // Resolves a catalogue value. nullopt: a composite line without any member.
 // A `mode` or protocol piece that is not a number throws ConvertError.
 std::optional<ResolvedLine> resolveLine(const std::string& value, const IniDocument& catalogue,
-                                        const AddressDecoder& decodelineaddr, std::mt19937& random);
+                                        const ServerAddressDecoder& decodelineaddr, std::mt19937& random);
 
 }  // namespace zq

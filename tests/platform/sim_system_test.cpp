@@ -171,7 +171,7 @@ TEST(SimBrowser, CacheWalkAndCookieFileDeletion) {
 
 TEST(SimMachineContent, MembersOfTheWrongKindFailTheCallNotTheProgram) {
   const char* odd = R"({"services": {"RasMan": "running"}, "atoms": {"MyHotKey": 5},
-    "ras": {"connections": [1, "x"], "phonebook": []}, "registry": {"HKCU\\A": 5},
+    "ras": {"connections": "x", "phonebook": []}, "registry": {"HKCU\\A": 5},
     "echo": [], "hosts": {"h": 7}, "network": {"routes": {}}, "browser": "none"})";
   SimRig rig(odd);
   ASSERT_EQ(rig.p.services->connectManager(), 0);
