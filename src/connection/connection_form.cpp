@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/convert.h"
 #include "app/options_check.h"
@@ -32,24 +33,18 @@ ConnectionForm::ConnectionForm(AppContext& ctx, LineList& lines, RasComponents& 
 
 // ---------------------------------------------------------------- controls
 
-void ConnectionForm::lockControls() {
-  MainControls& m = ctx_.main;
-  for (Control* c :
-       std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1, &m.rb_pptp, &m.rb_lp2p,
-                                       &m.cesu, &m.btn_speed, &m.linenametxt, &m.linenamesearch, &m.btn_conn})
-    c->setEnabled(false);
-  steps_.setLineListEnabled(false);
-  m.btn_disconn.setEnabled(true);
-}
+void ConnectionForm::lockControls() { setConnectionControls(false); }
+void ConnectionForm::unlockControls() { setConnectionControls(true); }
 
-void ConnectionForm::unlockControls() {
+// The connection controls and btn_conn follow `enabled`; btn_disconn the opposite.
+void ConnectionForm::setConnectionControls(bool enabled) {
   MainControls& m = ctx_.main;
   for (Control* c :
        std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1, &m.rb_pptp, &m.rb_lp2p,
                                        &m.cesu, &m.btn_speed, &m.linenametxt, &m.linenamesearch, &m.btn_conn})
-    c->setEnabled(true);
-  steps_.setLineListEnabled(true);
-  m.btn_disconn.setEnabled(false);
+    c->setEnabled(enabled);
+  steps_.setLineListEnabled(enabled);
+  m.btn_disconn.setEnabled(!enabled);
 }
 
 void ConnectionForm::setStatus(const std::string& text, bool red) {

@@ -70,6 +70,7 @@ class ConnectionForm {
   std::int64_t onlineTimeMs() const;
   bool dialerSeesConnected();
   void setStatus(const std::string& text, bool red);
+  void setConnectionControls(bool enabled);
 
   AppContext& ctx_;
   LineList& lines_;

@@ -15,9 +15,9 @@ struct ConnectionSession {
   std::string entryname;
   std::string uniqueid;
   std::string lineserver;
-  std::int64_t connecttime = 0;   // local time in ms when the dial started
+  std::int64_t connecttime = 0;  // local time in ms when the dial started
   // currentnode, the row last connected, lives with the line list (LineList::currentnode).
-  std::int32_t redialcount = 0;   // redials by the drop monitor; never reset
+  std::int32_t redialcount = 0;  // redials by the drop monitor; never reset
 };
 
 }  // namespace zq

@@ -1,11 +1,14 @@
 #include "ui/qt_scheduler.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace zq {
 
@@ -61,6 +64,15 @@ void QtScheduler::post(std::function<void()> fn) {
   QMetaObject::invokeMethod(this, [fn = std::move(fn)] { if (fn) fn(); }, Qt::QueuedConnection);
 }
 
-void QtScheduler::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtScheduler::processMessages() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  // Waiting loops call this back to back: when nothing was pending, yield the
+  // core for a moment instead of spinning.
+  if (!dispatcher->processEvents(QEventLoop::AllEvents)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 }  // namespace zq

@@ -10,8 +10,11 @@ namespace {
 
 TEST(Captions, EveryMainWindowRowNamesAControlOfTheWindow) {
   MainControls main;
-  for (const CaptionRow& row : captionTable())
-    if (row.window == "main") EXPECT_TRUE(setMainCaption(main, row.control, std::string(row.english))) << row.control;
+  for (const CaptionRow& row : captionTable()) {
+    if (row.window == "main") {
+      EXPECT_TRUE(setMainCaption(main, row.control, std::string(row.english))) << row.control;
+    }
+  }
   EXPECT_EQ(main.btn_conn.text(), "Connect");
   EXPECT_EQ(main.caption, "ZelQon ADSL Client v2020.5");
 }

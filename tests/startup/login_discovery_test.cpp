@@ -75,8 +75,11 @@ TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
     EXPECT_EQ(asked.size(), std::string(c.primaryReply).empty() ? 2u : 1u);
     EXPECT_EQ(statusWhileAsking, "请稍候，正在向主节点获取连接信息......");
     EXPECT_EQ(run.form->controls.Label3.visible(), c.found);
-    if (c.found) EXPECT_THAT(run.dialogs.log, IsEmpty());
-    else EXPECT_THAT(run.dialogs.log, ElementsAre("message:服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试"));
+    if (c.found) {
+      EXPECT_THAT(run.dialogs.log, IsEmpty());
+    } else {
+      EXPECT_THAT(run.dialogs.log, ElementsAre("message:服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试"));
+    }
   }
 }
 
@@ -151,8 +154,11 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
     bool checked = false;
     for (const auto& r : node.node.requests()) checked |= r.endpoint == "usercheck";
     EXPECT_EQ(checked, c.loginok);
-    if (c.opened) EXPECT_THAT(run.openedUrls(), ElementsAre("http://127.0.0.1:9/zelqon-2020.6.exe"));
-    else EXPECT_THAT(run.openedUrls(), IsEmpty());
+    if (c.opened) {
+      EXPECT_THAT(run.openedUrls(), ElementsAre("http://127.0.0.1:9/zelqon-2020.6.exe"));
+    } else {
+      EXPECT_THAT(run.openedUrls(), IsEmpty());
+    }
     if (c.noticeShown) {
       EXPECT_EQ(run.noticeTexts, "软件更新|立即下载|下次再说");
       EXPECT_EQ(run.form->controls.Label3.text(), "已经新版本，旧版本可能无法使用，建议您下载最新版本");

@@ -57,7 +57,7 @@ MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin) {
 
 void ProgramParts::createDialer() {
   ras_ = std::make_unique<RasComponents>(*ctx.platform.ras);
-  connection_ = std::make_unique<ConnectionForm>(ctx, *ras_, requests_, connectionSteps_);
+  connection_ = std::make_unique<ConnectionForm>(ctx, lineList, *ras_, requests_, connectionSteps_);
 }
 
 void ProgramParts::destroyDialer() {
