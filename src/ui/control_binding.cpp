@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QString>
+#include <QVariant>
 
 #include "app/convert.h"
 
@@ -42,10 +43,16 @@ void syncCommon(const Control& model, QWidget* w) {
 }  // namespace
 
 void applyTextStyle(const TextControl& model, QWidget* widget) {
-  QString sheet;
-  if (model.color() != kWindowText) {
-    sheet = QStringLiteral("color: #%1;").arg(model.color() & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+  // The view's own style sheet (set before binding) is kept; the colour is added to it.
+  static const char* kBase = "zqBaseStyleSheet";
+  QVariant base = widget->property(kBase);
+  if (!base.isValid()) {
+    base = widget->styleSheet();
+    widget->setProperty(kBase, base);
   }
+  QString sheet = base.toString();
+  if (model.color() != kWindowText)
+    sheet += QStringLiteral("color: #%1;").arg(model.color() & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
   if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
   QFont f = widget->font();
   if (f.bold() != model.bold()) {

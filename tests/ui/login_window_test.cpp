@@ -180,6 +180,7 @@ TEST_F(LoginWindowTest, LayoutAndBehaviourOfTheWindow) {
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(w->minimumSize(), w->maximumSize());
   EXPECT_EQ(w->edt_pass->echoMode(), QLineEdit::Password);
+  EXPECT_THAT(w->edt_pass->styleSheet().toStdString(), ::testing::HasSubstr("lineedit-password-character: 42"));
   EXPECT_TRUE(w->btn_login->isDefault());
   EXPECT_FALSE(w->sButton1->isVisible());
   EXPECT_FALSE(w->sButton3->isVisible());
