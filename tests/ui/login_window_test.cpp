@@ -24,6 +24,7 @@
 #include "ref_node.h"
 #include "ui/control_binding.h"
 #include "ui/qt_scheduler.h"
+#include "ui/qt_tray.h"
 #include "ui/update_window.h"
 #include "ui/web_view.h"
 
@@ -295,6 +296,22 @@ TEST(QtSchedulerTest, ScheduledPostedAndCancelledWorkOnTheEventLoop) {
   ASSERT_EQ(ran.size(), 3u);
   EXPECT_EQ(ran.back(), "late");
   EXPECT_FALSE(scheduler.terminating());
+}
+
+TEST(QtTrayTest, WithoutASystemTrayEverythingIsSkippedAndTheWindowOnlyMinimises) {
+  ensureApplication();
+  QtTray tray(QIcon{});
+  ASSERT_FALSE(tray.available());  // the offscreen platform has no tray
+  QWidget window;
+  window.show();
+  tray.setWindow(&window);
+  tray.setEnabled(true);
+  tray.setHint("hint");
+  tray.showBalloon("更新提示", "text", BalloonIcon::Info, 10);
+  tray.minimizeToTray();
+  EXPECT_TRUE(window.isVisible());
+  tray.restoreFromTray();
+  EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(LoginWindowTest, WebViewShowsAPageAndStaysEmptyWhenItCannotLoad) {
