@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libopencc-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64
+  wine64
   xvfb xauth fonts-noto-cjk imagemagick
 )
 

@@ -18,3 +18,7 @@ echo "== mingw-w64 cross-build of the portable core and the win32 backend"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j"$jobs"
 echo "cross-build OK"
+
+echo "== win32 backend checks under Wine (calls Wine does not implement are reported, not failed)"
+export WINEPREFIX="${ZQ_WINEPREFIX:-$(pwd)/build/wineprefix}" WINEDEBUG=-all
+env -u DISPLAY /usr/lib/wine/wine64 build/mingw/tests/win32/zq_win32_checks.exe

@@ -98,7 +98,13 @@ TEST_F(DemoMachine, HasALanWithADefaultRouteAndAnEmptyProgramRegistry) {
   sim->platform().ipHelper->adapters(adapters);
   ASSERT_EQ(adapters.size(), 1u);
   EXPECT_EQ(adapters[0].gateways.front(), "192.168.1.1");
-  EXPECT_EQ(sim->platform().registry->openKey(Hive::CurrentUser, "Software", false), RegResult::NotFound);
+  // The standard software keys exist, as on every Windows; the program's own keys do not yet.
+  EXPECT_EQ(sim->platform().registry->openKey(Hive::LocalMachine, "SOFTWARE", false), RegResult::Ok);
+  EXPECT_EQ(sim->platform().registry->openKey(Hive::CurrentUser, "Software", false), RegResult::Ok);
+  EXPECT_EQ(sim->platform().registry->openKey(Hive::CurrentUser, "Software\\zelqondtsoftclient", false),
+            RegResult::NotFound);
+  EXPECT_EQ(sim->platform().registry->openKey(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", false),
+            RegResult::NotFound);
 }
 
 }  // namespace

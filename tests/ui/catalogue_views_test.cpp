@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "ui/qt_test_application.h"
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -23,14 +25,6 @@
 namespace zq {
 namespace {
 
-void ensureApplication() {
-  if (QCoreApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
 
 class CatalogueViewsTest : public ::testing::Test {
  protected:

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "ui/qt_test_application.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -31,14 +33,6 @@
 namespace zq {
 namespace {
 
-void ensureApplication() {
-  if (QCoreApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
