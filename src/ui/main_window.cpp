@@ -197,10 +197,11 @@ void MainWindow::buildBottomPanel(QWidget* client) {
   Panel1 = place(new QFrame(client), 1, 566, 788, 38);
   Panel1->setObjectName("Panel1");
   Panel1->setFrameShape(QFrame::StyledPanel);
-  statuslabel = place(new QLabel(Panel1), 6, 3, 130, 16);
-  linelabel = place(new QLabel(Panel1), 140, 3, 250, 16);
-  protocollabel = place(new QLabel(Panel1), 396, 3, 130, 16);
-  localiplabel = place(new QLabel(Panel1), 530, 3, 252, 16);
+  // Status texts can be long (dial errors), so the status line gets the widest slot.
+  statuslabel = place(new QLabel(Panel1), 6, 3, 330, 16);
+  linelabel = place(new QLabel(Panel1), 340, 3, 190, 16);
+  protocollabel = place(new QLabel(Panel1), 534, 3, 110, 16);
+  localiplabel = place(new QLabel(Panel1), 648, 3, 138, 16);
   userlabel = place(new QLabel(Panel1), 6, 20, 384, 16);
   datalabel = place(new QLabel(Panel1), 396, 20, 386, 16);
   binder_.label(m.statuslabel, statuslabel);

@@ -32,6 +32,19 @@ QLineEdit:focus, QComboBox:focus { border-color: #2b579a; }
 QComboBox::drop-down { border-left: 1px solid #abc4e2; width: 16px; background-color: #f0f5fb; }
 QComboBox QAbstractItemView { border: 1px solid #abc4e2; selection-background-color: #cde3f8; }
 QCheckBox, QRadioButton { background: transparent; spacing: 5px; }
+QCheckBox::indicator, QRadioButton::indicator {
+  width: 11px; height: 11px; border: 1px solid #6f8fb8; background-color: #ffffff;
+}
+QRadioButton::indicator { border-radius: 6px; }
+QCheckBox::indicator:checked, QRadioButton::indicator:checked {
+  background-color: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
+                                    stop:0 #2b579a, stop:0.55 #2b579a, stop:0.6 #ffffff, stop:1 #ffffff);
+}
+QCheckBox::indicator:checked {
+  background-color: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3c7fb1, stop:1 #2b579a);
+  border-color: #2b579a;
+}
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #b8c6d8; background-color: #f0f0f0; }
 QHeaderView::section {
   background-color: #f0f5fb; border: none; border-right: 1px solid #d5e1f2; border-bottom: 1px solid #abc4e2;
   padding: 3px 6px; color: #2b579a;

@@ -80,9 +80,9 @@ TEST_F(DemoMachine, LinesAnswerEchoAndDialAsTheDemoPromises) {
       EXPECT_EQ(dialOutcome(s, "demo", "wrong", VpnStrategy::PptpOnly), kRasErrorAuthFailure) << s;
     }
   }
-  // JP-05 speaks PPTP only; L2TP first needs ProhibitIpSec, which the demo leaves unset.
+  // JP-05 speaks PPTP only; the demo machine is prepared for L2TP without IPsec.
   EXPECT_EQ(dialOutcome("203.0.113.25", "demo", "demo123", VpnStrategy::L2tpOnly), kRasErrorVpnUnreachable);
-  EXPECT_EQ(dialOutcome("203.0.113.21", "demo", "demo123", VpnStrategy::L2tpOnly), kRasErrorL2tpSecurity);
+  EXPECT_EQ(dialOutcome("203.0.113.21", "demo", "demo123", VpnStrategy::L2tpOnly), kRasConnected);
 
   // The template is never written to.
   EXPECT_EQ(nlohmann::json::parse(std::ifstream(templatePath))["ras"]["connections"].size(), 0u);
