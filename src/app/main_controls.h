@@ -59,6 +59,7 @@ struct MainControls {
   Label sLabel3{"sLabel3", "线路："};
   Label sLabel4{"sLabel4", "模式："};
   Label sLabel5{"sLabel5", "路由："};
+  Control vt1{"vt1"};  // the line list's enabled state; its rows live in the LineList
   Label vt1Column0{"vt1.column0", "线路名称"};
   Label vt1Column1{"vt1.column1", "延时(ms)"};
   Label vt1Column2{"vt1.column2", "在线率"};

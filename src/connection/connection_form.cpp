@@ -41,9 +41,8 @@ void ConnectionForm::setConnectionControls(bool enabled) {
   MainControls& m = ctx_.main;
   for (Control* c :
        std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1, &m.rb_pptp, &m.rb_lp2p,
-                                       &m.cesu, &m.btn_speed, &m.linenametxt, &m.linenamesearch, &m.btn_conn})
+                                       &m.cesu, &m.btn_speed, &m.vt1, &m.linenametxt, &m.linenamesearch, &m.btn_conn})
     c->setEnabled(enabled);
-  steps_.setLineListEnabled(enabled);
   m.btn_disconn.setEnabled(!enabled);
 }
 
@@ -306,7 +305,7 @@ void ConnectionForm::successActions() {
   } catch (...) {
   }
   m.btn_speed.setEnabled(false);
-  steps_.setLineListEnabled(false);
+  m.vt1.setEnabled(false);
   timers.rast12.setEnabled(true);
   m.btn_disconn.setEnabled(true);
   if (conn_.owncredentials) {

@@ -22,8 +22,6 @@ class ConnectionSteps {
 
   // The two browser-cleanup steps; a throw ends the connect handler silently.
   virtual void cleanBrowser() {}
-  // Enables or disables the line list view (one of the connection controls).
-  virtual void setLineListEnabled(bool) {}
 
   // Connect step 9: the global host route, once per run (routerlist2added).
   virtual void installGlobalRoute(bool /*globalRoutingSelected*/) {}

@@ -90,6 +90,7 @@ void MainWindow::build() {
   binder_.button(m.linenamesearch, linenamesearch, [this] { parts_->catalogue.linenamesearchClick(); });
 
   vt1 = place(new LineListView(parts_->lineList, parts_->catalogue, m, ctx_.dialogs, client), 114, 187, 370, 378);
+  binder_.common(m.vt1, vt1);
 
   // The connect buttons carry a bold 15-pixel font by design.
   m.btn_conn.setBold(true);

@@ -114,7 +114,6 @@ class FaultyRas : public RasApi {
 class RecordingSteps : public ConnectionSteps {
  public:
   std::vector<std::string> calls;
-  bool lineListEnabled = true;
   bool l2tpAvailable = true;
   bool cleanupThrows = false;
   std::function<void()> onAutochange;
@@ -123,7 +122,6 @@ class RecordingSteps : public ConnectionSteps {
     calls.push_back("cleanBrowser");
     if (cleanupThrows) throw std::runtime_error("cleanup failed");
   }
-  void setLineListEnabled(bool e) override { lineListEnabled = e; }
   void installGlobalRoute(bool global) override { calls.push_back(global ? "globalRoute" : "noGlobalRoute"); }
   void applyLocalLock(bool on, const std::function<std::string()>& server) override {
     calls.push_back(on ? "lock:" + server() : "unlock");
@@ -258,11 +256,11 @@ class ConnectionFixture {
   void advance(std::int64_t ms) { scheduler_.advance(ms); }
   bool locked() const {
     return !ctx->main.btn_conn.enabled() && ctx->main.btn_disconn.enabled() && !ctx->main.IPAddrTxt.enabled() &&
-           !steps.lineListEnabled;
+           !ctx->main.vt1.enabled();
   }
   bool unlocked() const {
     return ctx->main.btn_conn.enabled() && !ctx->main.btn_disconn.enabled() && ctx->main.IPAddrTxt.enabled() &&
-           steps.lineListEnabled;
+           ctx->main.vt1.enabled();
   }
   bool entryExists() {
     return !form->session().entryname.empty() && faulty.validateEntryName(form->session().entryname) != 0;
