@@ -87,6 +87,7 @@ void MainWindow::build() {
   connect(linenametxt, &QLineEdit::returnPressed, this,
           [this] { binder_.run([this] { parts_->catalogue.linenametxtKeyPress(13); }); });
   linenamesearch = place(new QPushButton(client), 432, 162, 52, 22);
+  linenamesearch->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow design width
   binder_.button(m.linenamesearch, linenamesearch, [this] { parts_->catalogue.linenamesearchClick(); });
 
   vt1 = place(new LineListView(parts_->lineList, parts_->catalogue, m, ctx_.dialogs, client), 114, 187, 370, 378);
