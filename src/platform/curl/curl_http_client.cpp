@@ -28,19 +28,11 @@ size_t onHeader(char*, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-std::string encodeValue(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 15]);
-    }
-  }
+// Percent-encodes everything but the unreserved characters (RFC 3986).
+std::string encodeValue(CURL* handle, const std::string& value) {
+  char* escaped = curl_easy_escape(handle, value.data(), static_cast<int>(value.size()));
+  std::string out = escaped ? escaped : "";
+  curl_free(escaped);
   return out;
 }
 
@@ -82,7 +74,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   if (request.method == HttpRequest::Method::PostForm) {
     for (const auto& [name, value] : request.form) {
       if (!formBody.empty()) formBody.push_back('&');
-      formBody += encodeValue(name) + "=" + encodeValue(value);
+      formBody += encodeValue(h, name) + "=" + encodeValue(h, value);
     }
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
