@@ -21,6 +21,10 @@ build/dev/server/zelqon-refnode --config deploy/demo-node.json --deploy deploy/d
 node=$!
 trap 'kill $node 2>/dev/null || true' EXIT
 sleep 0.5
+if ! kill -0 "$node" 2>/dev/null; then
+  echo "The reference node could not start (are ports 18080/18081 taken by another run?)" >&2
+  exit 1
+fi
 
 client=(build/dev/src/ui/zelqon-client --deploy "$root/deploy/demo.ini" --machine "$state/machine.json" "$@")
 if [ -z "${DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
