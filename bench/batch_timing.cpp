@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/app_context.h"
+#include "quiet_seams.h"
 #include "catalogue/latency_test.h"
 #include "platform/virtual_scheduler.h"
 
@@ -32,27 +33,6 @@ class SimulatedEcho : public IcmpEcho {
     std::this_thread::sleep_for(std::chrono::milliseconds(rtt));
     return EchoResult{1, rtt, false};
   }
-};
-class NoMapping : public CharMapping {
- public:
-  std::optional<std::string> toTraditional(const std::string& s) override { return s; }
-};
-class NoDialogs : public Dialogs {
- public:
-  void warning(const std::string&) override {}
-  void information(const std::string&) override {}
-  void message(const std::string&) override {}
-  bool question(const std::string&) override { return true; }
-  void error(const std::string&) override {}
-  void messageWithCaption(const std::string&, const std::string&) override {}
-};
-class NoTray : public TrayIcon {
- public:
-  void showBalloon(const std::string&, const std::string&, BalloonIcon, int) override {}
-  void setHint(const std::string&) override {}
-  void setEnabled(bool) override {}
-  void minimizeToTray() override {}
-  void restoreFromTray() override {}
 };
 
 int run() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_seams.h"
 #include "app/app_context.h"
 #include "app/startup/login_form.h"
 #include "app/startup/update_notice.h"
@@ -40,29 +41,6 @@ inline DeploymentSettings demoDeployment() {
   if (!d) throw std::runtime_error("demo.ini: " + error);
   return *d;
 }
-
-class LogDialogs : public Dialogs {
- public:
-  void warning(const std::string& t) override { log.push_back("warning:" + t); }
-  void information(const std::string& t) override { log.push_back("information:" + t); }
-  void message(const std::string& t) override { log.push_back("message:" + t); }
-  bool question(const std::string& t) override { log.push_back("question:" + t); return true; }
-  void error(const std::string& t) override { log.push_back("error:" + t); }
-  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back(c + ":" + t); }
-  std::vector<std::string> log;
-};
-
-class LogTray : public TrayIcon {
- public:
-  void showBalloon(const std::string& title, const std::string& text, BalloonIcon, int seconds) override {
-    balloons.push_back(title + "|" + text + "|" + std::to_string(seconds));
-  }
-  void setHint(const std::string&) override {}
-  void setEnabled(bool) override {}
-  void minimizeToTray() override {}
-  void restoreFromTray() override {}
-  std::vector<std::string> balloons;
-};
 
 // A machine file shared by every program run of one test.
 class MachineFile {

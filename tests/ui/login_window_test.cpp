@@ -24,6 +24,7 @@
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
 #include "ref_node.h"
+#include "support/recording_seams.h"
 #include "ui/control_binding.h"
 #include "ui/qt_scheduler.h"
 #include "ui/qt_tray.h"
@@ -40,26 +41,6 @@ std::string sourceDir() {
   const char* dir = std::getenv("ZQ_SOURCE_DIR");
   return dir ? dir : ".";
 }
-
-class LogDialogs : public Dialogs {
- public:
-  void warning(const std::string& t) override { log.push_back("warning:" + t); }
-  void information(const std::string& t) override { log.push_back("information:" + t); }
-  void message(const std::string& t) override { log.push_back("message:" + t); }
-  bool question(const std::string& t) override { log.push_back("question:" + t); return true; }
-  void error(const std::string& t) override { log.push_back("error:" + t); }
-  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back(c + ":" + t); }
-  std::vector<std::string> log;
-};
-
-class NoTray : public TrayIcon {
- public:
-  void showBalloon(const std::string&, const std::string&, BalloonIcon, int) override {}
-  void setHint(const std::string&) override {}
-  void setEnabled(bool) override {}
-  void minimizeToTray() override {}
-  void restoreFromTray() override {}
-};
 
 // A simulated machine, the reference node and a context with the Qt scheduler.
 class LoginWindowTest : public ::testing::Test {
@@ -110,7 +91,7 @@ class LoginWindowTest : public ::testing::Test {
   DeploymentSettings deployment_;
   std::unique_ptr<refnode::RefNode> node_;
   LogDialogs dialogs_;
-  NoTray tray_;
+  LogTray tray_;
   std::unique_ptr<AppContext> ctx_;
   std::string appTitle_;
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "support/recording_seams.h"
 #include "ui/qt_test_application.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,27 +37,6 @@ QString q(const char* s) { return QString::fromUtf8(s); }
 class NoHttp : public HttpClient {
  public:
   HttpResponse send(const HttpRequest&) override { return {}; }
-};
-
-class SilentDialogs : public Dialogs {
- public:
-  void warning(const std::string& t) override { log.push_back("warning:" + t); }
-  void information(const std::string& t) override { log.push_back("information:" + t); }
-  void message(const std::string& t) override { log.push_back("message:" + t); }
-  bool question(const std::string& t) override { log.push_back("question:" + t); return true; }
-  void error(const std::string& t) override { log.push_back("error:" + t); }
-  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back(c + ":" + t); }
-  std::vector<std::string> log;
-};
-
-class QuietTray : public TrayIcon {
- public:
-  void showBalloon(const std::string&, const std::string&, BalloonIcon, int) override {}
-  void setHint(const std::string&) override {}
-  void setEnabled(bool e) override { enabled = e; }
-  void minimizeToTray() override {}
-  void restoreFromTray() override {}
-  bool enabled = false;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -109,8 +89,8 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<SimPlatform> sim_;
   NoHttp http_;
   Platform platform_;
-  SilentDialogs dialogs_;
-  QuietTray tray_;
+  LogDialogs dialogs_;
+  LogTray tray_;
   DeploymentSettings deployment_;
   MainFormLaterSteps later_;
   ConnectionSteps steps_;
@@ -120,7 +100,7 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 
   VirtualScheduler& scheduler() { return scheduler_; }
-  QuietTray& tray() { return tray_; }
+  LogTray& tray() { return tray_; }
 };
 
 TEST_F(MainWindowTest, DesignLayoutTextsAndFonts) {
