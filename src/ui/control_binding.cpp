@@ -1,4 +1,5 @@
 #include "ui/control_binding.h"
+#include "ui/qt_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,21 +19,7 @@
 namespace zq {
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string u(const QString& s) { return s.toUtf8().toStdString(); }
 
-// Chains a listener after the one already installed, so a model can be shown by
-// a widget and watched by something else.
-void addListener(std::function<void()>& slot, std::function<void()> next) {
-  if (!slot) {
-    slot = std::move(next);
-    return;
-  }
-  slot = [first = std::move(slot), second = std::move(next)] {
-    first();
-    second();
-  };
-}
 
 void syncCommon(const Control& model, QWidget* w) {
   w->setVisible(model.visible());

@@ -1,4 +1,5 @@
 #include "ui/frame_bar_view.h"
+#include "ui/qt_text.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -9,7 +10,6 @@
 namespace zq {
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 }  // namespace
 

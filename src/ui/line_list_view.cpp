@@ -1,4 +1,5 @@
 #include "ui/line_list_view.h"
+#include "ui/qt_text.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -11,19 +12,8 @@
 namespace zq {
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 QColor qc(Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
-void chain(std::function<void()>& slot, std::function<void()> next) {
-  if (!slot) {
-    slot = std::move(next);
-    return;
-  }
-  slot = [first = std::move(slot), second = std::move(next)] {
-    first();
-    second();
-  };
-}
 
 void chainRow(std::function<void(int)>& slot, std::function<void(int)> next) {
   if (!slot) {
@@ -45,11 +35,11 @@ constexpr int kSelectionAlpha = 255 - 200;  // blend factor 200: mostly the cell
 
 LineListModel::LineListModel(LineList& list, CatalogueForm& form, MainControls& main, QObject* parent)
     : QAbstractTableModel(parent), list_(list), form_(form), main_(main) {
-  chain(list_.onAboutToReset, [this] { beginResetModel(); });
-  chain(list_.onReset, [this] { endResetModel(); });
+  addListener(list_.onAboutToReset, [this] { beginResetModel(); });
+  addListener(list_.onReset, [this] { endResetModel(); });
   chainRow(list_.onRowChanged, [this](int row) { emit dataChanged(index(row, 0), index(row, 2)); });
   for (Label* caption : {&main_.vt1Column0, &main_.vt1Column1, &main_.vt1Column2})
-    chain(caption->onChanged, [this] { emit headerDataChanged(Qt::Horizontal, 0, 2); });
+    addListener(caption->onChanged, [this] { emit headerDataChanged(Qt::Horizontal, 0, 2); });
 }
 
 int LineListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.count(); }
@@ -144,7 +134,7 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
                            Item{&main.N19, &CatalogueForm::N19Click}}) {
     QAction* action = linemenu_->addAction(q(item.model->text()));
     action->setVisible(item.model->visible());
-    chain(item.model->onChanged, [action, m = item.model] {
+    addListener(item.model->onChanged, [action, m = item.model] {
       action->setText(q(m->text()));
       action->setVisible(m->visible());
       action->setEnabled(m->enabled());
@@ -155,9 +145,9 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { linemenu_->popup(viewport()->mapToGlobal(pos)); });
 
-  chain(list_.onSortStateChanged, [this] { showSortState(); });
-  chain(list_.onReset, [this] { showFocusedRow(); });
-  chain(list_.onFocusChanged, [this] { showFocusedRow(); });
+  addListener(list_.onSortStateChanged, [this] { showSortState(); });
+  addListener(list_.onReset, [this] { showFocusedRow(); });
+  addListener(list_.onFocusChanged, [this] { showFocusedRow(); });
   showSortState();
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "ui/qt_text.h"
 #include "app/convert.h"
 #include "app/deployment.h"
 #include "app/startup/login_form.h"
@@ -29,10 +30,11 @@
 #include "ui/qt_tray.h"
 #include "ui/skin.h"
 
+using zq::q;
+using zq::u;
+
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string u(const QString& s) { return s.toUtf8().toStdString(); }
 
 constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
 

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +27,6 @@ namespace zq {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 template <typename W>
 W* place(W* widget, int x, int y, int w, int h) {

@@ -1,4 +1,5 @@
 #include "ui/ping_window.h"
+#include "ui/qt_text.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -6,7 +7,6 @@
 namespace zq {
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ui/qt_dialogs.h"
+#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,7 +7,6 @@
 namespace zq {
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 int show(QMessageBox::Icon icon, const std::string& caption, const std::string& text,
          QMessageBox::StandardButtons buttons = QMessageBox::Ok) {

@@ -1,4 +1,5 @@
 #include "ui/qt_tray.h"
+#include "ui/qt_text.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -7,7 +8,6 @@
 
 namespace zq {
 namespace {
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 }  // namespace
 
 QtTray::QtTray(const QIcon& icon, QObject* parent) : QObject(parent) {
