@@ -1,10 +1,9 @@
 // Reading the reference node's JSON configuration.
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "ref_node.h"
+#include "platform/text_file.h"
 
 namespace zq::refnode {
 namespace {
@@ -112,14 +111,12 @@ std::optional<NodeConfig> NodeConfig::parse(const std::string& jsonText, std::st
 }
 
 std::optional<NodeConfig> NodeConfig::load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = readTextFile(path);
+  if (!text) {
     if (error) *error = "cannot read " + path;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), error);
+  return parse(*text, error);
 }
 
 }  // namespace zq::refnode

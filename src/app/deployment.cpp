@@ -1,9 +1,9 @@
 #include "app/deployment.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/ini_document.h"
+#include "platform/text_file.h"
 
 namespace zq {
 namespace {
@@ -74,14 +74,12 @@ std::optional<DeploymentSettings> DeploymentSettings::parse(const std::string& t
 }
 
 std::optional<DeploymentSettings> DeploymentSettings::load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = readTextFile(path);
+  if (!text) {
     if (error) *error = "cannot read " + path;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), error);
+  return parse(*text, error);
 }
 
 }  // namespace zq

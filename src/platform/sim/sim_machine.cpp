@@ -1,4 +1,5 @@
 #include "platform/sim/sim_machine.h"
+#include "platform/text_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,11 +76,9 @@ SimMachine::SimMachine(std::string path, Sync sync) : path_(std::move(path)), sy
 }
 
 nlohmann::json SimMachine::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SimMachineError("cannot read machine file " + path);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+  auto text = readTextFile(path);
+  if (!text) throw SimMachineError("cannot read machine file " + path);
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded()) throw SimMachineError("machine file " + path + " is not valid JSON");
   if (!doc.is_object()) throw SimMachineError("machine file " + path + " does not hold a JSON object");
   return doc;
