@@ -21,20 +21,9 @@
 #include "ref_node.h"
 #include "service/digests.h"
 #include "service/scramble.h"
+#include "support/demo_files.h"
 
 namespace zq::conntest {
-
-inline std::string sourceDir() {
-  const char* dir = std::getenv("ZQ_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
-inline DeploymentSettings demoDeployment() {
-  std::string error;
-  auto d = DeploymentSettings::load(sourceDir() + "/deploy/demo.ini", &error);
-  if (!d) throw std::runtime_error("deploy/demo.ini: " + error);
-  return *d;
-}
 
 class RecordingDialogs : public Dialogs {
  public:

@@ -152,7 +152,7 @@ TEST(Endpoints, DiscoveryRepliesAreCutIntoTheirFields) {
 }
 
 TEST(Endpoints, StatusRepliesAreComparedWholeAndCaseSensitive) {
-  DeploymentSettings d = testing_aids::demoDeployment();
+  DeploymentSettings d = demoDeployment();
   EXPECT_EQ(statusmarker(d.markerTooManyComputers, d), StatusMarker::TooManyComputers);
   EXPECT_EQ(statusmarker(d.markerExpired, d), StatusMarker::Expired);
   EXPECT_EQ(statusmarker(d.markerUsedUp, d), StatusMarker::UsedUp);
@@ -164,7 +164,7 @@ TEST(Endpoints, StatusRepliesAreComparedWholeAndCaseSensitive) {
 }
 
 TEST(Endpoints, IpcheckRepliesGiveTheDialCredentials) {
-  DeploymentSettings d = testing_aids::demoDeployment();
+  DeploymentSettings d = demoDeployment();
   const std::string user = base64encode(base64encode("vpnuser01"));
   const std::string pass = encodecredential("vpnpass01", d);
   using Kind = IpcheckCredentials::Kind;

@@ -28,7 +28,7 @@ using refnode::RefNode;
 
 NodeConfig demoConfig() {
   std::string error;
-  auto c = NodeConfig::load(testing_aids::sourceDir() + "/deploy/demo-node.json", &error);
+  auto c = NodeConfig::load(sourceDir() + "/deploy/demo-node.json", &error);
   if (!c) throw std::runtime_error("demo-node.json: " + error);
   return *c;
 }
@@ -46,7 +46,7 @@ class RefNodeTest : public ::testing::Test {
     session.mainhost = node.hostport();
     session.sparehost = "127.0.0.1:1";  // nothing listens there
   }
-  DeploymentSettings deployment = testing_aids::demoDeployment();
+  DeploymentSettings deployment = demoDeployment();
   RefNode node{demoConfig(), deployment};
   CurlHttpClient http;
   Session session;
@@ -151,7 +151,7 @@ TEST_F(RefNodeTest, ErrorStatusGarbageAndEmptyBodies) {
 }
 
 TEST(RefNodeFallback, AccountCheckMovesToTheSpareNodeWhenTheMainNodeFails) {
-  DeploymentSettings deployment = testing_aids::demoDeployment();
+  DeploymentSettings deployment = demoDeployment();
   RefNode primary{demoConfig(), deployment}, spare{demoConfig(), deployment};
   ASSERT_TRUE(primary.start());
   ASSERT_TRUE(spare.start());
@@ -261,7 +261,7 @@ namespace zq {
 namespace {
 
 TEST(RefNodeLifecycle, ABusyPortIsReportedAndStopIsSafeTwice) {
-  DeploymentSettings deployment = testing_aids::demoDeployment();
+  DeploymentSettings deployment = demoDeployment();
   refnode::RefNode first{refnode::NodeConfig{}, deployment}, second{refnode::NodeConfig{}, deployment};
   ASSERT_TRUE(first.start());
   EXPECT_FALSE(second.start(first.port()));

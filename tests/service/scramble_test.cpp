@@ -55,7 +55,7 @@ TEST(SegmentExchange, SwapsTheFirstTwoPiecesOfWidthW) {
 // Fixtures scrambled by an independent implementation with the demo schedule
 // (line address widths 3,5,4; credential widths 2,6,3,5, two removed).
 TEST(Decoders, DecodeTextsScrambledWithTheDemoSchedule) {
-  DeploymentSettings d = testing_aids::demoDeployment();
+  DeploymentSettings d = demoDeployment();
   EXPECT_EQ(decodelineaddr("xUVVTFhUR3BCZHBOVkVWNlRHcEZlQT09", d), "203.0.113.11");
   EXPECT_EQ(decodelineaddr("1UWR1J5URzFXTlZaVnpGM1lrZFZkV0p0VmpBPQ==", d), "vpn.example.net");
   EXPECT_EQ(decodecredential("Vmtkek1WWlhTa2RUYmxaU1lXczFXRlJYY0ZkU01WSllaVWQwVjFadGVGWlZNblF3WVcxS1JrNVlhRlppV0dnelZrZDRTMVl5UlhwWmVqQTk=", d),
@@ -72,7 +72,7 @@ std::string randomText(std::mt19937& random, bool anyByte) {
 }
 
 TEST(Decoders, EncodersAreExactInversesOverManyValuesAndSchedules) {
-  DeploymentSettings demo = testing_aids::demoDeployment();
+  DeploymentSettings demo = demoDeployment();
   DeploymentSettings wide = demo;
   wide.lineAddrWidths = {1, 17, 40};
   wide.credentialWidths = {9, 1, 30, 0};
@@ -96,7 +96,7 @@ TEST(Decoders, EncodersAreExactInversesOverManyValuesAndSchedules) {
 }
 
 TEST(Decoders, DamagedTextDecodesToSomethingWithoutFailing) {
-  DeploymentSettings d = testing_aids::demoDeployment();
+  DeploymentSettings d = demoDeployment();
   std::mt19937 random(7);
   for (int i = 0; i < 300; ++i) {
     std::string junk = randomText(random, true);
@@ -109,7 +109,7 @@ TEST(Decoders, DamagedTextDecodesToSomethingWithoutFailing) {
 }
 
 TEST(Decoders, WrongScheduleGivesADifferentAddress) {
-  DeploymentSettings d = testing_aids::demoDeployment();
+  DeploymentSettings d = demoDeployment();
   DeploymentSettings other = d;
   other.lineAddrWidths = {4, 5, 3};
   EXPECT_NE(decodelineaddr(encodelineaddr("203.0.113.11", d), other), "203.0.113.11");

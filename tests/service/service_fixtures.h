@@ -8,20 +8,9 @@
 
 #include "app/deployment.h"
 #include "platform/http.h"
+#include "support/demo_files.h"
 
 namespace zq::testing_aids {
-
-inline std::string sourceDir() {
-  const char* dir = std::getenv("ZQ_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
-inline DeploymentSettings demoDeployment() {
-  std::string error;
-  auto d = DeploymentSettings::load(sourceDir() + "/deploy/demo.ini", &error);
-  if (!d) throw std::runtime_error("deploy/demo.ini: " + error);
-  return *d;
-}
 
 // Records every request and answers from a queue (ok with an empty body when
 // the queue is empty).

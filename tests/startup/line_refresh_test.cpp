@@ -15,7 +15,7 @@ using ::testing::IsEmpty;
 
 TEST(LineRefresh, EmptyBodyKeepsTheCatalogueNonEmptyReplacesItAndRebuilds) {
   MachineFile file;
-  LoginRun run(file, logintest::demoDeployment());
+  LoginRun run(file, demoDeployment());
   run.ctx.session.lineCatalogue = IniDocument::parse("[Old]\nL1=a,b,c,d|e,f\n");
   int rebuilds = 0;
   run.ctx.session.langindex = 2;

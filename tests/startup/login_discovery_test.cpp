@@ -49,7 +49,7 @@ TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
   for (const DiscoveryCase& c : cases) {
     SCOPED_TRACE(c.name);
     MachineFile file;
-    DeploymentSettings deployment = logintest::demoDeployment();
+    DeploymentSettings deployment = demoDeployment();
     deployment.primaryNode = "primary:1";
     deployment.fallbackNode = "fallback:2";
     LoginRun run(file, deployment);
@@ -205,7 +205,7 @@ TEST(VersionGate, OnlyWebAddressesFromTheServiceAreOpened) {
 
 TEST(UpdateNotice, TextsFollowTheLanguageAndLaterOnlyCloses) {
   MachineFile file;
-  LoginRun run(file, logintest::demoDeployment());
+  LoginRun run(file, demoDeployment());
   int closes = 0;
   UpdateNoticeForm notice(run.ctx, [&] { ++closes; });
   run.ctx.session.langindex = 2;

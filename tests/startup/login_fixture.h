@@ -20,26 +20,15 @@
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
 #include "ref_node.h"
+#include "support/demo_files.h"
 
 namespace zq::logintest {
-
-inline std::string sourceDir() {
-  const char* dir = std::getenv("ZQ_SOURCE_DIR");
-  return dir ? dir : ".";
-}
 
 inline refnode::NodeConfig demoNodeConfig() {
   std::string error;
   auto c = refnode::NodeConfig::load(sourceDir() + "/deploy/demo-node.json", &error);
   if (!c) throw std::runtime_error("demo-node.json: " + error);
   return *c;
-}
-
-inline DeploymentSettings demoDeployment() {
-  std::string error;
-  auto d = DeploymentSettings::load(sourceDir() + "/deploy/demo.ini", &error);
-  if (!d) throw std::runtime_error("demo.ini: " + error);
-  return *d;
 }
 
 // A machine file shared by every program run of one test.

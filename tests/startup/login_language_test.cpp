@@ -42,7 +42,7 @@ std::vector<std::string> expectedTexts(int langindex, CharMapping& mapping) {
 
 TEST(LanguageSwitch, EnglishThenBackToSimplifiedRewritesBothWindows) {
   MachineFile file;
-  LoginRun run(file, logintest::demoDeployment());
+  LoginRun run(file, demoDeployment());
   CharMapping& mapping = *run.ctx.platform.charMapping;
   LoginControls& c = run.form->controls;
 
@@ -65,7 +65,7 @@ TEST(LanguageSwitch, EnglishThenBackToSimplifiedRewritesBothWindows) {
 
 TEST(LanguageSwitch, TraditionalConvertsAndShowsTheTitleInTheStatusLine) {
   MachineFile file;
-  LoginRun run(file, logintest::demoDeployment());
+  LoginRun run(file, demoDeployment());
   CharMapping& mapping = *run.ctx.platform.charMapping;
   LoginControls& c = run.form->controls;
   c.lang.setItemIndex(2);
@@ -80,7 +80,7 @@ TEST(LanguageSwitch, TraditionalConvertsAndShowsTheTitleInTheStatusLine) {
 
 TEST(LanguageSwitch, DoubleClickTogglesSimplifiedAndEnglishNothingSelectedDoesNothing) {
   MachineFile file;
-  LoginRun run(file, logintest::demoDeployment());
+  LoginRun run(file, demoDeployment());
   LoginControls& c = run.form->controls;
   c.lang.setItemIndex(2);
   run.form->langDblClick();

@@ -30,17 +30,13 @@
 #include "ui/qt_tray.h"
 #include "ui/update_window.h"
 #include "ui/web_view.h"
+#include "support/demo_files.h"
 
 namespace zq {
 namespace {
 
 
 QString q(const char* s) { return QString::fromUtf8(s); }
-
-std::string sourceDir() {
-  const char* dir = std::getenv("ZQ_SOURCE_DIR");
-  return dir ? dir : ".";
-}
 
 // A simulated machine, the reference node and a context with the Qt scheduler.
 class LoginWindowTest : public ::testing::Test {
