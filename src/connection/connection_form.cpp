@@ -261,7 +261,7 @@ bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const 
   const DeploymentSettings& d = ctx_.deployment;
   std::string reply = requests_.ipcheck(s.mainhost, serverAddress, s.loginuser, s.loginpass,
                                         checkcodeof(s.checkdigesta, s.checkdigestb, d));
-  ctx_.scheduler.processPendingMessages();
+  ctx_.scheduler.processMessages();
   IpcheckCredentials r = readipcheckreply(reply, d, s.loginuser, s.loginpass);
   if (r.kind == IpcheckCredentials::Kind::Empty) {
     btn_disconnClick();
@@ -446,7 +446,7 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
         const Session& s = ctx_.session;
         requests_.stopReport(s.mainhost, {conn_.lineserver, s.userpeerip, conn_.uniqueid, s.loginuser,
                                           ras_.counters.StatsXmit(), ras_.counters.StatsRecv(), onlineTimeMs()});
-        ctx_.scheduler.processPendingMessages();
+        ctx_.scheduler.processMessages();
       }
     } catch (...) {
     }

@@ -6,17 +6,11 @@ namespace zq {
 
 void delayms(Scheduler& scheduler, std::int64_t ms) {
   const std::int64_t start = scheduler.nowMs();
-  if (ms <= 0) {
-    scheduler.processMessages();
-    return;
-  }
-  // The wake-up entry makes sure a virtual clock advances to the end of the wait.
-  bool done = false;
-  Scheduler::Token wake = scheduler.schedule(start + ms, [&done] { done = true; });
+  scheduler.processMessages();
   while (!scheduler.terminating() && scheduler.nowMs() - start < ms) {
+    scheduler.waitForWork(start + ms);
     scheduler.processMessages();
   }
-  if (!done) scheduler.cancel(wake);
 }
 
 Timer::Timer(Scheduler& scheduler, int intervalMs, std::function<void()> onTimer)

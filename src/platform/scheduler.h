@@ -26,11 +26,13 @@ class Scheduler {
   // Hand work to the user-interface thread from any thread.
   virtual void post(std::function<void()> fn) = 0;
 
-  // Process the pending window messages once ("Application.ProcessMessages").
+  // Process the window messages already pending ("Application.ProcessMessages");
+  // never waits for the next one, so a virtual clock does not move.
   virtual void processMessages() = 0;
-  // Process only the messages already pending, never waiting for the next one
-  // (a virtual clock does not move). For a single pump after a blocking request.
-  virtual void processPendingMessages() { processMessages(); }
+  // Blocks until more work may be due, at the latest until the tick count
+  // reaches `untilMs` (a virtual clock jumps to the next due entry instead).
+  // Waiting loops call it between two processMessages.
+  virtual void waitForWork(std::int64_t untilMs) = 0;
 
   // True once the application is terminating; waits end early then.
   virtual bool terminating() const = 0;

@@ -50,14 +50,14 @@ void VirtualScheduler::runDue() {
   }
 }
 
-void VirtualScheduler::processMessages() {
-  bool ran = runPosted();
-  // Run only what was due at entry, so a nested wait cannot starve its caller.
-  while (runOneDue()) ran = true;
-  if (ran || queue_.empty()) return;
-  auto it = queue_.begin();
-  if (it->first.first > now_) now_ = it->first.first;
-  runOneDue();
+void VirtualScheduler::waitForWork(std::int64_t untilMs) {
+  {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    if (!posted_.empty()) return;
+  }
+  std::int64_t next = untilMs;
+  if (!queue_.empty() && queue_.begin()->first.first < next) next = queue_.begin()->first.first;
+  if (next > now_) now_ = next;
 }
 
 void VirtualScheduler::advance(std::int64_t ms) {

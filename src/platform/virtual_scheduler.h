@@ -18,11 +18,11 @@ class VirtualScheduler : public Scheduler {
   Token schedule(std::int64_t dueMs, std::function<void()> fn) override;
   void cancel(Token token) override;
   void post(std::function<void()> fn) override;
-  // Runs posted work and entries already due; if nothing ran, jumps the clock to
-  // the next entry and runs it (so a waiting loop always makes progress).
-  void processMessages() override;
+  // Runs posted work and entries already due; the clock stays where it is.
+  void processMessages() override { runDue(); }
+  // Jumps the clock to the next entry, or to `untilMs` when that comes first.
+  void waitForWork(std::int64_t untilMs) override;
   // Runs posted work and due entries; the clock stays where it is.
-  void processPendingMessages() override { runDue(); }
   bool terminating() const override { return terminating_; }
 
   // Advance the clock by `ms`, running everything that falls due on the way.

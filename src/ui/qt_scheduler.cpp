@@ -70,9 +70,14 @@ void QtScheduler::processMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;
   }
-  // Waiting loops call this back to back: when nothing was pending, yield the
-  // core for a moment instead of spinning.
-  if (!dispatcher->processEvents(QEventLoop::AllEvents)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  dispatcher->processEvents(QEventLoop::AllEvents);
+}
+
+void QtScheduler::waitForWork(std::int64_t untilMs) {
+  // Timers and posted work arrive as events; a short sleep keeps a waiting loop
+  // from spinning a core without delaying them noticeably.
+  const std::int64_t left = untilMs - nowMs();
+  if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left < 1 ? left : 1));
 }
 
 }  // namespace zq

@@ -25,6 +25,7 @@ class QtScheduler : public QObject, public Scheduler {
   void cancel(Token token) override;
   void post(std::function<void()> fn) override;
   void processMessages() override;
+  void waitForWork(std::int64_t untilMs) override;
   bool terminating() const override { return terminating_; }
 
  private:
