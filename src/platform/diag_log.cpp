@@ -1,0 +1,60 @@
+#include "platform/diag_log.h"
+
+#include <cstdio>
+#include <exception>
+#include <mutex>
+
+namespace zq {
+namespace {
+
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
+}
+
+LogSink& currentSink() {
+  static LogSink sink;
+  return sink;
+}
+
+const char* levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warn: return "warn";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+LogSink setLogSink(LogSink sink) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  LogSink previous = std::move(currentSink());
+  currentSink() = std::move(sink);
+  return previous;
+}
+
+void logLine(LogLevel level, std::string_view text) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  if (currentSink()) {
+    currentSink()(level, text);
+    return;
+  }
+  std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+}
+
+bool guardStep(std::string_view stepName, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    logWarn(std::string(stepName) + " failed: " + e.what());
+  } catch (...) {
+    logWarn(std::string(stepName) + " failed: unknown error");
+  }
+  return false;
+}
+
+}  // namespace zq
