@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libssl-dev libopencc-dev nlohmann-json3-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev ccache
   g++-mingw-w64-x86-64
   wine64
   xvfb xauth fonts-noto-cjk imagemagick

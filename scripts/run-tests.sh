@@ -7,6 +7,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# Reuse earlier compilations of the same sources, wherever the checkout lies.
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
+fi
+
 jobs=$(nproc)
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$jobs"

@@ -23,12 +23,14 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
+#include "ui/log_file.h"
 #include "ui/login_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_scheduler.h"
 #include "ui/qt_tray.h"
 #include "ui/skin.h"
+#include "platform/diag_log.h"
 
 using zq::q;
 using zq::u;
@@ -70,6 +72,14 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(q(kAppTitle));
   QApplication::setQuitOnLastWindowClosed(false);
   zq::applySkin(app);
+#ifndef NDEBUG
+  constexpr bool kDebugRun = true;
+#else
+  constexpr bool kDebugRun = false;
+#endif
+  const std::string logFolder = zq::defaultLogFolder();
+  zq::installLogFile(logFolder, kDebugRun);
+  zq::logInfo("client starting; log folder " + logFolder);
 
   std::vector<std::string> args;
   for (const QString& a : QApplication::arguments().mid(1)) args.push_back(u(a));
