@@ -99,6 +99,12 @@ std::optional<std::string> readNameServer(Registry& registry, const std::string&
   return v.str;
 }
 
+// The adapter still holds a value the client wrote.
+bool stillWritten(Registry& registry, const NameServerChange& change) {
+  auto current = readNameServer(registry, change.adapter);
+  return current && std::find(change.written.begin(), change.written.end(), *current) != change.written.end();
+}
+
 }  // namespace
 
 std::string interfaceKeyPath(const std::string& adapterName) {
@@ -128,21 +134,48 @@ void NetworkJournal::nameServerWritten(const std::string& adapter, std::optional
   auto it = std::find_if(nameServers.begin(), nameServers.end(),
                          [&](const NameServerChange& c) { return c.adapter == adapter; });
   if (it == nameServers.end()) {
-    nameServers.push_back({adapter, before.has_value(), before.value_or(""), value});
+    nameServers.push_back({adapter, before.has_value(), before.value_or(""), {value}});
     it = nameServers.end() - 1;
   } else {
-    it->written = value;
+    it->written = {value};
   }
-  if (it->hadValue && it->written == it->original) nameServers.erase(it);
+  if (it->hadValue && value == it->original) nameServers.erase(it);
+}
+
+NetworkJournal NetworkJournal::either(const NetworkJournal& a, const NetworkJournal& b) {
+  NetworkJournal out = a;
+  for (const auto& r : b.addedRoutes) {
+    if (std::none_of(out.addedRoutes.begin(), out.addedRoutes.end(), [&](const IpForwardRow& x) { return sameRoute(x, r); }))
+      out.addedRoutes.push_back(r);
+  }
+  for (const auto& r : b.deletedDefaultRoutes) {
+    if (std::none_of(out.deletedDefaultRoutes.begin(), out.deletedDefaultRoutes.end(),
+                     [&](const IpForwardRow& x) { return sameRoute(x, r); }))
+      out.deletedDefaultRoutes.push_back(r);
+  }
+  for (const auto& n : b.nameServers) {
+    auto it = std::find_if(out.nameServers.begin(), out.nameServers.end(),
+                           [&](const NameServerChange& c) { return c.adapter == n.adapter; });
+    if (it == out.nameServers.end()) {
+      out.nameServers.push_back(n);
+      continue;
+    }
+    for (const auto& w : n.written) {
+      if (std::find(it->written.begin(), it->written.end(), w) == it->written.end()) it->written.push_back(w);
+    }
+  }
+  return out;
 }
 
 std::string NetworkJournal::serialize() const {
   std::string out;
   for (const auto& r : addedRoutes) out += "A" + rowText(r) + "\n";
   for (const auto& r : deletedDefaultRoutes) out += "D" + rowText(r) + "\n";
-  for (const auto& n : nameServers)
-    out += "N\t" + escape(n.adapter) + "\t" + (n.hadValue ? "1" : "0") + "\t" + escape(n.original) + "\t" +
-           escape(n.written) + "\n";
+  for (const auto& n : nameServers) {
+    out += "N\t" + escape(n.adapter) + "\t" + (n.hadValue ? "1" : "0") + "\t" + escape(n.original);
+    for (const auto& w : n.written) out += "\t" + escape(w);
+    out += "\n";
+  }
   return out;
 }
 
@@ -157,10 +190,16 @@ std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text) {
       auto row = rowFrom(fields);
       if (!row) return std::nullopt;
       (fields[0] == "A" ? j.addedRoutes : j.deletedDefaultRoutes).push_back(*row);
-    } else if (fields[0] == "N" && fields.size() == 5 && (fields[2] == "0" || fields[2] == "1")) {
-      auto adapter = unescape(fields[1]), original = unescape(fields[3]), written = unescape(fields[4]);
-      if (!adapter || !original || !written) return std::nullopt;
-      j.nameServers.push_back({*adapter, fields[2] == "1", *original, *written});
+    } else if (fields[0] == "N" && fields.size() >= 5 && (fields[2] == "0" || fields[2] == "1")) {
+      auto adapter = unescape(fields[1]), original = unescape(fields[3]);
+      if (!adapter || !original) return std::nullopt;
+      NameServerChange change{*adapter, fields[2] == "1", *original, {}};
+      for (std::size_t i = 4; i < fields.size(); ++i) {
+        auto written = unescape(fields[i]);
+        if (!written) return std::nullopt;
+        change.written.push_back(*written);
+      }
+      j.nameServers.push_back(std::move(change));
     } else {
       return std::nullopt;
     }
@@ -187,47 +226,49 @@ bool NetworkChanges::record(const NetworkJournal& next) {
   return rc == RegResult::Ok;
 }
 
-int NetworkChanges::createRoute(const IpForwardRow& row) {
+template <typename Apply>
+bool NetworkChanges::change(const NetworkJournal& next, Apply apply) {
   const NetworkJournal before = journal_;
+  record(NetworkJournal::either(before, next));
+  const bool done = apply();
+  record(done ? next : before);
+  return done;
+}
+
+int NetworkChanges::createRoute(const IpForwardRow& row) {
   NetworkJournal next = journal_;
   next.routeAdded(row);
-  record(next);
-  int rc = ipHelper_.createForwardEntry(row);
-  if (rc != 0) record(before);  // nothing was added: nothing to undo
+  int rc = 0;
+  change(next, [&] { return (rc = ipHelper_.createForwardEntry(row)) == 0; });
   return rc;
 }
 
 int NetworkChanges::deleteRoute(const IpForwardRow& row) {
-  const NetworkJournal before = journal_;
   NetworkJournal next = journal_;
   next.routeDeleted(row);
-  record(next);
-  int rc = ipHelper_.deleteForwardEntry(row);
-  if (rc != 0) record(before);
+  int rc = 0;
+  change(next, [&] { return (rc = ipHelper_.deleteForwardEntry(row)) == 0; });
   return rc;
 }
 
 bool NetworkChanges::writeNameServer(const std::string& adapter, const std::string& value) {
-  const NetworkJournal before = journal_;
   NetworkJournal next = journal_;
   next.nameServerWritten(adapter, readNameServer(registry_, adapter), value);
-  record(next);
   const std::string path = interfaceKeyPath(adapter);
-  RegResult rc = registry_.createKey(Hive::LocalMachine, path);
-  if (rc == RegResult::Ok) rc = registry_.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(value));
-  if (rc != RegResult::Ok) {
-    logWarn("DNS: NameServer of adapter " + adapter + " could not be written");
-    record(before);
-    return false;
-  }
-  return true;
+  const bool done = change(next, [&] {
+    RegResult rc = registry_.createKey(Hive::LocalMachine, path);
+    if (rc == RegResult::Ok) rc = registry_.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(value));
+    return rc == RegResult::Ok;
+  });
+  if (!done) logWarn("DNS: NameServer of adapter " + adapter + " could not be written");
+  return done;
 }
 
 void NetworkChanges::restoreNameServersExcept(const std::string& except) {
   NetworkJournal next = journal_;
   for (const auto& change : journal_.nameServers) {
     if (change.adapter == except) continue;
-    if (readNameServer(registry_, change.adapter) == std::optional<std::string>(change.written)) {
+    if (stillWritten(registry_, change)) {
       const std::string path = interfaceKeyPath(change.adapter);
       if (change.hadValue)
         registry_.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(change.original));
@@ -270,7 +311,7 @@ bool restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
               (rc ? " refused (" + std::to_string(rc) + ")" : ""));
     }
     for (const auto& change : journal->nameServers) {
-      if (readNameServer(registry, change.adapter) != std::optional<std::string>(change.written)) {
+      if (!stillWritten(registry, change)) {
         logInfo("network restore: NameServer of adapter " + change.adapter + " was changed since; left alone");
         continue;
       }

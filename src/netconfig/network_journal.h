@@ -23,7 +23,9 @@ struct NameServerChange {
   std::string adapter;
   bool hadValue = false;    // "NameServer" existed before the first write
   std::string original;     // its text then
-  std::string written;      // what the client wrote last
+  // What the client wrote: the last value, and while a write is under way the
+  // value before it too (the write may not have happened).
+  std::vector<std::string> written;
   bool operator==(const NameServerChange&) const = default;
 };
 
@@ -39,6 +41,10 @@ struct NetworkJournal {
   void routeAdded(const IpForwardRow& row);
   void routeDeleted(const IpForwardRow& row);
   void nameServerWritten(const std::string& adapter, std::optional<std::string> before, const std::string& value);
+
+  // What undoes the changes of both records: written before a change whose
+  // outcome is not known yet.
+  static NetworkJournal either(const NetworkJournal& a, const NetworkJournal& b);
 
   std::string serialize() const;
   // nullopt for text that is not a record (it is then dropped, and logged).
@@ -66,9 +72,12 @@ class NetworkChanges {
   const NetworkJournal& journal() const { return journal_; }
 
  private:
-  // Records `next` before a change; false (nothing to apply) when the record
-  // cannot be stored.
+  // Stores the record; false when it cannot be stored.
   bool record(const NetworkJournal& next);
+  // Runs a change: before it, the record covers both outcomes; after it, the
+  // record of the outcome.
+  template <typename Apply>
+  bool change(const NetworkJournal& next, Apply apply);
 
   IpHelper& ipHelper_;
   Registry& registry_;

@@ -60,10 +60,13 @@ void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::str
     if (!defroutedeleted) {
       guardStep("lock: delete default routes", [&] {
         routes.loadrouterlistdef();
+        lockGateway_ = routes.routergwdef;
+        lockIfIndex_ = routes.ifindexdef;
         routes.delrouterlistdef();
       });
       defroutedeleted = true;
     }
+    useLockGateway();
     if (!routerlistdnsadded) {
       guardStep("lock: DNS host routes", [&] {
         routes.loadrouterlistdns(dns.localdns);
@@ -81,6 +84,7 @@ void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::str
     return;
   }
   if (defroutedeleted) {
+    useLockGateway();
     guardStep("unlock: default route back", [&] {
       routes.loadrouterlistdef2();
       routes.addrouterlistdef2();
@@ -95,6 +99,12 @@ void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::str
     guardStep("unlock: server host route", [&] { routes.delrouterlistip(); });
     routerlistipadded = false;
   }
+}
+
+void NetworkSteps::useLockGateway() {
+  if (!defroutedeleted) return;
+  routes.routergwdef = lockGateway_;
+  routes.ifindexdef = lockIfIndex_;
 }
 
 std::string NetworkSteps::lookuphost(const std::string& host) {
@@ -149,6 +159,7 @@ void NetworkSteps::cleanuproutes() {
   if (routerlistipadded) guardStep("exit: server host route", [&] { routes.delrouterlistip(); });
   if (routerlistdnsadded) guardStep("exit: DNS host routes", [&] { routes.delrouterlistdns(); });
   if (defroutedeleted) {
+    useLockGateway();
     guardStep("exit: default route back", [&] {
       routes.loadrouterlistdef2();
       routes.addrouterlistdef2();

@@ -59,7 +59,12 @@ class NetworkSteps {
 
  private:
   void restoreDns();
+  // While the lock holds the default routes, the gateway they went through:
+  // a later look-up finds no default route and must not replace it.
+  void useLockGateway();
   AppContext& ctx_;
+  std::string lockGateway_;
+  std::uint32_t lockIfIndex_ = 0;
 };
 
 // The network steps as the connection handlers call them.
@@ -72,6 +77,8 @@ class NetworkConnectionSteps : public ConnectionSteps {
   void installRouteTypeRoutes(const std::string& routetype) override { steps_.installRouteTypeRoutes(routetype); }
   void applyVpnDns() override { steps_.applyVpnDns(); }
   void releaseNetworkChanges() override { steps_.releaseNetworkChanges(); }
+  void selectGlobalRoutes() override { steps_.selectGlobalRoutes(); }
+  void selectRouteSet(const std::string& name) override { steps_.selectRouteSet(name); }
 
  private:
   NetworkSteps& steps_;
