@@ -408,3 +408,83 @@ TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
 
 }  // namespace
 }  // namespace zq::nettest
+
+namespace zq::nettest {
+namespace {
+
+bool hasRoute(const std::string& machinePath, const std::string& k) { return stateOf(machinePath).routes.count(k) > 0; }
+
+TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnectedAllBackAtExit) {
+  testing::TempMachineFile file;
+  std::ofstream(file.path()) << sessionMachine().dump();
+  const NetworkState before = stateOf(file.path());
+  const std::string lanDefault = key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11);
+  const std::string serverRoute = key(kServers[0], "255.255.255.255", "192.168.1.1", 11);
+  const std::string dnsRoute = key("192.168.1.1", "255.255.255.255", "192.168.1.1", 11);
+  {
+    ClientRun run(file.path(), 0);
+    run.ctx.main.stoplocalcheck.setChecked(true);
+    run.start();
+    EXPECT_TRUE(hasRoute(file.path(), lanDefault)) << "the lock is not applied at start-up";
+
+    run.form->btn_connClick();
+    run.scheduler.advance(3000);
+    ASSERT_TRUE(run.form->session().vpnconnected);
+    EXPECT_FALSE(hasRoute(file.path(), lanDefault));
+    EXPECT_TRUE(hasRoute(file.path(), serverRoute));
+    EXPECT_TRUE(hasRoute(file.path(), dnsRoute));
+
+    run.form->btn_disconnClick();
+    EXPECT_FALSE(hasRoute(file.path(), lanDefault)) << "locked while disconnected";
+    EXPECT_FALSE(hasRoute(file.path(), serverRoute));
+    EXPECT_FALSE(hasRoute(file.path(), dnsRoute));
+
+    // Turned off: nothing changes until the next connect writes the default route back.
+    run.ctx.main.stoplocalcheck.setChecked(false);
+    EXPECT_FALSE(hasRoute(file.path(), lanDefault));
+    run.form->btn_connClick();
+    EXPECT_TRUE(hasRoute(file.path(), lanDefault));
+    run.scheduler.advance(3000);
+
+    // On again, connected at exit.
+    run.ctx.main.stoplocalcheck.setChecked(true);
+    run.form->btn_disconn2Click();
+    run.form->btn_conn2Click();
+    run.scheduler.advance(3000);
+    ASSERT_TRUE(run.form->session().vpnconnected);
+    EXPECT_FALSE(hasRoute(file.path(), lanDefault));
+    run.exit();
+    EXPECT_TRUE(run.dialogs.log.empty() || run.dialogs.log.back().rfind("information:", 0) != 0);
+  }
+  EXPECT_EQ(stateOf(file.path()), before);
+
+  // A clean exit leaves nothing for the next start to undo: no notice.
+  ClientRun next(file.path(), 0);
+  next.start();
+  for (const auto& line : next.dialogs.log) EXPECT_NE(line.rfind("information:", 0), 0u) << line;
+}
+
+TEST(LocalNetworkLock, KilledWhileLockedTheNextStartRestoresAndSaysSoOnce) {
+  testing::TempMachineFile file;
+  std::ofstream(file.path()) << sessionMachine().dump();
+  const NetworkState before = stateOf(file.path());
+  {
+    ClientRun run(file.path(), 0);
+    run.ctx.main.stoplocalcheck.setChecked(true);
+    run.start();
+    run.form->btn_connClick();
+    run.scheduler.advance(3000);
+    run.form->btn_disconnClick();
+    // killed: no exit
+  }
+  EXPECT_NE(stateOf(file.path()), before);
+  ClientRun next(file.path(), 0);
+  next.start();
+  EXPECT_EQ(stateOf(file.path()), before);
+  int notices = 0;
+  for (const auto& line : next.dialogs.log) notices += line.rfind("information:", 0) == 0;
+  EXPECT_EQ(notices, 1);
+}
+
+}  // namespace
+}  // namespace zq::nettest
