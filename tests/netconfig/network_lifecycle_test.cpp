@@ -332,6 +332,9 @@ int lastSeed(int fallbackCount) {
 // Prepares a fresh machine file with the chosen DNS option stored.
 void prepare(testing::TempMachineFile& file, std::mt19937& random) {
   json doc = sessionMachine();
+  if (random() % 2) {  // a static server instead of DHCP only
+    doc["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["values"]["NameServer"] = "192.168.1.1";
+  }
   static const char* indexes[] = {"1", "2", "6"};
   const char* index = indexes[random() % 3];
   doc["registry"]["HKCU\\Software\\zelqondtsoftclient"]["values"] = {{"selectdnsindex", index},
@@ -340,7 +343,7 @@ void prepare(testing::TempMachineFile& file, std::mt19937& random) {
 }
 
 TEST(NetworkLifeCycle, ExitLeavesTheNetworkAsItWasBeforeTheStart) {
-  for (int seed = firstSeed(); seed <= lastSeed(40); ++seed) {
+  for (int seed = firstSeed(); seed <= lastSeed(100); ++seed) {
     std::mt19937 random(seed);
     testing::TempMachineFile file;
     prepare(file, random);
@@ -358,7 +361,7 @@ TEST(NetworkLifeCycle, ExitLeavesTheNetworkAsItWasBeforeTheStart) {
 }
 
 TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
-  for (int seed = firstSeed(); seed <= lastSeed(40); ++seed) {
+  for (int seed = firstSeed(); seed <= lastSeed(100); ++seed) {
     std::mt19937 random(seed);
     testing::TempMachineFile file;
     prepare(file, random);
