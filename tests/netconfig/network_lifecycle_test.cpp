@@ -467,6 +467,30 @@ TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnected
   for (const auto& line : next.dialogs.log) EXPECT_NE(line.rfind("information:", 0), 0u) << line;
 }
 
+TEST(LocalNetworkLock, AGatewayLookUpWhileLockedDoesNotLoseTheDefaultRoute) {
+  testing::TempMachineFile file;
+  std::ofstream(file.path()) << sessionMachine().dump();
+  const NetworkState before = stateOf(file.path());
+  {
+    ClientRun run(file.path(), 0);
+    run.ctx.main.stoplocalcheck.setChecked(true);
+    run.start();
+    run.ctx.main.routetype.setItemIndex(1);
+    run.form->btn_connClick();
+    run.scheduler.advance(3000);
+    run.form->btn_disconnClick();
+    // Back to global routing while locked: the look-up finds no default route.
+    run.ctx.main.routetype.setItemIndex(0);
+    run.routetypeChange();
+    run.form->btn_connClick();
+    run.scheduler.advance(3000);
+    EXPECT_TRUE(hasRoute(file.path(), key(kServers[0], "255.255.255.255", "192.168.1.1", 11)))
+        << "the server stays reachable through the LAN gateway";
+    run.exit();
+  }
+  EXPECT_EQ(stateOf(file.path()), before);
+}
+
 TEST(LocalNetworkLock, KilledWhileLockedTheNextStartRestoresAndSaysSoOnce) {
   testing::TempMachineFile file;
   std::ofstream(file.path()) << sessionMachine().dump();
