@@ -1,7 +1,8 @@
 #pragma once
 // Steps of the connection handlers that belong to the network configuration,
 // the browser cleanup, the L2TP preparation, the line list and the line change.
-// Every step does nothing by default; the main window supplies the real ones.
+// The network steps have no default: the program entry hands the real ones.
+// The others do nothing by default; the main window supplies the real ones.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,23 +25,28 @@ class ConnectionSteps {
   virtual void cleanBrowser() {}
 
   // Connect step 9: the global host route, once per run (routerlist2added).
-  virtual void installGlobalRoute(bool /*globalRoutingSelected*/) {}
+  virtual void installGlobalRoute(bool globalRoutingSelected) = 0;
   // Connect step 10: the local network lock actions and their flags.
   // `serverAddress` resolves the line's server with lookuphost when called.
-  virtual void applyLocalLock(bool /*stoplocalOn*/, const std::function<std::string()>& /*serverAddress*/) {}
-  // Host name to dotted IPv4; the name itself when it cannot be resolved.
-  virtual std::string lookuphost(const std::string& host) { return host; }
+  virtual void applyLocalLock(bool stoplocalOn, const std::function<std::string()>& serverAddress) = 0;
+  // Host name to dotted IPv4; "" when it cannot be resolved.
+  virtual std::string lookuphost(const std::string& host) = 0;
   // The L2TP check; false when the remote-access parameters cannot be opened
   // (it has shown its message and the dial goes on as mode one).
   virtual bool l2tpCheck() { return true; }
 
   // Success action 3: the routes of the chosen route type (routerlistadded).
-  virtual void installRouteTypeRoutes(const std::string& /*routetype*/) {}
+  virtual void installRouteTypeRoutes(const std::string& routetype) = 0;
   // Success action 4: the chosen DNS servers (dnschanged, selecteddns).
-  virtual void applyVpnDns() {}
+  virtual void applyVpnDns() = 0;
   // Failure action 3 / disconnect step 8: remove the connection's routes and
   // restore the local DNS setting.
-  virtual void releaseNetworkChanges() {}
+  virtual void releaseNetworkChanges() = 0;
+
+  // The route type choice (routetypeChange, com_gameClick): index 0 prepares
+  // the direct host route, any other entry loads the named route set.
+  virtual void selectGlobalRoutes() = 0;
+  virtual void selectRouteSet(const std::string& name) = 0;
 
   // The handler of the automatic line change timer (one line change).
   virtual void autochangelineTimer() {}

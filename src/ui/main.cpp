@@ -20,6 +20,8 @@
 #include "app/deployment.h"
 #include "app/startup/login_form.h"
 #include "app/startup/program_options.h"
+#include "netconfig/network_steps.h"
+#include "netconfig/route_store.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
@@ -133,8 +135,17 @@ int main(int argc, char* argv[]) {
     login.exec();
   };
 
-  zq::MainFormLaterSteps laterSteps;
-  zq::ConnectionSteps connectionSteps;
+  // The route sets beside the deployment settings; the file is in the system code page.
+  const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath));
+  {
+    std::vector<std::string> routeTypes{"全局加速"};
+    for (const auto& name : routeStore.sectionNames()) routeTypes.push_back(name);
+    ctx.main.routetype.setItems(routeTypes);
+    ctx.main.routetype.setItemIndex(0);
+  }
+  zq::NetworkSteps network(ctx, routeStore);
+  zq::NetworkLaterSteps laterSteps(network);
+  zq::NetworkConnectionSteps connectionSteps(network);
   zq::MainWindow window(ctx, http, laterSteps, connectionSteps,
                         zq::MainWindowSeams{runLogin, [](int code) { exitNow(code); }, exeDir});
   tray.setWindow(&window);

@@ -122,6 +122,9 @@ class RecordingSteps : public ConnectionSteps {
   void installRouteTypeRoutes(const std::string& r) override { calls.push_back("routes:" + r); }
   void applyVpnDns() override { calls.push_back("vpnDns"); }
   void releaseNetworkChanges() override { calls.push_back("release"); }
+  std::string lookuphost(const std::string& host) override { return host; }
+  void selectGlobalRoutes() override { calls.push_back("selectGlobalRoutes"); }
+  void selectRouteSet(const std::string& name) override { calls.push_back("selectRouteSet:" + name); }
   void autochangelineTimer() override {
     calls.push_back("autochangeline");
     if (onAutochange) onAutochange();

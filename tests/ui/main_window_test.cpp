@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "support/idle_network_steps.h"
 #include "support/recording_seams.h"
 #include "ui/qt_test_application.h"
 #include <QComboBox>
@@ -92,8 +93,8 @@ class MainWindowTest : public ::testing::Test {
   LogDialogs dialogs_;
   LogTray tray_;
   DeploymentSettings deployment_;
-  MainFormLaterSteps later_;
-  ConnectionSteps steps_;
+  IdleLaterSteps later_;
+  IdleConnectionSteps steps_;
 
  protected:
   AppContext ctx_;

@@ -1,5 +1,10 @@
 // Web-address filter, host lookup, ICMP echo on loopback, atoms and IP Helper tables.
+#include <winsock2.h>
 #include <windows.h>
+#include <iphlpapi.h>
+
+#include <optional>
+#include <vector>
 
 #include "check.h"
 #include "platform/win32/win32_desktop.h"
@@ -98,6 +103,43 @@ CHECK_GROUP("ip helper: masks and the system tables") {
   CHECK(rc == 0);
   for (std::size_t i = 1; i < routes.size(); ++i) {
     CHECK(ntohl(routes[i - 1].dest) <= ntohl(routes[i].dest));
+  }
+  // The rows as the system gives them, field for field, in the same order; an
+  // address reads with its first number in the first byte.
+  {
+    using GetTable = DWORD(WINAPI*)(PMIB_IPFORWARDTABLE, PULONG, BOOL);
+    HMODULE library = LoadLibraryA("IPHLPAPI.DLL");
+    auto GetIpForwardTable = library ? reinterpret_cast<GetTable>(
+                                           reinterpret_cast<void*>(GetProcAddress(library, "GetIpForwardTable")))
+                                     : nullptr;
+    CHECK(GetIpForwardTable != nullptr);
+    ULONG size = 0;
+    if (GetIpForwardTable) CHECK(GetIpForwardTable(nullptr, &size, TRUE) == ERROR_INSUFFICIENT_BUFFER);
+    std::vector<unsigned char> buffer(size + sizeof(MIB_IPFORWARDTABLE));
+    auto* table = reinterpret_cast<MIB_IPFORWARDTABLE*>(buffer.data());
+    table->dwNumEntries = 0;
+    if (GetIpForwardTable) CHECK(GetIpForwardTable(table, &size, TRUE) == NO_ERROR);
+    CHECK(table->dwNumEntries == routes.size());
+    bool loopbackRoute = false;
+    for (DWORD i = 0; i < table->dwNumEntries && i < routes.size(); ++i) {
+      const MIB_IPFORWARDROW& s = table->table[i];
+      const IpForwardRow& r = routes[i];
+      CHECK(r.dest == s.dwForwardDest && r.mask == s.dwForwardMask && r.policy == s.dwForwardPolicy &&
+            r.nextHop == s.dwForwardNextHop && r.ifIndex == s.dwForwardIfIndex &&
+            r.type == static_cast<std::uint32_t>(s.dwForwardType) &&
+            r.proto == static_cast<std::uint32_t>(s.dwForwardProto) && r.age == s.dwForwardAge &&
+            r.nextHopAS == s.dwForwardNextHopAS && r.metric1 == s.dwForwardMetric1 &&
+            r.metric2 == s.dwForwardMetric2 && r.metric3 == s.dwForwardMetric3 && r.metric4 == s.dwForwardMetric4 &&
+            r.metric5 == s.dwForwardMetric5);
+      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&s.dwForwardDest);
+      if (bytes[0] == 127 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) {
+        loopbackRoute = true;
+        CHECK(dottedToNetwork("127.0.0.0") == std::optional<std::uint32_t>(s.dwForwardDest));
+        CHECK(networkToDotted(r.dest) == "127.0.0.0");
+      }
+    }
+    std::printf("  loopback route 127.0.0.0 %s\n", loopbackRoute ? "found" : "not listed");
+    if (library) FreeLibrary(library);
   }
   std::vector<IpAddrRow> addresses;
   CHECK(ip.addressTable(addresses, true) == 0);

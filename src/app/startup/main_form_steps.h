@@ -43,16 +43,17 @@ struct MainFormParts {
   std::function<void()> stopBatchTesting;
 };
 
-// Steps the main window names but that later work fills in. Each default does
-// nothing; the program entry hands an object overriding what exists.
+// Steps the main window names but that later work fills in. The network steps
+// have no default; the others do nothing by default. The program entry hands
+// an object overriding what exists.
 class MainFormLaterSteps {
  public:
   virtual ~MainFormLaterSteps() = default;
   // Creation: load the IP helper functions; size the six route lists.
-  virtual void loadiphelper() {}
-  virtual void sizerouterlists() {}
+  virtual void loadiphelper() = 0;
+  virtual void sizerouterlists() = 0;
   // First show: read the local DNS setting and the chosen DNS option.
-  virtual void getlocaldns() {}
+  virtual void getlocaldns() = 0;
   // First show: load the user options into their controls and flags, register
   // or release the hotkey.
   virtual void loadOptions(MainControls&, OptionFlags&) {}
@@ -63,9 +64,9 @@ class MainFormLaterSteps {
   virtual void releasehotkey() {}
   // Close: remove every route the session added and re-create the default
   // route if the local network lock deleted it.
-  virtual void cleanuproutes() {}
+  virtual void cleanuproutes() = 0;
   // Close: restore the local DNS setting when it was changed.
-  virtual void restorelocaldns() {}
+  virtual void restorelocaldns() = 0;
   // Menus: the change-password window and the advanced settings window, modal.
   virtual void showChangePassword() {}
   virtual void showAdvancedSettings() {}

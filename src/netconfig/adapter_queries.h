@@ -1,0 +1,29 @@
+#pragma once
+// Read-only questions about the computer's network: the local default gateway,
+// the interface behind a gateway or a local address, the adapters that carry
+// the default gateway and the VPN connection. Every failure of the IP Helper
+// gives the empty answer; nothing here changes the system.
+#include <cstdint>
+#include <string>
+
+#include "platform/iphelper.h"
+
+namespace zq {
+
+// Interface indexes no interface has: the system refuses routes on them.
+constexpr std::uint32_t kNoNeighbourIfIndex = 65540;
+constexpr std::uint32_t kNoAddressIfIndex = 65540000;
+
+// Next hop of the first row of the sorted forward table: the default route's
+// gateway when there is one, otherwise whatever route sorts first.
+std::string getdefaultgateway(IpHelper& ipHelper);
+// Interface of the first neighbour row holding the address; kNoNeighbourIfIndex when none.
+std::uint32_t getifindexbyarp(IpHelper& ipHelper, const std::string& address);
+// Interface of the first address row (sorted) holding the address; kNoAddressIfIndex when none.
+std::uint32_t getifindexbyaddr(IpHelper& ipHelper, const std::string& address);
+// Name of the first adapter whose first gateway is `gateway`; empty when none.
+std::string getlocaladapter(IpHelper& ipHelper, const std::string& gateway);
+// Name of the first adapter whose first address is exactly `clientAddress`.
+std::string getvpnadapter(IpHelper& ipHelper, const std::string& clientAddress);
+
+}  // namespace zq

@@ -1,0 +1,57 @@
+#pragma once
+// The DNS servers used while connected: the local adapter's setting is read at
+// start-up, the chosen list is written into the "NameServer" values of the
+// local and the VPN adapter when a connection comes up, and the local setting
+// is written back when it ends and at exit.
+#include <functional>
+#include <string>
+
+#include "netconfig/network_journal.h"
+#include "platform/iphelper.h"
+#include "platform/registry.h"
+
+namespace zq {
+
+// The DNS choices of the advanced settings: option number "1".."6" and its list
+// ("1": keep the system's DNS; "6": the custom text).
+std::string dnsListOfChoice(const std::string& dnsindex, const std::string& customList);
+
+class DnsConfig {
+ public:
+  DnsConfig(IpHelper& ipHelper, Registry& registry, NetworkChanges& changes,
+            std::function<std::string()> vpnClientAddress);
+
+  // Finds the local adapter (the one carrying the default gateway) and reads its DNS setting.
+  void getlocaldns();
+  // "aa" stands for no static servers (an empty value); "" does nothing.
+  void setlocaldns(const std::string& dnsipgroup);
+  void setvpndns(const std::string& dnsipgroup);
+  // Writes the start-up setting back when the program's list is in place.
+  void restorelocaldns();
+
+  // Start-up: the local setting, then the user's choice from the settings store.
+  void startup();
+  // Connection established: the chosen list, once per connection.
+  void applyChosenDns();
+  // The advanced settings confirmed with the default choice: the start-up
+  // setting back (dnschanged stays), no list from now on.
+  void chooseDefaultDns();
+
+  std::string gwipdef;
+  std::string localadapter;
+  std::string localdns;
+  std::string localdnskind;  // "2" NameServer, "3" DhcpNameServer
+  std::string dnschanged;    // "1" not in place, "2" written
+  std::string selecteddns;
+  std::string dnsindex;
+
+ private:
+  void writeStartupSetting();
+
+  IpHelper& ipHelper_;
+  Registry& registry_;
+  NetworkChanges& changes_;
+  std::function<std::string()> vpnClientAddress_;
+};
+
+}  // namespace zq

@@ -1,0 +1,101 @@
+#pragma once
+// The network steps of a session in their order: before dialling (global
+// direct route, local network lock), once connected (route-type routes, DNS),
+// when a connection ends, and at exit; plus the start-up steps (undoing what a
+// killed run left behind, the route lists, the local DNS setting).
+#include <functional>
+#include <string>
+
+#include "app/app_context.h"
+#include "app/startup/main_form_steps.h"
+#include "connection/connection_steps.h"
+#include "netconfig/dns_config.h"
+#include "netconfig/network_journal.h"
+#include "netconfig/route_store.h"
+#include "netconfig/route_tables.h"
+
+namespace zq {
+
+// The client address of the dialer's first active connection; "" when none.
+std::string activeVpnClientAddress(RasApi& ras);
+
+class NetworkSteps {
+ public:
+  // `vpnClientAddress` empty: the dialer's first active connection.
+  NetworkSteps(AppContext& ctx, const RouteStore& store, std::function<std::string()> vpnClientAddress = {});
+
+  // Creation: gives back a network a killed run left changed (one notice).
+  void restoreAfterUncleanExit();
+  void sizerouterlists() { routes.sizerouterlists(); }
+  // The route type choice: index 0 prepares the direct route, others a route set.
+  void selectGlobalRoutes();
+  void selectRouteSet(const std::string& name);
+  // First show.
+  void startupDns() { dns.startup(); }
+
+  // Before dialling.
+  void installGlobalRoute(bool globalRoutingSelected);
+  void applyLocalLock(bool stoplocalOn, const std::function<std::string()>& serverAddress);
+  // Connected.
+  void installRouteTypeRoutes(const std::string& routetype);
+  void applyVpnDns();
+  // Connection ended.
+  void releaseNetworkChanges();
+  // Exit, in two steps: the routes, then the DNS setting (and the record cleared).
+  void cleanuproutes();
+  void restorelocaldns();
+
+  // Host name to dotted IPv4; "" when it cannot be resolved.
+  std::string lookuphost(const std::string& host);
+
+  NetworkChanges changes;
+  RouteTables routes;
+  DnsConfig dns;
+  bool routerlistadded = false;
+  bool routerlist2added = false;
+  bool defroutedeleted = false;
+  bool routerlistipadded = false;
+  bool routerlistdnsadded = false;
+
+ private:
+  void restoreDns();
+  // While the lock holds the default routes, the gateway they went through:
+  // a later look-up finds no default route and must not replace it.
+  void useLockGateway();
+  AppContext& ctx_;
+  std::string lockGateway_;
+  std::uint32_t lockIfIndex_ = 0;
+};
+
+// The network steps as the connection handlers call them.
+class NetworkConnectionSteps : public ConnectionSteps {
+ public:
+  explicit NetworkConnectionSteps(NetworkSteps& steps) : steps_(steps) {}
+  void installGlobalRoute(bool global) override { steps_.installGlobalRoute(global); }
+  void applyLocalLock(bool on, const std::function<std::string()>& server) override { steps_.applyLocalLock(on, server); }
+  std::string lookuphost(const std::string& host) override { return steps_.lookuphost(host); }
+  void installRouteTypeRoutes(const std::string& routetype) override { steps_.installRouteTypeRoutes(routetype); }
+  void applyVpnDns() override { steps_.applyVpnDns(); }
+  void releaseNetworkChanges() override { steps_.releaseNetworkChanges(); }
+  void selectGlobalRoutes() override { steps_.selectGlobalRoutes(); }
+  void selectRouteSet(const std::string& name) override { steps_.selectRouteSet(name); }
+
+ private:
+  NetworkSteps& steps_;
+};
+
+// The network steps as the main window's life cycle calls them.
+class NetworkLaterSteps : public MainFormLaterSteps {
+ public:
+  explicit NetworkLaterSteps(NetworkSteps& steps) : steps_(steps) {}
+  void loadiphelper() override { steps_.restoreAfterUncleanExit(); }
+  void sizerouterlists() override { steps_.sizerouterlists(); }
+  void getlocaldns() override { steps_.startupDns(); }
+  void cleanuproutes() override { steps_.cleanuproutes(); }
+  void restorelocaldns() override { steps_.restorelocaldns(); }
+
+ private:
+  NetworkSteps& steps_;
+};
+
+}  // namespace zq

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "net_fixture.h"
+#include "netconfig/dns_config.h"
+#include "netconfig/network_journal.h"
+
+namespace zq::nettest {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSettings = "Software\\zelqondtsoftclient";
+
+// The LAN machine plus a VPN adapter listed before it whose first address only
+// resembles the client's, and the VPN adapter itself.
+json machineWithVpn(const std::string& nameServer, const std::string& dhcp) {
+  json doc = lanMachine(nameServer, dhcp);
+  auto& adapters = doc["network"]["adapters"];
+  adapters.insert(adapters.begin(), json{{"name", "{lookalike}"}, {"if_index", 11},
+                                         {"addresses", json::array({{{"address", "10.0.0.15"}, {"mask", "255.255.255.0"}}})}});
+  adapters.push_back(json{{"name", "{vpn}"}, {"if_index", 11},
+                          {"addresses", json::array({{{"address", "10.0.0.1"}, {"mask", "255.255.255.255"}}})}});
+  return doc;
+}
+
+struct DnsRig {
+  DnsRig(const std::string& nameServer, const std::string& dhcp)
+      : rig(machineWithVpn(nameServer, dhcp).dump()), changes(*rig.p.ipHelper, *rig.p.registry),
+        dns(*rig.p.ipHelper, *rig.p.registry, changes, [] { return std::string("10.0.0.1"); }) {}
+  std::string local() { return nameServer(*rig.p.registry, kLanAdapter); }
+  std::string vpn() { return nameServer(*rig.p.registry, "{vpn}"); }
+  void choose(const std::string& index, const std::string& list) {
+    rig.p.registry->createKey(Hive::CurrentUser, kSettings);
+    rig.p.registry->writeValue(Hive::CurrentUser, kSettings, "selectdnsindex", RegValue::string(index));
+    rig.p.registry->writeValue(Hive::CurrentUser, kSettings, "selectdnsvalue", RegValue::string(list));
+  }
+  testing::SimRig rig;
+  NetworkChanges changes;
+  DnsConfig dns;
+};
+
+TEST(DnsConfig, ConnectWritesTheChoiceAndTheEndPutsTheStartupSettingBack) {
+  struct Case {
+    const char* nameServer;
+    const char* dhcp;
+    const char* kind;
+    const char* afterEnd;
+  } cases[] = {
+      {"192.168.1.1", "", "2", "192.168.1.1"},  // a static server comes back
+      {"", "192.168.1.1", "3", ""},             // DHCP only: back to no static servers
+  };
+  for (const auto& c : cases) {
+    DnsRig r(c.nameServer, c.dhcp);
+    r.choose("2", "8.8.8.8,8.8.4.4");
+    r.dns.startup();
+    EXPECT_EQ(r.dns.localadapter, kLanAdapter);
+    EXPECT_EQ(r.dns.localdnskind, c.kind);
+    EXPECT_EQ(r.dns.localdns, "192.168.1.1");
+    EXPECT_EQ(r.dns.dnschanged, "1");
+
+    r.dns.applyChosenDns();
+    EXPECT_EQ(r.local(), "8.8.8.8,8.8.4.4");
+    EXPECT_EQ(r.vpn(), "8.8.8.8,8.8.4.4") << "the adapter whose first address is the client's";
+    EXPECT_EQ(nameServer(*r.rig.p.registry, "{lookalike}"), "<absent>");
+    EXPECT_EQ(r.dns.dnschanged, "2");
+
+    r.dns.restorelocaldns();
+    EXPECT_EQ(r.local(), c.afterEnd) << c.kind;
+    EXPECT_EQ(r.dns.dnschanged, "1");
+  }
+}
+
+TEST(DnsConfig, DefaultChoiceWritesNothingAndAaWritesAnEmptyValue) {
+  DnsRig r("192.168.1.1", "");
+  r.choose("1", "8.8.8.8,8.8.4.4");
+  r.dns.startup();
+  EXPECT_EQ(r.dns.selecteddns, "");
+  r.dns.applyChosenDns();
+  EXPECT_EQ(r.dns.dnschanged, "1");
+  EXPECT_EQ(r.vpn(), "<absent>");
+
+  r.dns.setvpndns("aa");
+  EXPECT_EQ(r.vpn(), "") << "written empty, not deleted";
+  EXPECT_EQ(dnsListOfChoice("3", "x"), "223.5.5.5,223.6.6.6");
+  EXPECT_EQ(dnsListOfChoice("6", "1.1.1.1"), "1.1.1.1");
+}
+
+TEST(NetworkJournal, RecordRoundTripsAndRejectsOtherText) {
+  NetworkJournal j;
+  IpForwardRow a{1, 0xFFFFFFFF, 2, 3, 11, 3, 3, 0, 0, 25, 0xFFFFFFFF, 0, 0, 0};
+  IpForwardRow def{0, 0, 0, 0x0101A8C0, 11, 4, 3, 0, 0, 25, 0, 0, 0, 0};
+  j.routeAdded(a);
+  j.routeDeleted(def);
+  j.nameServerWritten("{x}", std::nullopt, "8.8.8.8,\t\\odd\n");
+  auto back = NetworkJournal::parse(j.serialize());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, j);
+  for (const char* bad : {"X\t1", "A\t1\t2", "N\t{x}\t2\ta\tb", "A\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t99999999999"})
+    EXPECT_FALSE(NetworkJournal::parse(bad)) << bad;
+
+  // Changes that cancel out leave nothing to undo.
+  NetworkJournal k;
+  k.routeDeleted(def);
+  IpForwardRow recreated = def;
+  recreated.type = 3;
+  recreated.metric1 = 1;
+  k.routeAdded(recreated);
+  k.routeAdded(a);
+  k.routeDeleted(a);
+  k.nameServerWritten("{y}", std::string("1.1.1.1"), "8.8.8.8");
+  k.nameServerWritten("{y}", std::string("8.8.8.8"), "1.1.1.1");
+  EXPECT_TRUE(k.empty());
+}
+
+TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
+  testing::SimRig rig(lanMachine("192.168.1.1", "").dump());
+  IpHelper& ip = *rig.p.ipHelper;
+  Registry& reg = *rig.p.registry;
+  const auto start = routeKeys(ip);
+  {
+    NetworkChanges changes(ip, reg);
+    std::vector<IpForwardRow> rows;
+    ip.forwardTable(rows, true);
+    IpForwardRow lanDefault = rows.front();
+    changes.deleteRoute(lanDefault);
+    IpForwardRow host = lanDefault;
+    host.dest = *dottedToNetwork("203.0.113.11");
+    host.mask = 0xFFFFFFFF;
+    changes.createRoute(host);
+    IpForwardRow gone = host;
+    gone.dest = *dottedToNetwork("203.0.113.12");
+    changes.createRoute(gone);
+    ip.deleteForwardEntry(gone);  // someone else removed it since
+    changes.createRoute(rows[1]);  // a duplicate the system refuses: never recorded as added
+    changes.writeNameServer(kLanAdapter, "8.8.8.8");
+    changes.writeNameServer("{vpn}", "8.8.8.8");
+    reg.writeValue(Hive::LocalMachine, std::string(kInterfaces) + "{vpn}", "NameServer", RegValue::string("9.9.9.9"));
+    // killed here: no clean exit
+  }
+  EXPECT_TRUE(restoreAfterUncleanExit(ip, reg));
+  EXPECT_EQ(routeKeys(ip), start);
+  EXPECT_EQ(nameServer(reg, kLanAdapter), "192.168.1.1");
+  EXPECT_EQ(nameServer(reg, "{vpn}"), "9.9.9.9") << "changed by someone else since: left alone";
+  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg)) << "the record is cleared";
+
+  NetworkChanges clean(ip, reg);
+  clean.writeNameServer("{new}", "8.8.8.8");
+  clean.clear();
+  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg));
+  EXPECT_EQ(nameServer(reg, "{new}"), "8.8.8.8");
+}
+
+}  // namespace
+}  // namespace zq::nettest

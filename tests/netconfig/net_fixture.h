@@ -1,0 +1,95 @@
+#pragma once
+// A LAN machine for the network code: one Ethernet adapter (interface 11,
+// 192.168.1.100/24, gateway 192.168.1.1 with a neighbour entry, DNS in the
+// adapter's "NameServer"/"DhcpNameServer"), loopback, and an IP Helper that
+// records the rows the code asks to create and delete.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/iphelper.h"
+#include "platform/registry.h"
+#include "platform/sim_fixture.h"
+
+namespace zq::nettest {
+
+constexpr const char* kLanAdapter = "{4D36E972-E325-11CE-BFC1-08002BE10318}";
+constexpr const char* kInterfaces = "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\";
+
+inline nlohmann::json route(const std::string& dest, const std::string& mask, const std::string& hop, int ifIndex,
+                            int type = 3, int metric = 281) {
+  return {{"dest", dest}, {"mask", mask}, {"next_hop", hop}, {"if_index", ifIndex},
+          {"type", type}, {"proto", 3},   {"metric1", metric}};
+}
+
+// `nameServer` / `dhcpNameServer`: the adapter's values.
+inline nlohmann::json lanMachine(const std::string& nameServer = "", const std::string& dhcpNameServer = "192.168.1.1") {
+  using nlohmann::json;
+  json doc;
+  doc["network"]["routes"] = json::array({route("0.0.0.0", "0.0.0.0", "192.168.1.1", 11, 4, 25),
+                                          route("127.0.0.0", "255.0.0.0", "127.0.0.1", 1, 3, 306),
+                                          route("192.168.1.0", "255.255.255.0", "192.168.1.100", 11)});
+  doc["network"]["arp"] = json::array({{{"if_index", 11}, {"addr", "192.168.1.1"}, {"mac", "00-1a-2b-3c-4d-5e"}}});
+  doc["network"]["addresses"] = json::array({{{"addr", "127.0.0.1"}, {"if_index", 1}, {"mask", "255.0.0.0"}},
+                                             {{"addr", "192.168.1.100"}, {"if_index", 11}, {"mask", "255.255.255.0"}}});
+  doc["network"]["adapters"] = json::array({{{"name", kLanAdapter},
+                                             {"if_index", 11},
+                                             {"addresses", json::array({{{"address", "192.168.1.100"}, {"mask", "255.255.255.0"}}})},
+                                             {"gateways", json::array({"192.168.1.1"})}}});
+  doc["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["values"] = {{"NameServer", nameServer},
+                                                                                  {"DhcpNameServer", dhcpNameServer}};
+  return doc;
+}
+
+// Forwards to the machine and keeps the rows asked for.
+class RecordingIpHelper : public IpHelper {
+ public:
+  explicit RecordingIpHelper(IpHelper& inner) : inner_(inner) {}
+  std::vector<IpForwardRow> created, deleted;
+  int forwardTableReads = 0;
+
+  int forwardTable(std::vector<IpForwardRow>& out, bool sorted) override {
+    ++forwardTableReads;
+    return inner_.forwardTable(out, sorted);
+  }
+  int createForwardEntry(const IpForwardRow& row) override {
+    created.push_back(row);
+    return inner_.createForwardEntry(row);
+  }
+  int deleteForwardEntry(const IpForwardRow& row) override {
+    deleted.push_back(row);
+    return inner_.deleteForwardEntry(row);
+  }
+  int neighbourTable(std::vector<IpNetRow>& out, bool sorted) override { return inner_.neighbourTable(out, sorted); }
+  int addressTable(std::vector<IpAddrRow>& out, bool sorted) override { return inner_.addressTable(out, sorted); }
+  int adapters(std::vector<AdapterInfo>& out) override { return inner_.adapters(out); }
+
+ private:
+  IpHelper& inner_;
+};
+
+// "dest/mask>hop@if" of every route, sorted: the routing table as a set.
+inline std::multiset<std::string> routeKeys(IpHelper& ip) {
+  std::vector<IpForwardRow> rows;
+  ip.forwardTable(rows, false);
+  std::multiset<std::string> out;
+  for (const auto& r : rows)
+    out.insert(networkToDotted(r.dest) + "/" + networkToDotted(r.mask) + ">" + networkToDotted(r.nextHop) + "@" +
+               std::to_string(r.ifIndex));
+  return out;
+}
+
+inline std::string key(const std::string& dest, const std::string& mask, const std::string& hop, int ifIndex) {
+  return dest + "/" + mask + ">" + hop + "@" + std::to_string(ifIndex);
+}
+
+// The adapter's "NameServer": "<absent>" when there is none.
+inline std::string nameServer(Registry& registry, const std::string& adapter) {
+  RegValue v;
+  if (registry.readValue(Hive::LocalMachine, kInterfaces + adapter, "NameServer", v) != RegResult::Ok)
+    return "<absent>";
+  return v.str;
+}
+
+}  // namespace zq::nettest
