@@ -162,7 +162,7 @@ TEST_F(SimRasTest, PptpFirstFallsBackAndL2tpNeedsProhibitIpSec) {
     RasHandle h = dialEntry("a", c.server, "demo", "demo123", c.strategy);
     rig.scheduler.advance(2000);
     EXPECT_EQ(status(h).first, kRasConnected) << c.server;
-    EXPECT_EQ(rig.disk()["ras"]["connections"][0]["protocol"], c.protocol) << c.server;
+    EXPECT_EQ(rig.disk()["ras"]["connections"][0]["protocol"], std::string(c.protocol)) << c.server;
     ras.hangUp(h, 0);
   }
 
