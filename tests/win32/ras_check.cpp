@@ -81,7 +81,11 @@ CHECK_GROUP("ras: state and error texts, unknown handles") {
   win32::Win32RasApi ras(ui);
   CHECK(ras.statusText(8192) == "Connected/Online");
   CHECK(ras.statusText(8193) == "Disconnected");
-  CHECK(!ras.statusText(691).empty());
+  // The system's text for a dialer error; Wine has none (neither the dialer's
+  // nor a system message), so there the backend's own fallback must show.
+  const std::string text691 = ras.statusText(691);
+  if (wincheck::underWine()) CHECK_NOTE(text691 == "Error 691", text691);
+  else CHECK_NOTE(!text691.empty() && text691 != "Error 691", text691);
   int state = -1, error = -1;
   CHECK(ras.connectStatus(0, state, error) == ERROR_INVALID_HANDLE && state == -1);
   CHECK(ras.hangUp(42, 3000) == ERROR_INVALID_HANDLE);
