@@ -12,25 +12,59 @@ using apptest::SimFixture;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The values the program keeps under its per-user key: name, registry kind and
+// what reading gives when the value is absent.
+struct KeptValue {
+  const char* name;
+  StoredKind kind;
+  const char* absent;
+};
+const KeptValue kSettingsValues[] = {
+    {"savepassword", StoredKind::Truth, "0"},     {"savelang", StoredKind::Text, ""},
+    {"username", StoredKind::Text, ""},           {"password", StoredKind::ProtectedText, ""},
+    {"selectdnsindex", StoredKind::Text, ""},     {"selectdnsvalue", StoredKind::Text, ""},
+    {"taskmincheck", StoredKind::Truth, "0"},     {"acltime", StoredKind::Text, ""},
+    {"aclcheck", StoredKind::Truth, "0"},         {"shortcutname", StoredKind::Text, ""},
+    {"shortcutkeycheck", StoredKind::Truth, "0"}, {"acldelcheck", StoredKind::Truth, "0"},
+    {"redialtime", StoredKind::Text, ""},         {"redialcheck", StoredKind::Truth, "0"},
+    {"stoplocalcheck", StoredKind::Truth, "0"},
+};
+const char* const kMachineValues[] = {"AREACombobox2", "IPCombobox2"};
+
+TEST(SettingsStore, TheProgramsListOfKeptValuesIsComplete) {
+  auto describe = [](std::string_view name, StoredKind kind, std::string_view absent) {
+    return std::string(name) + " " + std::to_string(int(kind)) + " '" + std::string(absent) + "'";
+  };
+  std::vector<std::string> listed, kept;
+  for (const StoredValue& v : settingsValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
+  for (const KeptValue& v : kSettingsValues) kept.push_back(describe(v.name, v.kind, v.absent));
+  EXPECT_THAT(listed, ::testing::UnorderedElementsAreArray(kept));
+  listed.clear();
+  kept.clear();
+  for (const StoredValue& v : machineValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
+  for (const char* name : kMachineValues) kept.push_back(describe(name, StoredKind::Text, ""));
+  EXPECT_THAT(listed, ::testing::UnorderedElementsAreArray(kept));
+}
+
 TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) {
   SimFixture sim;
   {
     SettingsKey key(sim.registry(), sim.protection());
-    for (const StoredValue& v : settingsValues()) {
+    for (const KeptValue& v : kSettingsValues) {
       const std::string name(v.name);
       switch (v.kind) {
-        case StoredKind::Truth: EXPECT_FALSE(key.readBool(name)) << name; break;
-        case StoredKind::Text: EXPECT_EQ(key.readString(name), v.defaultText) << name; break;
-        case StoredKind::ProtectedText: EXPECT_EQ(key.readPassword(), "") << name; break;
+        case StoredKind::Truth: EXPECT_EQ(key.readBool(name), std::string(v.absent) == "1") << name; break;
+        case StoredKind::Text: EXPECT_EQ(key.readString(name), v.absent) << name; break;
+        case StoredKind::ProtectedText: EXPECT_EQ(key.readPassword(), v.absent) << name; break;
       }
       EXPECT_FALSE(key.valueExists(name)) << name;
     }
     MachineKey machine(sim.registry());
-    for (const StoredValue& v : machineValues()) EXPECT_EQ(machine.readString(std::string(v.name)), "");
+    for (const char* name : kMachineValues) EXPECT_EQ(machine.readString(name), "") << name;
   }
   {
     SettingsKey key(sim.registry(), sim.protection());
-    for (const StoredValue& v : settingsValues()) {
+    for (const KeptValue& v : kSettingsValues) {
       const std::string name(v.name);
       switch (v.kind) {
         case StoredKind::Truth: key.writeBool(name, true); break;
@@ -44,7 +78,7 @@ TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) 
   }
   sim.restart();
   SettingsKey key(sim.registry(), sim.protection());
-  for (const StoredValue& v : settingsValues()) {
+  for (const KeptValue& v : kSettingsValues) {
     const std::string name(v.name);
     RegValue raw;
     ASSERT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, name, raw), RegResult::Ok) << name;
@@ -71,6 +105,7 @@ TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) 
   EXPECT_EQ(machine.readString("AREACombobox2"), "3");
   EXPECT_EQ(machine.readString("IPCombobox2"), "-1");
 }
+
 
 TEST(SettingsStore, ValueOfAnotherTypeThrowsTheRegistryClassMessage) {
   SimFixture sim;

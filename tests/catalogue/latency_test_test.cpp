@@ -80,14 +80,36 @@ TEST_F(BatchTestFixture, ShowsNinetyPercentOfTheRoundTripAndSortsByDelay) {
   EXPECT_EQ(p.ttl, 64);
   EXPECT_EQ(p.timeoutMs, 4000);
 
-  w.scheduler.advance(2000);  // Timer1 re-sorts
-  EXPECT_THAT(delays(), ElementsAre("0", "0", "90", "99"));
-
   tester.btn_speedClick();
   EXPECT_EQ(m.btn_speed.text(), "批量测速");
   EXPECT_FALSE(w.ctx.timers.Timer1.enabled());
   EXPECT_TRUE(test::pumpUntil(w.scheduler, [&] { return !tester.workerRunning(); }));
   EXPECT_THAT(delays(), ElementsAre("0", "0", "90", "99"));  // kept after the pause
+}
+
+TEST_F(BatchTestFixture, Timer1ReSortsTheListEveryTwoSeconds) {
+  w.echo.answer("ip:a", 111);
+  w.echo.answer("ip:b", 100);
+  w.echo.answer("ip:c", 1);
+  w.echo.answer("ip:d", 0);
+  tester.btn_speedClick();
+  ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return allMeasured(); }));
+
+  // Quiet the worker and the echo tasks without the pause's own sort: their
+  // end-of-pass sorts and late results, queued or to come, change nothing, and
+  // only the timer, still running, is left to sort.
+  list.batchTesting = false;
+  ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return !tester.workerRunning(); }));
+  w.scheduler.runDue();
+  ASSERT_TRUE(w.ctx.timers.Timer1.enabled());
+
+  // Put the rows out of order, then let virtual time pass.
+  const char* reversed[] = {"99", "90", "0", "0"};
+  for (int i = 0; i < list.count(); ++i) list.update(list.at(i).id, [&](LineRecord& ps) { ps.delay = reversed[i]; });
+  w.scheduler.advance(1999);
+  EXPECT_THAT(delays(), ElementsAre("99", "90", "0", "0"));
+  w.scheduler.advance(1);
+  EXPECT_THAT(delays(), ElementsAre("0", "0", "90", "99"));
 }
 
 TEST_F(BatchTestFixture, FailedEchoWritesTheFailureTextAndCountsLosses) {
@@ -138,9 +160,10 @@ TEST_F(BatchTestFixture, PauseDropsResultsStillInFlight) {
   w.scheduler.runDue();
   EXPECT_THAT(delays(), ElementsAre("NA", "NA", "NA", "NA"));
 
-  // A result for a row that is gone (the list was refilled) finds nothing.
+  // A result of the current (first) run for a row that is gone (the list was
+  // refilled) finds nothing.
   list.batchTesting = true;
-  tester.tp1ProcessRequest(MythreadData{999, "ip:a", 0});
+  tester.tp1ProcessRequest(MythreadData{999, "ip:a", 1});
   w.scheduler.runDue();
   list.batchTesting = false;
   EXPECT_THAT(delays(), ElementsAre("NA", "NA", "NA", "NA"));

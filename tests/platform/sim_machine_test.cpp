@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -11,21 +14,52 @@ namespace {
 
 using testing::TempMachineFile;
 
+// Lowers this process's file size limit for one scope, so a write stops at a
+// chosen byte (the write fails with EFBIG instead of the signal ending the process).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
 TEST(SimMachine, ChangesReachTheFileAtomicallyAndAnotherMachineSeesThem) {
   TempMachineFile file;
   SimMachine a(file.path());
   SimMachine b(file.path());
 
-  // Writers on several threads: after every step the file on disk parses.
+  // A write that stops half-way leaves the file as it was, and the change
+  // reaches the file with the next write.
+  a.update([](nlohmann::json& doc) { doc["kept"] = "before"; });
+  const std::string before = file.contents();
+  {
+    FileSizeLimit limit(before.size() + 16);
+    EXPECT_THROW(a.update([](nlohmann::json& doc) { doc["large"] = std::string(4096, 'x'); }), SimMachineError);
+  }
+  EXPECT_EQ(file.contents(), before);
+  a.update([](nlohmann::json& doc) { doc["after"] = 1; });
+  b.reload();
+  EXPECT_EQ(b.snapshot()["large"], std::string(4096, 'x'));
+  EXPECT_EQ(b.snapshot()["after"], 1);
+
+  // Writers on several threads: no change is lost.
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t) {
     writers.emplace_back([&, t] {
       for (int i = 0; i < 25; ++i) a.update([&](nlohmann::json& doc) { doc["counter"][std::to_string(t)] = i; });
     });
-  }
-  for (int i = 0; i < 50; ++i) {
-    auto text = file.contents();
-    EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded()) << text;
   }
   for (auto& w : writers) w.join();
 

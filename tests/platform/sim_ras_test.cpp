@@ -19,6 +19,7 @@ const char* kMachine = R"({
                      "client_ip": "172.16.200.11", "server_ip": "172.16.200.1",
                      "tx_bytes_per_s": 1000, "rx_bytes_per_s": 20000},
     "203.0.113.25": {"users": {"demo": "demo123"}, "protocols": ["pptp"], "connect_ms": 1000},
+    "203.0.113.26": {"users": {"demo": "demo123"}, "protocols": ["l2tp"], "connect_ms": 1000},
     "203.0.113.36": {"users": {"demo": "demo123"}, "error": 691},
     "198.51.100.54": {"users": {"demo": "demo123"}, "error": 619},
     "198.51.100.41": {"users": {"demo": "demo123"}, "connect_ms": 1000, "drop_after_s": 30,
@@ -149,15 +150,25 @@ TEST_F(SimRasTest, DialFailuresEndWithTheirErrorCode) {
 }
 
 TEST_F(SimRasTest, PptpFirstFallsBackAndL2tpNeedsProhibitIpSec) {
-  RasHandle h = dialEntry("a", "203.0.113.25", "demo", "demo123", VpnStrategy::L2tpFirst);
-  rig.scheduler.advance(2000);
-  EXPECT_EQ(status(h).first, kRasConnected);
-  EXPECT_EQ(rig.disk()["ras"]["connections"][0]["protocol"], "pptp");
-  ras.hangUp(h, 0);
+  // Each "first" strategy falls back to the other protocol on a server that
+  // speaks only that one.
+  struct Case {
+    VpnStrategy strategy;
+    const char* server;
+    const char* protocol;
+  };
+  for (const Case& c : {Case{VpnStrategy::PptpFirst, "203.0.113.26", "l2tp"},
+                        Case{VpnStrategy::L2tpFirst, "203.0.113.25", "pptp"}}) {
+    RasHandle h = dialEntry("a", c.server, "demo", "demo123", c.strategy);
+    rig.scheduler.advance(2000);
+    EXPECT_EQ(status(h).first, kRasConnected) << c.server;
+    EXPECT_EQ(rig.disk()["ras"]["connections"][0]["protocol"], std::string(c.protocol)) << c.server;
+    ras.hangUp(h, 0);
+  }
 
   rig.p.registry->writeValue(Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\RasMan\\Parameters",
                              "ProhibitIPSec", RegValue::number(0));
-  h = dialEntry("b", "203.0.113.11", "demo", "demo123", VpnStrategy::L2tpOnly);
+  RasHandle h = dialEntry("b", "203.0.113.11", "demo", "demo123", VpnStrategy::L2tpOnly);
   rig.scheduler.advance(2000);
   EXPECT_EQ(status(h).second, kRasErrorL2tpSecurity);
 }

@@ -265,9 +265,14 @@ TEST(RefNodeLifecycle, ABusyPortIsReportedAndStopIsSafeTwice) {
   refnode::RefNode first{refnode::NodeConfig{}, deployment}, second{refnode::NodeConfig{}, deployment};
   ASSERT_TRUE(first.start());
   EXPECT_FALSE(second.start(first.port()));
+  const auto port = first.port();
   first.stop();
   first.stop();
   second.stop();
+  // Stopped means the port is free again.
+  refnode::RefNode third{refnode::NodeConfig{}, deployment};
+  EXPECT_TRUE(third.start(port));
+  third.stop();
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -279,34 +281,65 @@ TEST(QtTrayTest, WithoutASystemTrayEverythingIsSkippedAndTheWindowOnlyMinimises)
   tray.setEnabled(true);
   tray.setHint("hint");
   tray.showBalloon("更新提示", "text", BalloonIcon::Info, 10);
+  ASSERT_FALSE(window.isMinimized());
   tray.minimizeToTray();
+  EXPECT_TRUE(window.isMinimized());
   EXPECT_TRUE(window.isVisible());
   tray.restoreFromTray();
+  EXPECT_FALSE(window.isMinimized());
   EXPECT_TRUE(window.isVisible());
 }
 
+// Hands every request on to the real client and remembers the addresses asked for.
+class CountingHttp : public HttpClient {
+ public:
+  explicit CountingHttp(HttpClient& inner) : inner_(inner) {}
+  HttpResponse send(const HttpRequest& request) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      urls_.push_back(request.url);
+    }
+    return inner_.send(request);
+  }
+  std::vector<std::string> urls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return urls_;
+  }
+
+ private:
+  HttpClient& inner_;
+  std::mutex mutex_;
+  std::vector<std::string> urls_;
+};
+
 TEST_F(LoginWindowTest, WebViewShowsAPageAndStaysEmptyWhenItCannotLoad) {
-  auto waitLoaded = [](WebView& view) {
-    bool done = false, ok = false;
-    QObject::connect(&view, &WebView::loaded, [&](bool result) { done = true; ok = result; });
-    for (int i = 0; i < 500 && !done; ++i) {
+  // The outcome the view reports for `url`; none when it never reports one.
+  auto load = [](WebView& view, const std::string& url) -> std::optional<bool> {
+    std::optional<bool> result;
+    QObject::connect(&view, &WebView::loaded, [&](bool ok) { result = ok; });
+    view.navigate(url);
+    for (int i = 0; i < 500 && !result; ++i) {
       QApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return done && ok;
+    return result;
   };
-  WebView good(http_);
-  good.navigate(deployment_.bannerPage);
-  EXPECT_TRUE(waitLoaded(good));
+  CountingHttp http(http_);
+  WebView good(http);
+  EXPECT_EQ(load(good, deployment_.bannerPage), std::optional<bool>(true));
   EXPECT_FALSE(good.shownText().isEmpty());
 
-  WebView bad(http_);
-  bad.navigate("http://127.0.0.1:1/zelqonclient/top.htm");
-  EXPECT_FALSE(waitLoaded(bad));
+  WebView bad(http);
+  EXPECT_EQ(load(bad, "http://127.0.0.1:1/zelqonclient/top.htm"), std::optional<bool>(false));
   EXPECT_TRUE(bad.shownText().isEmpty());
-  WebView notWeb(http_);
-  notWeb.navigate("file:///etc/passwd");
-  EXPECT_TRUE(notWeb.shownText().isEmpty());
+
+  // Only web addresses are fetched; anything else fails without a request.
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/top.htm", "javascript:alert(1)"}) {
+    WebView notWeb(http);
+    EXPECT_EQ(load(notWeb, url), std::optional<bool>(false)) << url;
+    EXPECT_TRUE(notWeb.shownText().isEmpty()) << url;
+  }
+  EXPECT_THAT(http.urls(), ::testing::ElementsAre(deployment_.bannerPage, "http://127.0.0.1:1/zelqonclient/top.htm"));
   EXPECT_THAT(dialogs_.log, ::testing::IsEmpty());
 }
 

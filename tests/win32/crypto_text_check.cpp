@@ -64,11 +64,12 @@ CHECK_GROUP("md5: RFC 1321 test suite") {
 
 CHECK_GROUP("char mapping: Simplified to Traditional") {
   win32::Win32CharMapping mapping;
-  const auto out = mapping.toTraditional("欢迎使用岚鲸动态IP官方版");
+  const std::string simplified = "欢迎使用岚鲸动态IP官方版";
+  const auto out = mapping.toTraditional(simplified);
   CHECK_NOTE(out.has_value(), "LCMapStringEx(LCMAP_TRADITIONAL_CHINESE) failed");
-  if (out && *out != "歡迎使用嵐鯨動態IP官方版" && wincheck::underWine()) {
-    // Wine copies the text unchanged for LCMAP_TRADITIONAL_CHINESE.
-    std::printf("  not implemented by Wine: got \"%s\"\n", out->c_str());
+  if (out && *out == simplified && wincheck::underWine()) {
+    // Wine copies the text unchanged for LCMAP_TRADITIONAL_CHINESE: that, and only that, is excused.
+    std::printf("  not implemented by Wine: the text comes back unchanged\n");
   } else if (out) {
     CHECK_NOTE(*out == "歡迎使用嵐鯨動態IP官方版", "got: " + *out);
   }

@@ -37,11 +37,7 @@ CHECK_GROUP("url opener: only web addresses reach the shell") {
 
 CHECK_GROUP("clipboard: Unicode text round trip") {
   win32::Win32Clipboard clipboard;
-  if (!clipboard.setText("vpn7.example.net 岚鲸")) {
-    CHECK_NOTE(wincheck::underWine(), "SetClipboardData failed");
-    std::printf("  clipboard not available here\n");
-    return;
-  }
+  CHECK_NOTE(clipboard.setText("vpn7.example.net 岚鲸"), "SetClipboardData failed");
   std::wstring read;
   if (OpenClipboard(nullptr)) {
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
@@ -147,7 +143,11 @@ CHECK_GROUP("ip helper: masks and the system tables") {
   for (const auto& a : addresses) loopback = loopback || networkToDotted(a.addr) == "127.0.0.1";
   CHECK(loopback);
   std::vector<IpNetRow> neighbours;
-  std::printf("  GetIpNetTable = %d (%zu rows)\n", ip.neighbourTable(neighbours, false), neighbours.size());
+  const int nrc = ip.neighbourTable(neighbours, false);
+  std::printf("  GetIpNetTable = %d (%zu rows)\n", nrc, neighbours.size());
+  // An empty table is ERROR_NO_DATA on Windows; Wine answers with an empty table.
+  CHECK(nrc == 0 || (nrc == ERROR_NO_DATA && neighbours.empty()));
+  if (wincheck::underWine()) CHECK(nrc == 0);
   std::vector<AdapterInfo> adapters;
   const int arc = ip.adapters(adapters);
   std::printf("  adapters = %d (%zu)\n", arc, adapters.size());

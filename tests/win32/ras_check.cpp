@@ -81,7 +81,11 @@ CHECK_GROUP("ras: state and error texts, unknown handles") {
   win32::Win32RasApi ras(ui);
   CHECK(ras.statusText(8192) == "Connected/Online");
   CHECK(ras.statusText(8193) == "Disconnected");
-  CHECK(!ras.statusText(691).empty());
+  // The system's text for a dialer error; Wine has none (neither the dialer's
+  // nor a system message), so there the backend's own fallback must show.
+  const std::string text691 = ras.statusText(691);
+  if (wincheck::underWine()) CHECK_NOTE(text691 == "Error 691", text691);
+  else CHECK_NOTE(!text691.empty() && text691 != "Error 691", text691);
   int state = -1, error = -1;
   CHECK(ras.connectStatus(0, state, error) == ERROR_INVALID_HANDLE && state == -1);
   CHECK(ras.hangUp(42, 3000) == ERROR_INVALID_HANDLE);
@@ -132,17 +136,36 @@ CHECK_GROUP("ras: dial progress reaches the user-interface thread") {
   CHECK(seen.size() == 2);
 }
 
-// What the dialer itself says here (on Wine most of it is a stub): printed, not checked.
-CHECK_GROUP("ras: report of the system's answers") {
+// The phonebook round trip through the system's dialer. Wine has no dialer (most
+// calls are stubs there), so under Wine the answers are printed, not checked.
+CHECK_GROUP("ras: phonebook entry round trip") {
   VirtualScheduler ui;
   win32::Win32RasApi ras(ui);
-  std::printf("  RasValidateEntryNameW(\"zq-check\") = %d\n", ras.validateEntryName("zq-check"));
-  std::printf("  RasSetEntryPropertiesW = %d\n", ras.setEntryProperties("zq-check", pptpEntry()));
+  const bool checked = !wincheck::underWine();
+  const int validRc = ras.validateEntryName("zq-check");
+  std::printf("  RasValidateEntryNameW(\"zq-check\") = %d\n", validRc);
+  if (checked) CHECK(validRc == 0 || validRc == ERROR_ALREADY_EXISTS);
+  const int setRc = ras.setEntryProperties("zq-check", pptpEntry());
+  std::printf("  RasSetEntryPropertiesW = %d\n", setRc);
+  if (checked) CHECK(setRc == 0);
   RasEntryProps back;
-  std::printf("  RasGetEntryPropertiesW = %d\n", ras.getEntryProperties("zq-check", back));
-  std::printf("  RasSetEntryDialParamsW = %d\n", ras.setEntryDialParams("zq-check", "user", "pass"));
+  const int getRc = ras.getEntryProperties("zq-check", back);
+  std::printf("  RasGetEntryPropertiesW = %d\n", getRc);
+  if (checked) {
+    const RasEntryProps want = pptpEntry();
+    CHECK(getRc == 0);
+    CHECK(back.localPhoneNumber == want.localPhoneNumber && back.vpnStrategy == want.vpnStrategy);
+    CHECK(back.encryptionType == want.encryptionType && back.requireMsChap2 && back.custom);
+  }
+  const int setParamsRc = ras.setEntryDialParams("zq-check", "user", "pass");
+  std::printf("  RasSetEntryDialParamsW = %d\n", setParamsRc);
   RasDialParams params;
-  std::printf("  RasGetEntryDialParamsW = %d\n", ras.getEntryDialParams("zq-check", params));
+  const int getParamsRc = ras.getEntryDialParams("zq-check", params);
+  std::printf("  RasGetEntryDialParamsW = %d\n", getParamsRc);
+  if (checked) {
+    CHECK(setParamsRc == 0 && getParamsRc == 0);
+    CHECK(params.entryName == "zq-check" && params.userName == "user");
+  }
   std::vector<RasConnInfo> connections;
   std::printf("  RasEnumConnectionsW = %d (%zu)\n", ras.enumConnections(connections), connections.size());
   RasHandle handle = 0;
@@ -152,6 +175,10 @@ CHECK_GROUP("ras: report of the system's answers") {
   ui.runDue();
   std::printf("  RasDialW = %d (handle %u, %d notifications)\n", dialRc, handle, notified);
   if (handle) std::printf("  RasHangUpW = %d\n", ras.hangUp(handle, 3000));
-  std::printf("  RasDeleteEntryW = %d\n", ras.deleteEntry("zq-check"));
-  std::printf("  RasGetErrorStringW(691) -> \"%s\"\n", ras.statusText(691).c_str());
+  const int deleteRc = ras.deleteEntry("zq-check");
+  std::printf("  RasDeleteEntryW = %d\n", deleteRc);
+  if (checked) {
+    CHECK(deleteRc == 0);
+    CHECK(ras.getEntryProperties("zq-check", back) == ERROR_CANNOT_FIND_PHONEBOOK_ENTRY);
+  }
 }

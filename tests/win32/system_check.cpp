@@ -33,6 +33,8 @@ CHECK_GROUP("hotkeys: WM_HOTKEY reaches the handler on this thread") {
   const int id = 0x1234;
   const bool registered = hotKeys.registerHotKey(id, 0, kVkF12);
   std::printf("  RegisterHotKey(F12) = %d\n", registered ? 1 : 0);
+  // Windows may keep F12 for a debugger; Wine grants it.
+  if (wincheck::underWine()) CHECK(registered);
 
   HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"ZelqonHotKeyWindow", nullptr);
   CHECK(window != nullptr);
@@ -59,7 +61,10 @@ CHECK_GROUP("processes: snapshot and our own command line") {
   }
   CHECK(!processes.commandLine(0xFFFFFFF0u).has_value());
   CHECK(!processes.terminate(0xFFFFFFF0u));
-  std::printf("  SeDebugPrivilege enabled: %d\n", processes.enableDebugPrivilege() ? 1 : 0);
+  const bool debugPrivilege = processes.enableDebugPrivilege();
+  std::printf("  SeDebugPrivilege enabled: %d\n", debugPrivilege ? 1 : 0);
+  // Windows grants it to elevated processes only; Wine always.
+  if (wincheck::underWine()) CHECK(debugPrivilege);
 }
 
 CHECK_GROUP("shell files: pattern deletion without recursion") {
@@ -84,20 +89,38 @@ CHECK_GROUP("shell files: pattern deletion without recursion") {
   CHECK(cookies.has_value() && !cookies->empty());
 }
 
-// The system's answers, printed (Wine has no real services or cache).
-CHECK_GROUP("services and url cache: report") {
+// The service manager and URL cache answers. What a Windows machine answers
+// depends on its services, rights and history, so those are printed there;
+// Wine's answers are fixed and checked, as is the error mapping everywhere.
+CHECK_GROUP("services and url cache") {
+  const bool wine = wincheck::underWine();
   win32::Win32ServiceControl services;
-  std::printf("  OpenSCManagerW = %d\n", services.connectManager());
-  std::printf("  OpenServiceW(\"RasMan\") = %d\n", services.openService("RasMan"));
-  std::printf("  StartServiceW = %d\n", services.startService());
+  CHECK(services.startService() == ERROR_INVALID_HANDLE);  // no service open yet
+  const int managerRc = services.connectManager();
+  std::printf("  OpenSCManagerW = %d\n", managerRc);
+  if (wine) CHECK(managerRc == 0);
+  if (managerRc == 0) {
+    CHECK(services.openService("zq-no-such-service") == ERROR_SERVICE_DOES_NOT_EXIST);
+    CHECK(services.startService() == ERROR_INVALID_HANDLE);
+  }
+  const int rasManRc = services.openService("RasMan");
+  std::printf("  OpenServiceW(\"RasMan\") = %d\n", rasManRc);
+  if (wine) CHECK(rasManRc == ERROR_SERVICE_DOES_NOT_EXIST);  // Wine has no dialer service
+  const int startRc = services.startService();
+  std::printf("  StartServiceW = %d\n", startRc);
+  if (wine) CHECK(startRc == ERROR_INVALID_HANDLE);
 
   win32::Win32UrlCache cache;
-  std::printf("  InternetSetOptionW(42) = %d\n", cache.setOption(kInternetOptionEndBrowserSession) ? 1 : 0);
+  const bool ended = cache.setOption(kInternetOptionEndBrowserSession);
+  std::printf("  InternetSetOptionW(42) = %d\n", ended ? 1 : 0);
+  CHECK(ended);
   std::string url;
   const UrlCacheEnum e = cache.findFirst(url);
   std::printf("  FindFirstUrlCacheEntryW = %s\n", e ? url.c_str() : "(nothing)");
+  if (wine) CHECK(!e && url.empty());  // a fresh prefix caches nothing
   if (e) {
     std::printf("  FindNextUrlCacheEntryW = %d\n", cache.findNext(e, url));
     cache.findClose(e);
   }
+  CHECK(cache.findNext(0, url) == ERROR_INVALID_HANDLE);
 }
