@@ -157,6 +157,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       const std::wstring path = zq::win32::widen(options->screenshotPath);
       zq::logInfo(zq::winui::saveWindowPng(window.hwnd(), path) ? "screenshot saved: " + options->screenshotPath
                                                                  : "screenshot failed: " + options->screenshotPath);
+      zq::logInfo("status line at the screenshot: " + ctx.main.statuslabel.text() + " | " +
+                  ctx.main.StatusBar1.panel(0) + " | lines: " + std::to_string(window.parts().lineList.count()));
       window.requestClose();
     });
   }
