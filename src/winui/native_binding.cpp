@@ -21,7 +21,8 @@ struct SyncFlag {
 };
 
 void applyCommon(const Control& model, HWND control) {
-  const bool visible = IsWindowVisible(control) != FALSE;
+  // The control's own flag: IsWindowVisible is false while its window is hidden.
+  const bool visible = (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
   if (visible != model.visible()) ShowWindow(control, model.visible() ? SW_SHOWNA : SW_HIDE);
   if ((IsWindowEnabled(control) != FALSE) != model.enabled()) EnableWindow(control, model.enabled());
 }
