@@ -30,14 +30,14 @@ void LoginView::build() {
   LoginControls& c = form_->controls;
   wb1_ = std::make_unique<WebPane>(hwnd(), 0, 0, kWidth, 90, pageHttp_, ctx_.scheduler);
 
-  HWND sLabel1 = addControl(L"STATIC", SS_RIGHT, 24, 122, 56, 20);
-  edt_user = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 86, 119, 300, 22, nullptr, WS_EX_CLIENTEDGE);
-  HWND sLabel2 = addControl(L"STATIC", SS_RIGHT, 24, 152, 56, 20);
-  edt_pass = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, 86, 149, 300, 22, nullptr,
+  HWND sLabel1 = addControl(L"STATIC", SS_RIGHT, 14, 122, 68, 20);
+  edt_user = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 88, 119, 298, 22, nullptr, WS_EX_CLIENTEDGE);
+  HWND sLabel2 = addControl(L"STATIC", SS_RIGHT, 14, 152, 68, 20);
+  edt_pass = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, 88, 149, 298, 22, nullptr,
                         WS_EX_CLIENTEDGE);
   SendMessageW(edt_pass, EM_SETPASSWORDCHAR, L'*', 0);
-  HWND sLabel3 = addControl(L"STATIC", SS_RIGHT, 24, 182, 56, 20);
-  HWND lang = addControl(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 86, 179, 150, 120);
+  HWND sLabel3 = addControl(L"STATIC", SS_RIGHT, 14, 182, 68, 20);
+  HWND lang = addControl(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 88, 179, 150, 120);
   HWND chkpass = addControl(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 250, 180, 136, 20);
   HWND sButton1 = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 24, 214, 84, 26);
   HWND sButton2 = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 24, 214, 84, 26);
