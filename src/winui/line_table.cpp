@@ -19,8 +19,9 @@ LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& 
                            WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS, x, y, w, h,
                            nullptr, WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(view_, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER);
-  // The row height follows the tallest small image: a 1 x 20 image list sets it.
-  rowHeight_ = ImageList_Create(1, kRowHeight, ILC_COLOR32, 1, 0);
+  // The row height follows the tallest small image, plus one pixel of padding
+  // the list view adds: a 1 x 19 image list gives rows of 20 pixels.
+  rowHeight_ = ImageList_Create(1, kRowHeight - 1, ILC_COLOR32, 1, 0);
   ListView_SetImageList(view_, rowHeight_, LVSIL_SMALL);
   for (int c = 0; c < 3; ++c) {
     LVCOLUMNW column{};
