@@ -50,8 +50,9 @@ void FrameBar::layout() {
   for (int i = 0; i < count; ++i) {
     const int row = i - first_;
     const bool shown = row >= 0 && row < fit && sb_.visible();
-    SetWindowPos(buttons_[static_cast<std::size_t>(i)], nullptr, area_.left + kBorder, area_.top + kBorder + row * kTitleHeight,
-                 width, kTitleHeight, SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    const auto s = &NativeWindow::scale;
+    SetWindowPos(buttons_[static_cast<std::size_t>(i)], nullptr, s(area_.left + kBorder),
+                 s(area_.top + kBorder + row * kTitleHeight), s(width), s(kTitleHeight), SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     EnableWindow(buttons_[static_cast<std::size_t>(i)], sb_.enabled());
   }
   ShowWindow(scroll_, scrolling ? SW_SHOWNA : SW_HIDE);

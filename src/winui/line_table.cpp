@@ -21,12 +21,12 @@ LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& 
   ListView_SetExtendedListViewStyle(view_, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER);
   // The row height follows the tallest small image, plus one pixel of padding
   // the list view adds: a 1 x 19 image list gives rows of 20 pixels.
-  rowHeight_ = ImageList_Create(1, kRowHeight - 1, ILC_COLOR32, 1, 0);
+  rowHeight_ = ImageList_Create(1, NativeWindow::scale(kRowHeight) - 1, ILC_COLOR32, 1, 0);
   ListView_SetImageList(view_, rowHeight_, LVSIL_SMALL);
   for (int c = 0; c < 3; ++c) {
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.cx = kColumnWidths[c];
+    column.cx = NativeWindow::scale(kColumnWidths[c]);
     column.pszText = const_cast<wchar_t*>(L"");
     column.iSubItem = c;
     ListView_InsertColumn(view_, c, &column);
@@ -187,8 +187,8 @@ LRESULT CALLBACK LineTable::headerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     // The design's header height.
     LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     auto* layout = reinterpret_cast<HDLAYOUT*>(lp);
-    layout->pwpos->cy = kHeaderHeight;
-    layout->prc->top = kHeaderHeight;
+    layout->pwpos->cy = NativeWindow::scale(kHeaderHeight);
+    layout->prc->top = NativeWindow::scale(kHeaderHeight);
     return result;
   }
   return DefSubclassProc(hwnd, msg, wp, lp);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -138,7 +139,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   zq::MainFormLaterSteps laterSteps;
   zq::ConnectionSteps connectionSteps;
   zq::winui::MainView window(ctx, http, laterSteps, connectionSteps, tray,
-                             zq::winui::MainViewSeams{runLogin, [](int code) { exitNow(code); }, exeDir});
+                             zq::winui::MainViewSeams{runLogin,
+                                                     [&tray](int code) {
+                                                       tray.setEnabled(false);  // no icon left behind
+                                                       exitNow(code);
+                                                     },
+                                                     exeDir});
 
   window.runFormCreate();  // the login; a failed one has ended the process here
   window.createLaterWindows();

@@ -82,7 +82,9 @@ void MainView::build() {
   buildMenus();
 
   // Client area fixed; the frame adds the menu bar and the status bar.
-  const RECT frame = centredFrame(kClientWidth, kClientHeight + statusHeight_, kStyle, kExStyle, true);
+  RECT frame = centredFrame(kClientWidth, kClientHeight, kStyle, kExStyle, true);
+  frame.top -= statusHeight_ / 2;  // the status bar's height is in screen pixels already
+  frame.bottom += statusHeight_ - statusHeight_ / 2;
   SetWindowPos(hwnd(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -191,7 +191,7 @@ void NativeBinder::listBox(ListBox& model, HWND control) const {
 void NativeBinder::statusBar(StatusBar& model, HWND control, std::vector<int> partWidths) const {
   std::vector<int> edges;
   int x = 0;
-  for (int w : partWidths) edges.push_back(w < 0 ? -1 : (x += w));
+  for (int w : partWidths) edges.push_back(w < 0 ? -1 : (x += NativeWindow::scale(w)));
   SendMessageW(control, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
   auto show = [&model, control] {
     if (!IsWindow(control)) return;

@@ -11,8 +11,18 @@ NativeWindow::~NativeWindow() {
   }
 }
 
+int NativeWindow::scale(int designPixels) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int d = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return d > 0 ? d : 96;
+  }();
+  return MulDiv(designPixels, dpi, 96);
+}
+
 HFONT NativeWindow::normalFont() {
-  static HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  static HFONT font = CreateFontW(-scale(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
   return font;
 }
@@ -21,13 +31,13 @@ HFONT NativeWindow::boldFont(int pixelHeight) {
   static std::map<int, HFONT> fonts;
   HFONT& font = fonts[pixelHeight];
   if (!font)
-    font = CreateFontW(-pixelHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    font = CreateFontW(-scale(pixelHeight), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
   return font;
 }
 
 RECT NativeWindow::centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu) {
-  RECT r{0, 0, w, h};
+  RECT r{0, 0, scale(w), scale(h)};
   AdjustWindowRectEx(&r, style, menu ? TRUE : FALSE, exStyle);
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -61,7 +71,8 @@ bool NativeWindow::createWindow(const wchar_t* className, DWORD style, DWORD exS
 HWND NativeWindow::addControl(const wchar_t* cls, DWORD style, int x, int y, int w, int h, HWND parent,
                               DWORD exStyle) {
   const int id = nextControlId_++;
-  HWND control = CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent ? parent : hwnd_,
+  HWND control = CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | style, scale(x), scale(y), scale(w), scale(h),
+                                 parent ? parent : hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(normalFont()), FALSE);
   return control;
@@ -95,7 +106,7 @@ HFONT NativeWindow::plainFont(int pixelHeight) {
   static std::map<int, HFONT> fonts;
   HFONT& font = fonts[pixelHeight];
   if (!font)
-    font = CreateFontW(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    font = CreateFontW(-scale(pixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
   return font;
 }

@@ -21,7 +21,7 @@ class NativeWindow {
   HWND hwnd() const { return hwnd_; }
 
   // A child control of a system class ("BUTTON", "EDIT", ...) at x, y with size
-  // w x h inside `parent` (the window itself when null); returns its handle.
+  // w x h (design pixels) inside `parent` (the window itself when null).
   HWND addControl(const wchar_t* cls, DWORD style, int x, int y, int w, int h, HWND parent = nullptr,
                   DWORD exStyle = 0);
   int idOf(HWND control) const { return GetDlgCtrlID(control); }
@@ -44,6 +44,10 @@ class NativeWindow {
   static HFONT normalFont();
   static HFONT boldFont(int pixelHeight = 12);
   static HFONT plainFont(int pixelHeight);
+
+  // Design pixels (at 96 dots per inch) in pixels of this screen: the layout
+  // keeps its proportions at any system DPI, as the manifest says it does.
+  static int scale(int designPixels);
 
   // Client area of `w` x `h` for the given styles, centred on the work area.
   static RECT centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu);

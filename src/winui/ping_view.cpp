@@ -14,7 +14,7 @@ PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
   SetWindowTextW(hwnd(), win32::widen(form_.caption).c_str());
   HWND list = addControl(L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 4, 3, 245, 161, nullptr,
                          WS_EX_CLIENTEDGE);
-  SendMessageW(list, LB_SETITEMHEIGHT, 0, 13);
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, scale(13));
   HWND button = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 88, 172, 75, 25);
   binder_.listBox(form_.ListBox1, list);
   binder_.button(form_.Button1, button, [this] { form_.Button1Click(); });
@@ -22,7 +22,7 @@ PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
   form_.onShowBeside = [this](int dx, int dy) {
     RECT main{0, 0, 0, 0};
     if (mainWindow_) GetWindowRect(mainWindow_, &main);
-    SetWindowPos(hwnd(), HWND_TOP, main.left + dx, main.top + dy, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetWindowPos(hwnd(), HWND_TOP, main.left + scale(dx), main.top + scale(dy), 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   };
 }
 

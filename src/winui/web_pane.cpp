@@ -23,7 +23,8 @@ std::wstring pageBytesToWide(const std::string& bytes) {
 
 WebPane::WebPane(HWND parent, int x, int y, int w, int h, HttpClient& http, Scheduler& ui) : http_(http), ui_(ui) {
   box_ = CreateWindowExW(0, L"EDIT", L"",
-                         WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, x, y, w, h,
+                         WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, NativeWindow::scale(x), NativeWindow::scale(y),
+                         NativeWindow::scale(w), NativeWindow::scale(h),
                          parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(box_, WM_SETFONT, reinterpret_cast<WPARAM>(NativeWindow::normalFont()), FALSE);
 }
