@@ -32,8 +32,9 @@ kill $check_node 2>/dev/null || true
 unset WINEPREFIX
 
 echo "== native front-end checks and the Windows client end to end under Wine (fresh prefix, Xvfb)"
+# wineserver -w: the prefix's server ends (and saves it) while the display is still there.
 xvfb-run -a -s "-screen 0 1280x800x24" env WINEPREFIX="$(pwd)/build/mingw/winui-prefix" WINEDEBUG=-all \
-  /usr/lib/wine/wine64 build/mingw/tests/winui/zq_winui_checks.exe
+  bash -c '/usr/lib/wine/wine64 build/mingw/tests/winui/zq_winui_checks.exe; rc=$?; /usr/lib/wine/wineserver -w; exit $rc'
 rm -rf build/mingw/winui-prefix
 bash scripts/windows-e2e.sh build/windows-e2e
 

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-out="${1:-$root/build/windows-e2e}"
+out=$(realpath -m "${1:-$root/build/windows-e2e}")
 exe="$root/build/mingw/src/winui/zelqon-client.exe"
 node_bin="$root/build/dev/server/zelqon-refnode"
 wine=/usr/lib/wine/wine64
@@ -57,6 +57,7 @@ for lang in 0 1 2; do
   echo \$? > "$out/client-\$lang.rc"
   cp "$out/node-requests.jsonl" "$out/node-requests-\$lang.jsonl"
 done
+"\$(dirname "$wine")/wineserver" -w
 SESSION
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
 
