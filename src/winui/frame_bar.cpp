@@ -12,6 +12,7 @@ FrameBar::FrameBar(NativeWindow& owner, int x, int y, int w, int h, zq::FrameBar
   frame_ = owner.addControl(L"STATIC", SS_GRAYFRAME, x, y, w, h);
   scroll_ = owner.addControl(L"SCROLLBAR", SBS_VERT, area_.right - kBorder - 16, y + kBorder, 16, h - 2 * kBorder);
   ShowWindow(scroll_, SW_HIDE);
+  if (sb_.hint().empty()) sb_.setHint("选择你需要连接的国家或地区");
   addListener(sb_.onChanged, [this] { refresh(); });
   refresh();
 }
@@ -34,6 +35,7 @@ void FrameBar::refresh() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     setWindowTextIfChanged(buttons_[i], titles[i].caption);
     owner_.setTextStyle(buttons_[i], colorOf(titles[i].color), titles[i].color != kWindowText, titles[i].bold);
+    owner_.setHint(buttons_[i], sb_.hint());
   }
   layout();
   ShowWindow(frame_, sb_.visible() ? SW_SHOWNA : SW_HIDE);

@@ -20,7 +20,8 @@ struct SyncFlag {
   bool active = false;
 };
 
-void applyCommon(const Control& model, HWND control) {
+void applyCommon(NativeWindow& window, const Control& model, HWND control) {
+  window.setHint(control, model.hint());
   // The control's own flag: IsWindowVisible is false while its window is hidden.
   const bool visible = (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
   if (visible != model.visible()) ShowWindow(control, model.visible() ? SW_SHOWNA : SW_HIDE);
@@ -51,9 +52,10 @@ void NativeBinder::run(const Handler& handler) const {
 }
 
 void NativeBinder::common(Control& model, HWND control) const {
-  applyCommon(model, control);
-  addListener(model.onChanged, [&model, control] {
-    if (IsWindow(control)) applyCommon(model, control);
+  NativeWindow* w = &window_;
+  applyCommon(*w, model, control);
+  addListener(model.onChanged, [w, &model, control] {
+    if (IsWindow(control)) applyCommon(*w, model, control);
   });
   addListener(model.onFocus, [control] {
     if (IsWindow(control)) SetFocus(control);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/wide_text.h"
+
 namespace zq::winui {
 
 NativeWindow::~NativeWindow() {
@@ -109,6 +111,37 @@ HFONT NativeWindow::plainFont(int pixelHeight) {
     font = CreateFontW(-scale(pixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
   return font;
+}
+
+void NativeWindow::setHint(HWND control, const std::string& hint) {
+  const std::wstring text = win32::widen(hint);
+  auto known = hints_.find(control);
+  if (known != hints_.end() && known->second == text) return;
+  if (!tooltips_) {
+    tooltips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, scale(420));  // long hints wrap at their line breaks
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  std::wstring shown;  // tooltips break lines at CR LF
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) shown.push_back(L'\r');
+    shown.push_back(text[i]);
+  }
+  tool.lpszText = shown.data();
+  if (known == hints_.end()) {
+    if (!text.empty()) SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else if (text.empty()) {
+    SendMessageW(tooltips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else {
+    SendMessageW(tooltips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  if (text.empty()) hints_.erase(control);
+  else hints_[control] = text;
 }
 
 LRESULT NativeWindow::route(UINT msg, WPARAM wp, LPARAM lp) {

@@ -34,6 +34,9 @@ class NativeWindow {
   // WM_NOTIFY from a control.
   void onNotify(HWND control, std::function<LRESULT(NMHDR*)> handler);
 
+  // The tooltip shown over a control (empty: none).
+  void setHint(HWND control, const std::string& hint);
+
   // Text colour and boldness of a static text, check box or radio button.
   void setTextStyle(HWND control, COLORREF color, bool useColor, bool bold);
 
@@ -77,6 +80,8 @@ class NativeWindow {
   std::map<int, std::function<LRESULT(NMHDR*)>> notifies_;
   std::map<HWND, TextStyle> styles_;
   std::map<HWND, int> fontPixels_;
+  HWND tooltips_ = nullptr;
+  std::map<HWND, std::wstring> hints_;
 };
 
 }  // namespace zq::winui
