@@ -25,7 +25,24 @@ echo "cross-build OK"
 
 echo "== win32 backend checks under Wine (calls Wine does not implement are reported, not failed)"
 export WINEPREFIX="${ZQ_WINEPREFIX:-$(pwd)/build/wineprefix}" WINEDEBUG=-all
-env -u DISPLAY /usr/lib/wine/wine64 build/mingw/tests/win32/zq_win32_checks.exe
+# The WinHTTP client's checks talk to a reference node with failure switches.
+check_log="$(pwd)/build/mingw/http-check-node.jsonl"
+rm -f "$check_log"
+build/dev/server/zelqon-refnode --config tests/win32/http-check-node.json --deploy deploy/demo.ini \
+  --port "${ZQ_CHECK_PORT:-18380}" --log "$check_log" >/dev/null 2>&1 &
+check_node=$!
+sleep 0.5
+ZQ_CHECK_NODE="127.0.0.1:${ZQ_CHECK_PORT:-18380}" ZQ_CHECK_NODE_LOG="Z:$check_log" \
+  env -u DISPLAY /usr/lib/wine/wine64 build/mingw/tests/win32/zq_win32_checks.exe || { kill $check_node; exit 1; }
+kill $check_node 2>/dev/null || true
+unset WINEPREFIX
+
+echo "== native front-end checks and the Windows client end to end under Wine (fresh prefix, Xvfb)"
+# wineserver -w: the prefix's server ends (and saves it) while the display is still there.
+xvfb-run -a -s "-screen 0 1280x800x24" env WINEPREFIX="$(pwd)/build/mingw/winui-prefix" WINEDEBUG=-all \
+  bash -c '/usr/lib/wine/wine64 build/mingw/tests/winui/zq_winui_checks.exe; rc=$?; /usr/lib/wine/wineserver -w; exit $rc'
+rm -rf build/mingw/winui-prefix
+bash scripts/windows-e2e.sh build/windows-e2e
 
 echo "== all tests"
 # Tests that open windows run offscreen; nothing needs a display.

@@ -11,7 +11,7 @@ namespace {
 TEST(ProgramOptions, ReadsEveryOptionAndRejectsWhatItCannotUse) {
   std::string why;
   auto o = parseProgramOptions({"--deploy", "d.ini", "--machine", "m.json", "--auto-login", "demo", "demo123",
-                                "--screenshot", "s.png", "--screenshot-delay", "2500"},
+                                "--screenshot", "s.png", "--screenshot-delay", "2500", "--auto-connect"},
                                &why);
   ASSERT_TRUE(o) << why;
   EXPECT_EQ(o->deployPath, "d.ini");
@@ -20,6 +20,8 @@ TEST(ProgramOptions, ReadsEveryOptionAndRejectsWhatItCannotUse) {
   EXPECT_EQ(o->screenshotDelayMs, 2500);
   ASSERT_TRUE(o->autoLogin);
   EXPECT_EQ(o->autoLogin->second, "demo123");
+  EXPECT_TRUE(o->autoConnect);
+  EXPECT_FALSE(parseProgramOptions({}, &why)->autoConnect);
 
   struct Bad {
     std::vector<std::string> args;

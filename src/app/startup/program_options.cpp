@@ -23,6 +23,8 @@ std::optional<ProgramOptions> parseProgramOptions(const std::vector<std::string>
       else if (a == "--screenshot") options.screenshotPath = v;
       else if (!isinteger(v) || strtoint(v) < 0) return fail("--screenshot-delay needs milliseconds, not '" + v + "'");
       else options.screenshotDelayMs = strtoint(v);
+    } else if (a == "--auto-connect") {
+      options.autoConnect = true;
     } else if (a == "--auto-login") {
       if (!value(2)) return fail("--auto-login needs a user name and a password");
       options.autoLogin = std::make_pair(args[i + 1], args[i + 2]);

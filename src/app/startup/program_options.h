@@ -16,6 +16,7 @@ struct ProgramOptions {
   std::string screenshotPath;  // --screenshot FILE: save the main window, then close it
   int screenshotDelayMs = 6000;  // --screenshot-delay MS
   std::optional<std::pair<std::string, std::string>> autoLogin;  // --auto-login USER PASS
+  bool autoConnect = false;  // --auto-connect: press the connect button once the main window shows
 };
 
 // Parses the arguments after the program name; on an unknown option or a

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs the cross-built Windows client under Wine against the reference node on
+# loopback: it logs in, fills the line list, saves a screenshot of the main
+# window in each language, and its connect attempt runs into the error Wine's
+# dialer gives, without a crash. A fresh Wine prefix every run.
+#   scripts/windows-e2e.sh [OUTPUT_DIR]      (after the dev and mingw builds)
+# ZQ_E2E_PORT picks the node's first port (the fallback node takes the next).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$(realpath -m "${1:-$root/build/windows-e2e}")
+exe="$root/build/mingw/src/winui/zelqon-client.exe"
+node_bin="$root/build/dev/server/zelqon-refnode"
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo 18280
+}
+port="${ZQ_E2E_PORT:-$(free_port)}"
+port2=$((port + 1))
+
+rm -rf "$out"
+mkdir -p "$out"
+sed -e "s/127\.0\.0\.1:18080/127.0.0.1:$port/g; s/127\.0\.0\.1:18081/127.0.0.1:$port2/g" deploy/demo.ini > "$out/deployment.ini"
+
+"$node_bin" --config deploy/demo-node.json --deploy "$out/deployment.ini" --port "$port" --port2 "$port2" \
+  --log "$out/node-requests.jsonl" > "$out/node.out" 2>&1 &
+node=$!
+trap 'kill $node 2>/dev/null || true' EXIT
+sleep 0.5
+kill -0 "$node" 2>/dev/null || { echo "reference node could not start on $port/$port2" >&2; cat "$out/node.out" >&2; exit 1; }
+
+export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all
+fail=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "  ok   $what"; else echo "  FAIL $what"; fail=1; fi
+}
+
+# One unattended run per language (the login window's remembered choice:
+# 0 Simplified Chinese, 1 English, 2 Traditional Chinese); the first one also
+# presses connect.
+cat > "$out/session.sh" <<SESSION
+set -u
+"$wine" wineboot -i >/dev/null 2>&1
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software\\\\Wine\\\\Fonts\\\\Replacements]\n"Tahoma"="Noto Sans CJK SC"\n"MS Shell Dlg"="Noto Sans CJK SC"\n"MS Shell Dlg 2"="Noto Sans CJK SC"\n"SimSun"="Noto Sans CJK SC"\n' > "$out/fonts.reg"
+"$wine" regedit "$out/fonts.reg" >/dev/null 2>&1
+for lang in 0 1 2; do
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software\\\\zelqondtsoftclient]\n"savelang"="%s"\n' "\$lang" > "$out/lang.reg"
+  "$wine" regedit "$out/lang.reg" >/dev/null 2>&1
+  extra=""
+  [ "\$lang" = 0 ] && extra="--auto-connect"
+  : > "$out/node-requests.jsonl"
+  timeout 120 "$wine" "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \$extra \
+    --screenshot "$out/main-\$lang.png" --screenshot-delay 7000 > "$out/client-\$lang.log" 2>&1
+  echo \$? > "$out/client-\$lang.rc"
+  cp "$out/node-requests.jsonl" "$out/node-requests-\$lang.jsonl"
+done
+"\$(dirname "$wine")/wineserver" -w
+SESSION
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
+
+# Windows paths handed to the client come back in its log as given; the files are here.
+for lang in 0 1 2; do
+  suffix=$( [ $lang = 1 ] && echo _en || { [ $lang = 2 ] && echo _tw; } || true )
+  echo "== language $lang"
+  log="$out/node-requests-$lang.jsonl"
+  check "the client ended normally (exit code $(cat "$out/client-$lang.rc"))" test "$(cat "$out/client-$lang.rc")" = 0
+  check "discovery, account check and line list, in this order" \
+    test "$(jq -r 'select(.endpoint=="netcheck" or .endpoint=="usercheck" or .endpoint=="vpnlist") | .endpoint' "$log" | head -3 | tr '\n' ' ')" = "netcheck usercheck vpnlist "
+  check "the account check and line list use the language's endpoints" \
+    test "$(jq -r 'select(.endpoint=="usercheck" or .endpoint=="vpnlist") | .path' "$log" | grep -c "zelqon20205$suffix\.php")" = 2
+  check "GET requests carry the user agent iisuser_class" \
+    test "$(jq -r 'select(.endpoint=="netcheck" or .endpoint=="vpnlist") | .headers[] | select(.[0]=="User-Agent") | .[1]' "$log" | sort -u)" = "iisuser_class"
+  check "the account check is a form POST with the service's headers and fields" \
+    test "$(jq -c 'select(.endpoint=="usercheck") | [.method, (.headers[]|select(.[0]=="Accept" or .[0]=="User-Agent" or .[0]=="Content-Type")|.[1]), (.form[]|.[0])]' "$log")" \
+    = '["POST","text/html, */*","application/x-www-form-urlencoded","Mozilla/3.0 (compatible; Indy Library)","UserID","Upassword"]'
+  check "the line list filled the table" grep -q "lines: [1-9]" "$out/client-$lang.log"
+  check "a screenshot was saved" test -s "$out/main-$lang.png"
+  colours=$(identify -format %k "$out/main-$lang.png" 2>/dev/null || echo 0)
+  check "the screenshot is not blank ($colours colours)" test "$colours" -gt 16
+done
+echo "== the connect attempt"
+check "connect was pressed" grep -q "pressing connect" "$out/client-0.log"
+check "the line query went out before the dial" test "$(jq -r 'select(.endpoint=="ipcheck") | .endpoint' "$out/node-requests-0.jsonl" | head -1)" = ipcheck
+check "the dial ended in an error shown in the status line" grep -q "status line at the screenshot: 错误代码" "$out/client-0.log"
+[ "$fail" = 0 ] && echo "Windows client under Wine: all checks passed" || echo "Windows client under Wine: FAILED (see $out)"
+exit "$fail"

@@ -1,0 +1,59 @@
+#pragma once
+// The line list `vt1` as a report-style list view over LineList: a virtual list
+// (rows are asked for when painted), cells painted by the catalogue's drawing
+// rule (colour bands, bold, focused row), header clicks sorting, rows of 20 and
+// a header of 22 pixels, and the context menu `linemenu`. Passive: every click
+// and key goes to the CatalogueForm's handlers.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/dialogs.h"
+#include "app/main_controls.h"
+#include "catalogue/catalogue_form.h"
+#include "catalogue/line_list.h"
+#include "winui/native_window.h"
+
+namespace zq::winui {
+
+class LineTable {
+ public:
+  static constexpr int kColumnWidths[3] = {190, 80, 75};
+  static constexpr int kRowHeight = 20;
+  static constexpr int kHeaderHeight = 22;
+
+  LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& list, CatalogueForm& form, MainControls& main,
+            Dialogs& dialogs);
+  ~LineTable();
+  LineTable(const LineTable&) = delete;
+  LineTable& operator=(const LineTable&) = delete;
+
+  HWND control() const { return view_; }
+  // Enter typed in the list.
+  void enterPressed();
+
+ private:
+  LRESULT onNotify(NMHDR* hdr);
+  LRESULT customDraw(NMLVCUSTOMDRAW* draw);
+  void showRows();
+  void showFocusedRow();
+  void showSortState();
+  void showHeaderTexts();
+  void showMenu();
+  void run(const std::function<void()>& handler);
+  static LRESULT CALLBACK headerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+
+  NativeWindow& owner_;
+  LineList& list_;
+  CatalogueForm& form_;
+  MainControls& main_;
+  Dialogs& dialogs_;
+  HWND view_ = nullptr;
+  HIMAGELIST rowHeight_ = nullptr;
+  HMENU linemenu_ = nullptr;
+  UINT menuIds_[3] = {};
+  bool syncing_ = false;
+  std::wstring cellText_;
+};
+
+}  // namespace zq::winui

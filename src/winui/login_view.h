@@ -1,0 +1,48 @@
+#pragma once
+// The login window Tfrmlogin as a native window over LoginForm: fixed size,
+// stays on top, centred; the banner across the top, the input group box, the
+// red status line at the bottom. Every event goes through the event boundary.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_context.h"
+#include "app/startup/login_form.h"
+#include "winui/native_binding.h"
+#include "winui/native_window.h"
+#include "winui/web_pane.h"
+
+namespace zq::winui {
+
+class LoginView : public NativeWindow {
+ public:
+  static constexpr int kWidth = 420;
+  static constexpr int kHeight = 330;
+
+  LoginView(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
+            std::function<void(const std::string&)> setAppTitle);
+  ~LoginView() override;
+
+  LoginForm& form() { return *form_; }
+  // Shows the window and pumps messages until it closes (start-up step 3).
+  void runModal();
+
+  HWND edt_user = nullptr;
+  HWND edt_pass = nullptr;
+  HWND btn_login = nullptr;
+
+ protected:
+  LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void build();
+
+  AppContext& ctx_;
+  HttpClient& pageHttp_;
+  NativeBinder binder_;
+  std::unique_ptr<LoginForm> form_;
+  std::unique_ptr<WebPane> wb1_;
+  bool closed_ = false;
+};
+
+}  // namespace zq::winui

@@ -1,0 +1,172 @@
+// The Windows client's entry: the application title, the main window (whose
+// creation runs the modal login), the windows used later, the message loop;
+// the real machine through the win32 backend and HTTP through WinHTTP.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/convert.h"
+#include "app/deployment.h"
+#include "app/startup/login_form.h"
+#include "app/startup/program_options.h"
+#include "platform/diag_log.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/winhttp_client.h"
+#include "winui/login_view.h"
+#include "winui/main_view.h"
+#include "winui/screenshot.h"
+#include "winui/win_dialogs.h"
+#include "winui/win_scheduler.h"
+#include "winui/win_tray.h"
+
+namespace {
+
+constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
+
+int startFailure(const std::string& text) {
+  MessageBoxW(nullptr, zq::win32::widen(text).c_str(), zq::win32::widen(kAppTitle).c_str(), MB_OK | MB_ICONERROR);
+  return 1;
+}
+
+// File names for the narrow file functions of the C++ library: the system code page.
+std::string ansiPath(const std::wstring& path) {
+  if (path.empty()) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+bool fileExists(const std::string& ansi) {
+  const DWORD attributes = GetFileAttributesA(ansi.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Keyboard navigation (Tab, Enter, Esc) in the program's own windows.
+bool dialogKeys(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (!root) return false;
+  wchar_t cls[32] = {};
+  GetClassNameW(root, cls, 32);
+  if (std::wcsncmp(cls, L"Zq", 2) != 0) return false;
+  return IsDialogMessageW(root, &msg) != FALSE;
+}
+
+// Ends the process at once, as the close handler's last step asks.
+[[noreturn]] void exitNow(int code) {
+  std::fflush(nullptr);
+  ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(zq::win32::narrow(argv[i]));
+  LocalFree(argv);
+  std::string why;
+  auto options = zq::parseProgramOptions(args, &why);
+  if (!options) return startFailure(why);
+
+  // Deployment settings: --deploy, else deployment.ini next to the executable,
+  // else deploy\demo.ini in its folder or a parent folder (a build tree).
+  const std::string exeDir = ansiPath(programFolder());
+  std::string deployPath = options->deployPath.empty() ? std::string() : ansiPath(zq::win32::widen(options->deployPath));
+  if (deployPath.empty() && fileExists(exeDir + "\\deployment.ini")) deployPath = exeDir + "\\deployment.ini";
+  if (deployPath.empty()) deployPath = zq::findDefaultDeployment(exeDir, {}, fileExists);
+  if (deployPath.empty())
+    return startFailure("No deployment settings: put deployment.ini next to the program or give --deploy FILE.");
+  auto deployment = zq::DeploymentSettings::load(deployPath, &why);
+  if (!deployment) return startFailure("Deployment settings " + deployPath + ": " + why);
+
+  zq::winui::WinScheduler scheduler;
+  scheduler.setDialogKeys(dialogKeys);
+  auto backend = zq::win32::makeWin32Backend(scheduler);
+  zq::Platform platform = backend->platform();
+  zq::win32::WinHttpClient http;
+  platform.http = &http;
+
+  zq::AppContext* context = nullptr;
+  zq::winui::WinDialogs dialogs([&context] { return context ? context->appTitle() : std::string(kAppTitle); });
+  const bool unattended = !options->screenshotPath.empty();
+  dialogs.setUnattended(unattended);
+  zq::winui::WinTray tray;
+  zq::AppContext ctx(platform, scheduler, dialogs, tray, *deployment);
+  context = &ctx;
+
+  auto runLogin = [&] {
+    zq::winui::LoginView login(ctx, zq::LoginRequests::over(http), http, {});
+    if (options->autoLogin) {
+      // Test aid: the login window with the credentials typed in, logging in by itself.
+      login.form().controls.edt_user.setText(options->autoLogin->first);
+      login.form().controls.edt_pass.setText(options->autoLogin->second);
+      scheduler.schedule(scheduler.nowMs() + 800,
+                         [&] { zq::runHandler(dialogs, [&] { login.form().btn_loginClick(); }); });
+    }
+    login.runModal();
+  };
+
+  zq::MainFormLaterSteps laterSteps;
+  zq::ConnectionSteps connectionSteps;
+  zq::winui::MainView window(ctx, http, laterSteps, connectionSteps, tray,
+                             zq::winui::MainViewSeams{runLogin,
+                                                     [&tray](int code) {
+                                                       tray.setEnabled(false);  // no icon left behind
+                                                       exitNow(code);
+                                                     },
+                                                     exeDir});
+
+  window.runFormCreate();  // the login; a failed one has ended the process here
+  window.createLaterWindows();
+  window.show();
+
+  if (options->autoConnect) {
+    // Test aid: press the connect button once the line list has filled.
+    scheduler.schedule(scheduler.nowMs() + 2500, [&] {
+      zq::logInfo("test aid: pressing connect");
+      zq::runHandler(dialogs, [&] { window.parts().btn_connClick(); });
+    });
+  }
+  if (!options->screenshotPath.empty()) {
+    // Test aid: save the main window once the first-show work and the pages are done.
+    scheduler.schedule(scheduler.nowMs() + options->screenshotDelayMs, [&] {
+      const std::wstring path = zq::win32::widen(options->screenshotPath);
+      zq::logInfo(zq::winui::saveWindowPng(window.hwnd(), path) ? "screenshot saved: " + options->screenshotPath
+                                                                 : "screenshot failed: " + options->screenshotPath);
+      zq::logInfo("status line at the screenshot: " + ctx.main.statuslabel.text() + " | " +
+                  ctx.main.StatusBar1.panel(0) + " | lines: " + std::to_string(window.parts().lineList.count()));
+      window.requestClose();
+    });
+  }
+  return scheduler.run();
+}

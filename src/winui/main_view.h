@@ -1,0 +1,82 @@
+#pragma once
+// The main window Tfrmmain as a native window over the program's logic
+// (ProgramParts / MainForm): fixed client area of 791 x 603 pixels with the
+// controls at their design places, the main menu mm1, the tray menu taskmenu1
+// and the status bar StatusBar1. Every event goes through the event boundary.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_context.h"
+#include "app/startup/program_parts.h"
+#include "winui/frame_bar.h"
+#include "winui/line_table.h"
+#include "winui/native_binding.h"
+#include "winui/native_window.h"
+#include "winui/web_pane.h"
+#include "winui/win_tray.h"
+
+namespace zq::winui {
+
+class PingView;
+
+struct MainViewSeams {
+  std::function<void()> runLogin;      // the modal login window
+  std::function<void(int)> exitProcess;  // ends the process at once
+  std::string programDir;              // folder of the executable
+};
+
+class MainView : public NativeWindow {
+ public:
+  static constexpr int kClientWidth = 791;
+  static constexpr int kClientHeight = 603;
+
+  MainView(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps& later, ConnectionSteps& connectionSteps,
+           WinTray& tray, MainViewSeams seams);
+  ~MainView() override;
+
+  ProgramParts& parts() { return *parts_; }
+  MainForm& form() { return parts_->mainForm; }
+
+  // The creation handler: caption, modal login, dialer, tray (FormCreate).
+  void runFormCreate();
+  // The windows made after the main window (the ping test window).
+  void createLaterWindows();
+  // Shows the window; the first show runs FormShow.
+  void show();
+  // Asks to close, as the close box does.
+  void requestClose();
+
+  HWND lineTable() const { return table_ ? table_->control() : nullptr; }
+
+ protected:
+  LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void build();
+  void buildLineGroup();
+  void buildOptionGroup();
+  void buildBottomPanel();
+  void buildMenus();
+  void showTrayMenu();
+  void bindPage(BrowserPane& model, WebPane& pane);
+
+  AppContext& ctx_;
+  HttpClient& pageHttp_;
+  WinTray& tray_;
+  NativeBinder binder_;
+  std::unique_ptr<ProgramParts> parts_;
+  std::unique_ptr<WebPane> web1_, web2_;
+  std::unique_ptr<FrameBar> sb_;
+  std::unique_ptr<LineTable> table_;
+  std::unique_ptr<PingView> ping_;
+  HWND linenametxt_ = nullptr;
+  HWND statusBar_ = nullptr;
+  HMENU menu_ = nullptr;
+  HMENU taskmenu1_ = nullptr;
+  int statusHeight_ = 0;
+  bool shown_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace zq::winui

@@ -1,0 +1,236 @@
+#include "winui/native_binding.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "app/convert.h"
+#include "app/listeners.h"
+#include "platform/win32/wide_text.h"
+
+namespace zq::winui {
+namespace {
+
+using win32::narrow;
+using win32::widen;
+
+// True while a model change is being shown, so the control's own change
+// notification is not taken for user input.
+struct SyncFlag {
+  bool active = false;
+};
+
+void applyCommon(NativeWindow& window, const Control& model, HWND control) {
+  window.setHint(control, model.hint());
+  // The control's own flag: IsWindowVisible is false while its window is hidden.
+  const bool visible = (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible != model.visible()) ShowWindow(control, model.visible() ? SW_SHOWNA : SW_HIDE);
+  if ((IsWindowEnabled(control) != FALSE) != model.enabled()) EnableWindow(control, model.enabled());
+}
+
+void applyText(NativeWindow& window, const TextControl& model, HWND control) {
+  setWindowTextIfChanged(control, model.text());
+  window.setTextStyle(control, colorOf(model.color()), model.color() != kWindowText, model.bold());
+}
+
+}  // namespace
+
+std::string windowText(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return narrow(text);
+}
+
+void setWindowTextIfChanged(HWND control, const std::string& text) {
+  if (windowText(control) != text) SetWindowTextW(control, widen(text).c_str());
+}
+
+void NativeBinder::run(const Handler& handler) const {
+  if (handler) runHandler(dialogs_, handler);
+}
+
+void NativeBinder::common(Control& model, HWND control) const {
+  NativeWindow* w = &window_;
+  applyCommon(*w, model, control);
+  addListener(model.onChanged, [w, &model, control] {
+    if (IsWindow(control)) applyCommon(*w, model, control);
+  });
+  addListener(model.onFocus, [control] {
+    if (IsWindow(control)) SetFocus(control);
+  });
+}
+
+void NativeBinder::label(TextControl& model, HWND control) const {
+  NativeWindow* w = &window_;
+  applyText(*w, model, control);
+  addListener(model.onChanged, [w, &model, control] {
+    if (IsWindow(control)) applyText(*w, model, control);
+  });
+  common(model, control);
+}
+
+void NativeBinder::groupBox(TextControl& model, HWND control) const {
+  setWindowTextIfChanged(control, model.text());
+  addListener(model.onChanged, [&model, control] {
+    if (IsWindow(control)) setWindowTextIfChanged(control, model.text());
+  });
+  common(model, control);
+}
+
+void NativeBinder::button(TextControl& model, HWND control, Handler onClick) const {
+  label(model, control);
+  if (!onClick) return;
+  Dialogs* d = &dialogs_;
+  window_.onCommand(control, [d, onClick](int code) {
+    if (code == BN_CLICKED) runHandler(*d, onClick);
+  });
+}
+
+void NativeBinder::edit(TextControl& model, HWND control, Handler onEdited) const {
+  auto sync = std::make_shared<SyncFlag>();
+  NativeWindow* w = &window_;
+  auto show = [w, &model, control, sync] {
+    if (!IsWindow(control)) return;
+    sync->active = true;
+    applyText(*w, model, control);
+    sync->active = false;
+  };
+  show();
+  addListener(model.onChanged, show);
+  common(model, control);
+  Dialogs* d = &dialogs_;
+  window_.onCommand(control, [d, &model, control, sync, onEdited](int code) {
+    if (code != EN_CHANGE || sync->active) return;
+    model.setText(windowText(control));
+    if (onEdited) runHandler(*d, onEdited);
+  });
+}
+
+void NativeBinder::checkBox(CheckBox& model, HWND control, Handler onClick) const {
+  NativeWindow* w = &window_;
+  auto show = [w, &model, control] {
+    if (!IsWindow(control)) return;
+    applyText(*w, model, control);
+    const WPARAM state = model.checked() ? BST_CHECKED : BST_UNCHECKED;
+    if (static_cast<WPARAM>(SendMessageW(control, BM_GETCHECK, 0, 0)) != state) SendMessageW(control, BM_SETCHECK, state, 0);
+  };
+  show();
+  addListener(model.onChanged, show);
+  common(model, control);
+  Dialogs* d = &dialogs_;
+  window_.onCommand(control, [d, &model, control, onClick](int code) {
+    if (code != BN_CLICKED) return;
+    model.setChecked(SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    if (onClick) runHandler(*d, onClick);
+  });
+}
+
+void NativeBinder::radio(RadioButton& model, std::vector<RadioButton*> group, HWND control, Handler onClick) const {
+  checkBox(model, control);
+  Dialogs* d = &dialogs_;
+  window_.onCommand(control, [d, &model, group, onClick](int code) {
+    if (code != BN_CLICKED) return;
+    for (RadioButton* other : group) other->setChecked(other == &model);
+    if (onClick) runHandler(*d, onClick);
+  });
+}
+
+void NativeBinder::comboBox(ComboBox& model, HWND control, Handler onChange) const {
+  auto sync = std::make_shared<SyncFlag>();
+  auto shownItems = std::make_shared<std::vector<std::string>>();
+  const bool editable = (GetWindowLongW(control, GWL_STYLE) & 0x3) == CBS_DROPDOWN;
+  auto show = [&model, control, sync, shownItems, editable] {
+    if (!IsWindow(control)) return;
+    sync->active = true;
+    if (*shownItems != model.items()) {
+      SendMessageW(control, CB_RESETCONTENT, 0, 0);
+      for (const std::string& item : model.items())
+        SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+      *shownItems = model.items();
+    }
+    if (SendMessageW(control, CB_GETCURSEL, 0, 0) != model.itemIndex())
+      SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(model.itemIndex()), 0);
+    if (editable) setWindowTextIfChanged(control, model.text());
+    sync->active = false;
+  };
+  show();
+  addListener(model.onChanged, show);
+  common(model, control);
+  Dialogs* d = &dialogs_;
+  window_.onCommand(control, [d, &model, control, sync, onChange](int code) {
+    if (sync->active) return;
+    if (code == CBN_SELCHANGE) {
+      model.setItemIndex(static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+      if (onChange) runHandler(*d, onChange);
+    } else if (code == CBN_EDITCHANGE) {
+      model.setText(windowText(control));
+      if (onChange) runHandler(*d, onChange);
+    }
+  });
+}
+
+void NativeBinder::listBox(ListBox& model, HWND control) const {
+  auto show = [&model, control] {
+    if (!IsWindow(control)) return;
+    const auto& items = model.items();
+    // Lines are mostly appended: add the new tail, rebuild only after a clear.
+    int shown = static_cast<int>(SendMessageW(control, LB_GETCOUNT, 0, 0));
+    if (shown > static_cast<int>(items.size())) {
+      SendMessageW(control, LB_RESETCONTENT, 0, 0);
+      shown = 0;
+    }
+    for (std::size_t i = static_cast<std::size_t>(shown); i < items.size(); ++i)
+      SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(items[i]).c_str()));
+    if (!items.empty()) SendMessageW(control, LB_SETTOPINDEX, items.size() - 1, 0);
+  };
+  show();
+  addListener(model.onChanged, show);
+  common(model, control);
+}
+
+void NativeBinder::statusBar(StatusBar& model, HWND control, std::vector<int> partWidths) const {
+  std::vector<int> edges;
+  int x = 0;
+  for (int w : partWidths) edges.push_back(w < 0 ? -1 : (x += NativeWindow::scale(w)));
+  SendMessageW(control, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  auto show = [&model, control] {
+    if (!IsWindow(control)) return;
+    for (int i = 0; i < model.panelCount(); ++i)
+      SendMessageW(control, SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(widen(model.panel(i)).c_str()));
+  };
+  show();
+  addListener(model.onChanged, show);
+}
+
+void NativeBinder::menuItem(MenuItem& model, HMENU menu, UINT idOrPosition, bool byPosition, Handler onClick) const {
+  // A hidden menu item is removed from the menu and put back when shown again;
+  // the item keeps its place by remembering the caption's id.
+  auto show = [&model, menu, idOrPosition, byPosition] {
+    const UINT flag = byPosition ? MF_BYPOSITION : MF_BYCOMMAND;
+    const std::wstring text = widen(model.text());
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING | MIIM_STATE;
+    info.dwTypeData = const_cast<wchar_t*>(text.c_str());
+    info.fState = model.enabled() ? MFS_ENABLED : MFS_DISABLED;
+    SetMenuItemInfoW(menu, idOrPosition, byPosition, &info);
+    (void)flag;
+  };
+  show();
+  addListener(model.onChanged, show);
+  if (onClick && !byPosition) {
+    Dialogs* d = &dialogs_;
+    window_.onMenu(idOrPosition, [d, onClick] { runHandler(*d, onClick); });
+  }
+}
+
+void NativeBinder::windowTitle(TextControl& model, HWND window) const {
+  setWindowTextIfChanged(window, model.text());
+  addListener(model.onChanged, [&model, window] {
+    if (IsWindow(window)) setWindowTextIfChanged(window, model.text());
+  });
+}
+
+}  // namespace zq::winui

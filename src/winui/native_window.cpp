@@ -1,0 +1,205 @@
+#include "winui/native_window.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/wide_text.h"
+
+namespace zq::winui {
+
+NativeWindow::~NativeWindow() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+int NativeWindow::scale(int designPixels) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int d = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return d > 0 ? d : 96;
+  }();
+  return MulDiv(designPixels, dpi, 96);
+}
+
+HFONT NativeWindow::normalFont() {
+  static HFONT font = CreateFontW(-scale(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  return font;
+}
+
+HFONT NativeWindow::boldFont(int pixelHeight) {
+  static std::map<int, HFONT> fonts;
+  HFONT& font = fonts[pixelHeight];
+  if (!font)
+    font = CreateFontW(-scale(pixelHeight), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  return font;
+}
+
+RECT NativeWindow::centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu) {
+  RECT r{0, 0, scale(w), scale(h)};
+  AdjustWindowRectEx(&r, style, menu ? TRUE : FALSE, exStyle);
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int fw = r.right - r.left, fh = r.bottom - r.top;
+  const int x = work.left + ((work.right - work.left) - fw) / 2;
+  const int y = work.top + ((work.bottom - work.top) - fh) / 2;
+  return RECT{x, y, x + fw, y + fh};
+}
+
+bool NativeWindow::createWindow(const wchar_t* className, DWORD style, DWORD exStyle, const RECT& frame, HWND owner,
+                                HMENU menu) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (!GetClassInfoExW(GetModuleHandleW(nullptr), className, &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &NativeWindow::windowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = className;
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = wc.hIcon;
+    RegisterClassExW(&wc);
+  }
+  hwnd_ = CreateWindowExW(exStyle, className, L"", style, frame.left, frame.top, frame.right - frame.left,
+                          frame.bottom - frame.top, owner, menu, GetModuleHandleW(nullptr), this);
+  return hwnd_ != nullptr;
+}
+
+HWND NativeWindow::addControl(const wchar_t* cls, DWORD style, int x, int y, int w, int h, HWND parent,
+                              DWORD exStyle) {
+  const int id = nextControlId_++;
+  HWND control = CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | style, scale(x), scale(y), scale(w), scale(h),
+                                 parent ? parent : hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(normalFont()), FALSE);
+  return control;
+}
+
+void NativeWindow::onCommand(HWND control, std::function<void(int)> handler) {
+  commands_[GetDlgCtrlID(control)] = std::move(handler);
+}
+
+void NativeWindow::onMenu(UINT id, std::function<void()> handler) { menus_[id] = std::move(handler); }
+
+void NativeWindow::onNotify(HWND control, std::function<LRESULT(NMHDR*)> handler) {
+  notifies_[GetDlgCtrlID(control)] = std::move(handler);
+}
+
+void NativeWindow::setTextStyle(HWND control, COLORREF color, bool useColor, bool bold) {
+  const int px = fontPixels_.count(control) ? fontPixels_[control] : 12;
+  HFONT font = bold ? boldFont(px) : (px == 12 ? normalFont() : plainFont(px));
+  styles_[control] = TextStyle{color, useColor, bold};
+  if (reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)) != font)
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  InvalidateRect(control, nullptr, TRUE);
+}
+
+void NativeWindow::setFontPixels(HWND control, int px) {
+  fontPixels_[control] = px;
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(plainFont(px)), TRUE);
+}
+
+HFONT NativeWindow::plainFont(int pixelHeight) {
+  static std::map<int, HFONT> fonts;
+  HFONT& font = fonts[pixelHeight];
+  if (!font)
+    font = CreateFontW(-scale(pixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  return font;
+}
+
+void NativeWindow::setHint(HWND control, const std::string& hint) {
+  const std::wstring text = win32::widen(hint);
+  auto known = hints_.find(control);
+  if (known != hints_.end() && known->second == text) return;
+  if (!tooltips_) {
+    tooltips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, scale(420));  // long hints wrap at their line breaks
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  std::wstring shown;  // tooltips break lines at CR LF
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) shown.push_back(L'\r');
+    shown.push_back(text[i]);
+  }
+  tool.lpszText = shown.data();
+  if (known == hints_.end()) {
+    if (!text.empty()) SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else if (text.empty()) {
+    SendMessageW(tooltips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else {
+    SendMessageW(tooltips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  if (text.empty()) hints_.erase(control);
+  else hints_[control] = text;
+}
+
+LRESULT NativeWindow::route(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      if (lp == 0) {
+        auto it = menus_.find(static_cast<UINT>(id));
+        if (it != menus_.end()) {
+          auto handler = it->second;  // the handler may rebuild the menus
+          handler();
+          return 0;
+        }
+        break;
+      }
+      auto it = commands_.find(id);
+      if (it != commands_.end()) {
+        auto handler = it->second;
+        handler(HIWORD(wp));
+        return 0;
+      }
+      break;
+    }
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      auto it = notifies_.find(static_cast<int>(hdr->idFrom));
+      if (it != notifies_.end()) return it->second(hdr);
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      auto it = styles_.find(reinterpret_cast<HWND>(lp));
+      if (it != styles_.end() && it->second.useColor) {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        SetTextColor(dc, it->second.color);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return handleMessage(msg, wp, lp);
+}
+
+LRESULT NativeWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) { return defaultProc(msg, wp, lp); }
+
+LRESULT CALLBACK NativeWindow::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+    auto* self = static_cast<NativeWindow*>(create->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  return self->route(msg, wp, lp);
+}
+
+}  // namespace zq::winui

@@ -1,0 +1,87 @@
+#pragma once
+// A top-level window of the native front-end: registers its class once, keeps
+// the child controls' handlers by control id, paints texts in their model colour
+// and hands every other message to the derived window. Controls are placed at
+// fixed pixel positions, as the design gives them.
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace zq::winui {
+
+class NativeWindow {
+ public:
+  NativeWindow() = default;
+  virtual ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+
+  // A child control of a system class ("BUTTON", "EDIT", ...) at x, y with size
+  // w x h (design pixels) inside `parent` (the window itself when null).
+  HWND addControl(const wchar_t* cls, DWORD style, int x, int y, int w, int h, HWND parent = nullptr,
+                  DWORD exStyle = 0);
+  int idOf(HWND control) const { return GetDlgCtrlID(control); }
+
+  // WM_COMMAND notifications of a control (BN_CLICKED, EN_CHANGE, ...).
+  void onCommand(HWND control, std::function<void(int code)> handler);
+  // WM_COMMAND of a menu item id.
+  void onMenu(UINT id, std::function<void()> handler);
+  UINT newMenuId() { return nextMenuId_++; }
+  // WM_NOTIFY from a control.
+  void onNotify(HWND control, std::function<LRESULT(NMHDR*)> handler);
+
+  // The tooltip shown over a control (empty: none).
+  void setHint(HWND control, const std::string& hint);
+
+  // Text colour and boldness of a static text, check box or radio button.
+  void setTextStyle(HWND control, COLORREF color, bool useColor, bool bold);
+
+  // A control drawn with a larger font than the window's (its bold variant too).
+  void setFontPixels(HWND control, int px);
+
+  // The window's normal and bold fonts (12 px Tahoma, which Wine maps to a CJK font).
+  static HFONT normalFont();
+  static HFONT boldFont(int pixelHeight = 12);
+  static HFONT plainFont(int pixelHeight);
+
+  // Design pixels (at 96 dots per inch) in pixels of this screen: the layout
+  // keeps its proportions at any system DPI, as the manifest says it does.
+  static int scale(int designPixels);
+
+  // Client area of `w` x `h` for the given styles, centred on the work area.
+  static RECT centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu);
+
+ protected:
+  // Creates the window of class `className` (registered on first use).
+  bool createWindow(const wchar_t* className, DWORD style, DWORD exStyle, const RECT& frame, HWND owner,
+                    HMENU menu = nullptr);
+  virtual LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT route(UINT msg, WPARAM wp, LPARAM lp);
+
+  struct TextStyle {
+    COLORREF color;
+    bool useColor;
+    bool bold;
+  };
+
+  HWND hwnd_ = nullptr;
+  int nextControlId_ = 100;
+  UINT nextMenuId_ = 1000;
+  std::map<int, std::function<void(int)>> commands_;
+  std::map<UINT, std::function<void()>> menus_;
+  std::map<int, std::function<LRESULT(NMHDR*)>> notifies_;
+  std::map<HWND, TextStyle> styles_;
+  std::map<HWND, int> fontPixels_;
+  HWND tooltips_ = nullptr;
+  std::map<HWND, std::wstring> hints_;
+};
+
+}  // namespace zq::winui

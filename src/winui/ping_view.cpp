@@ -1,0 +1,37 @@
+#include "winui/ping_view.h"
+
+#include "platform/win32/wide_text.h"
+
+namespace zq::winui {
+
+namespace {
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+}
+
+PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
+    : form_(form), mainWindow_(mainWindow), binder_(*this, dialogs) {
+  createWindow(L"ZqPingWindow", kStyle, WS_EX_CONTROLPARENT, centredFrame(254, 205, kStyle, 0, false), mainWindow);
+  SetWindowTextW(hwnd(), win32::widen(form_.caption).c_str());
+  HWND list = addControl(L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 4, 3, 245, 161, nullptr,
+                         WS_EX_CLIENTEDGE);
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, scale(13));
+  HWND button = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 88, 172, 75, 25);
+  binder_.listBox(form_.ListBox1, list);
+  binder_.button(form_.Button1, button, [this] { form_.Button1Click(); });
+  form_.onCaptionChanged = [this] { SetWindowTextW(hwnd(), win32::widen(form_.caption).c_str()); };
+  form_.onShowBeside = [this](int dx, int dy) {
+    RECT main{0, 0, 0, 0};
+    if (mainWindow_) GetWindowRect(mainWindow_, &main);
+    SetWindowPos(hwnd(), HWND_TOP, main.left + scale(dx), main.top + scale(dy), 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  };
+}
+
+LRESULT PingView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CLOSE) {
+    ShowWindow(hwnd(), SW_HIDE);  // closing only hides it, as the window is reused
+    return 0;
+  }
+  return NativeWindow::handleMessage(msg, wp, lp);
+}
+
+}  // namespace zq::winui

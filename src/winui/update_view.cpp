@@ -1,0 +1,44 @@
+#include "winui/update_view.h"
+
+#include "winui/modal.h"
+
+namespace zq::winui {
+
+namespace {
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+}
+
+UpdateView::UpdateView(AppContext& ctx, HWND owner)
+    : ctx_(ctx), owner_(owner), binder_(*this, ctx.dialogs),
+      form_(std::make_unique<UpdateNoticeForm>(ctx, [this] { closed_ = true; })) {
+  createWindow(L"ZqUpdateNotice", kStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST,
+               centredFrame(360, 150, kStyle, WS_EX_DLGMODALFRAME, false), owner);
+  HWND label = addControl(L"STATIC", SS_LEFT, 16, 16, 328, 70);
+  HWND download = addControl(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 106, 85, 28);
+  HWND later = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 185, 106, 85, 28);
+  form_->sLabel1.setColor(kRed);
+  binder_.windowTitle(form_->caption, hwnd());
+  binder_.label(form_->sLabel1, label);
+  binder_.button(form_->sButton1, download, [this] { form_->sButton1Click(); });
+  binder_.button(form_->sButton2, later, [this] { form_->sButton2Click(); });
+}
+
+void UpdateView::runModal() {
+  binder_.run([this] { form_->FormShow(); });
+  winui::runModal(ctx_.scheduler, hwnd(), owner_, [this] { return closed_; });
+}
+
+LRESULT UpdateView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CLOSE || (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL)) {
+    closed_ = true;
+    return 0;
+  }
+  return NativeWindow::handleMessage(msg, wp, lp);
+}
+
+void showUpdateNotice(AppContext& ctx, HWND owner) {
+  UpdateView view(ctx, owner);
+  view.runModal();
+}
+
+}  // namespace zq::winui

@@ -1,0 +1,33 @@
+#pragma once
+// The update notice window TForm6 as a native modal window over UpdateNoticeForm.
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/startup/update_notice.h"
+#include "winui/native_binding.h"
+#include "winui/native_window.h"
+
+namespace zq::winui {
+
+class UpdateView : public NativeWindow {
+ public:
+  UpdateView(AppContext& ctx, HWND owner);
+  UpdateNoticeForm& form() { return *form_; }
+  // Shows the window modally until it closes.
+  void runModal();
+
+ protected:
+  LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  AppContext& ctx_;
+  HWND owner_;
+  NativeBinder binder_;
+  std::unique_ptr<UpdateNoticeForm> form_;
+  bool closed_ = false;
+};
+
+// A new notice window, shown modally and destroyed afterwards.
+void showUpdateNotice(AppContext& ctx, HWND owner);
+
+}  // namespace zq::winui

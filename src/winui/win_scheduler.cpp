@@ -1,0 +1,166 @@
+#include "winui/win_scheduler.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zq::winui {
+namespace {
+
+constexpr UINT kPostedWork = WM_APP + 1;
+constexpr UINT_PTR kDueTimer = 1;
+const wchar_t kClassName[] = L"ZqSchedulerWindow";
+
+}  // namespace
+
+WinScheduler::WinScheduler() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &WinScheduler::windowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);  // a second scheduler finds the class registered
+  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+WinScheduler::~WinScheduler() {
+  if (window_) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+std::int64_t WinScheduler::nowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+std::int64_t WinScheduler::localTimeMs() {
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  FILETIME ft;
+  SystemTimeToFileTime(&local, &ft);
+  ULARGE_INTEGER t;
+  t.LowPart = ft.dwLowDateTime;
+  t.HighPart = ft.dwHighDateTime;
+  // 100 ns units since 1601 to milliseconds since 1970.
+  return static_cast<std::int64_t>(t.QuadPart / 10000) - 11644473600000LL;
+}
+
+Scheduler::Token WinScheduler::schedule(std::int64_t dueMs, std::function<void()> fn) {
+  const Token token = next_++;
+  queue_.emplace(std::make_pair(dueMs, token), std::move(fn));
+  due_.emplace(token, dueMs);
+  rearm();
+  return token;
+}
+
+void WinScheduler::cancel(Token token) {
+  auto it = due_.find(token);
+  if (it == due_.end()) return;
+  queue_.erase(std::make_pair(it->second, token));
+  due_.erase(it);
+  rearm();
+}
+
+void WinScheduler::post(std::function<void()> fn) {
+  {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+  }
+  PostMessageW(window_, kPostedWork, 0, 0);
+}
+
+void WinScheduler::rearm() {
+  if (queue_.empty()) {
+    KillTimer(window_, kDueTimer);
+    return;
+  }
+  const std::int64_t wait = std::clamp<std::int64_t>(queue_.begin()->first.first - nowMs(), USER_TIMER_MINIMUM, 0x7FFFFFFF);
+  SetTimer(window_, kDueTimer, static_cast<UINT>(wait), nullptr);
+}
+
+void WinScheduler::runDue() {
+  // One entry at a time: an entry may schedule, cancel or pump messages itself.
+  while (!queue_.empty() && queue_.begin()->first.first <= nowMs()) {
+    auto it = queue_.begin();
+    std::function<void()> fn = std::move(it->second);
+    due_.erase(it->first.second);
+    queue_.erase(it);
+    if (fn) fn();
+  }
+  rearm();
+}
+
+void WinScheduler::runPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postMutex_);
+    work.swap(posted_);
+  }
+  for (auto& fn : work)
+    if (fn) fn();
+}
+
+void WinScheduler::dispatch(MSG& msg) {
+  if (dialogKeys_ && dialogKeys_(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void WinScheduler::processMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminating_ = true;
+      exitCode_ = static_cast<int>(msg.wParam);
+      PostQuitMessage(exitCode_);  // the outer loop sees it too
+      break;
+    }
+    dispatch(msg);
+  }
+  // Timers are due by the tick count, not only when WM_TIMER has been generated.
+  runDue();
+}
+
+void WinScheduler::waitForWork(std::int64_t untilMs) {
+  std::int64_t until = untilMs;
+  if (!queue_.empty()) until = std::min(until, queue_.begin()->first.first);
+  const std::int64_t left = until - nowMs();
+  if (left <= 0) return;
+  MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<std::int64_t>(left, 0x7FFFFFFF)), QS_ALLINPUT,
+                              MWMO_INPUTAVAILABLE);
+}
+
+int WinScheduler::run() {
+  MSG msg;
+  while (!terminating_) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      terminating_ = true;
+      if (got == 0) exitCode_ = static_cast<int>(msg.wParam);
+      break;
+    }
+    dispatch(msg);
+  }
+  return exitCode_;
+}
+
+void WinScheduler::quit(int code) {
+  exitCode_ = code;
+  PostQuitMessage(code);
+}
+
+LRESULT CALLBACK WinScheduler::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<WinScheduler*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self) {
+    if (msg == WM_TIMER && wp == kDueTimer) {
+      self->runDue();
+      return 0;
+    }
+    if (msg == kPostedWork) {
+      self->runPosted();
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace zq::winui
