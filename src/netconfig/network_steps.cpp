@@ -5,6 +5,13 @@
 
 namespace zq {
 
+void offerRouteTypes(MainControls& main, const RouteStore& store) {
+  std::vector<std::string> routeTypes{"全局加速"};
+  for (const auto& name : store.sectionNames()) routeTypes.push_back(name);
+  main.routetype.setItems(routeTypes);
+  main.routetype.setItemIndex(0);
+}
+
 std::string activeVpnClientAddress(RasApi& ras) {
   std::vector<RasConnInfo> connections;
   if (ras.enumConnections(connections) != 0 || connections.empty()) return {};

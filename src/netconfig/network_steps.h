@@ -16,6 +16,9 @@
 
 namespace zq {
 
+// Lists the route sets after "全局加速" in the route type box and selects global routing.
+void offerRouteTypes(MainControls& main, const RouteStore& store);
+
 // The client address of the dialer's first active connection; "" when none.
 std::string activeVpnClientAddress(RasApi& ras);
 

@@ -137,12 +137,7 @@ int main(int argc, char* argv[]) {
 
   // The route sets beside the deployment settings; the file is in the system code page.
   const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath));
-  {
-    std::vector<std::string> routeTypes{"全局加速"};
-    for (const auto& name : routeStore.sectionNames()) routeTypes.push_back(name);
-    ctx.main.routetype.setItems(routeTypes);
-    ctx.main.routetype.setItemIndex(0);
-  }
+  zq::offerRouteTypes(ctx.main, routeStore);
   zq::NetworkSteps network(ctx, routeStore);
   zq::NetworkLaterSteps laterSteps(network);
   zq::NetworkConnectionSteps connectionSteps(network);

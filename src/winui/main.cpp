@@ -18,6 +18,8 @@
 #include "app/deployment.h"
 #include "app/startup/login_form.h"
 #include "app/startup/program_options.h"
+#include "netconfig/network_steps.h"
+#include "netconfig/route_store.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
@@ -136,8 +138,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     login.runModal();
   };
 
-  zq::MainFormLaterSteps laterSteps;
-  zq::ConnectionSteps connectionSteps;
+  // The route sets beside the deployment settings; the file is in the system code page.
+  const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath));
+  zq::offerRouteTypes(ctx.main, routeStore);
+  zq::NetworkSteps network(ctx, routeStore);
+  zq::NetworkLaterSteps laterSteps(network);
+  zq::NetworkConnectionSteps connectionSteps(network);
   zq::winui::MainView window(ctx, http, laterSteps, connectionSteps, tray,
                              zq::winui::MainViewSeams{runLogin,
                                                      [&tray](int code) {
