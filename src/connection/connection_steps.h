@@ -16,12 +16,12 @@ class ConnectionSteps {
   virtual ~ConnectionSteps() = default;
 
   // Storing the option controls in the settings store (saveOptions).
-  virtual void storeOptions(const MainControls&) {}
+  virtual void storeOptions(const MainControls&) = 0;
   // Registers (hotkeyflag "2") or releases the line-change hotkey.
-  virtual void applyHotkey(const OptionFlags&) {}
+  virtual void applyHotkey(const OptionFlags&) = 0;
 
   // The two browser-cleanup steps; a throw ends the connect handler silently.
-  virtual void cleanBrowser() {}
+  virtual void cleanBrowser() = 0;
 
   // Connect step 9: the global host route, once per run (routerlist2added).
   virtual void installGlobalRoute(bool /*globalRoutingSelected*/) {}
@@ -32,7 +32,7 @@ class ConnectionSteps {
   virtual std::string lookuphost(const std::string& host) { return host; }
   // The L2TP check; false when the remote-access parameters cannot be opened
   // (it has shown its message and the dial goes on as mode one).
-  virtual bool l2tpCheck() { return true; }
+  virtual bool l2tpCheck() = 0;
 
   // Success action 3: the routes of the chosen route type (routerlistadded).
   virtual void installRouteTypeRoutes(const std::string& /*routetype*/) {}
@@ -43,7 +43,7 @@ class ConnectionSteps {
   virtual void releaseNetworkChanges() {}
 
   // The handler of the automatic line change timer (one line change).
-  virtual void autochangelineTimer() {}
+  virtual void autochangelineTimer() = 0;
 };
 
 }  // namespace zq

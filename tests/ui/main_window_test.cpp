@@ -20,6 +20,7 @@
 #include <random>
 
 #include "app/app_context.h"
+#include "app/startup/option_steps.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
@@ -65,7 +66,9 @@ class MainWindowTest : public ::testing::Test {
     };
     seams.exitProcess = [this](int code) { exits.push_back(code); };
     seams.programDir = dir_.string();
-    window_ = std::make_unique<MainWindow>(ctx_, http_, later_, steps_, seams);
+    optionSteps_ = std::make_unique<OptionSteps>(ctx_);
+    window_ = std::make_unique<MainWindow>(ctx_, http_, *optionSteps_, *optionSteps_, seams);
+    optionSteps_->attach(window_->parts());
     return *window_;
   }
 
@@ -92,11 +95,10 @@ class MainWindowTest : public ::testing::Test {
   LogDialogs dialogs_;
   LogTray tray_;
   DeploymentSettings deployment_;
-  MainFormLaterSteps later_;
-  ConnectionSteps steps_;
 
  protected:
   AppContext ctx_;
+  std::unique_ptr<OptionSteps> optionSteps_;
   std::unique_ptr<MainWindow> window_;
 
   VirtualScheduler& scheduler() { return scheduler_; }

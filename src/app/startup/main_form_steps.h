@@ -55,20 +55,23 @@ class MainFormLaterSteps {
   virtual void getlocaldns() {}
   // First show: load the user options into their controls and flags, register
   // or release the hotkey.
-  virtual void loadOptions(MainControls&, OptionFlags&) {}
+  virtual void loadOptions(MainControls&, OptionFlags&) = 0;
   // saveOptions: persist the option controls; register or release the hotkey.
-  virtual void storeOptions(const MainControls&) {}
-  virtual void applyHotkey(const OptionFlags&) {}
+  virtual void storeOptions(const MainControls&) = 0;
+  virtual void applyHotkey(const OptionFlags&) = 0;
   // Close: release the hotkey and its global atom.
-  virtual void releasehotkey() {}
+  virtual void releasehotkey() = 0;
   // Close: remove every route the session added and re-create the default
   // route if the local network lock deleted it.
   virtual void cleanuproutes() {}
   // Close: restore the local DNS setting when it was changed.
   virtual void restorelocaldns() {}
   // Menus: the change-password window and the advanced settings window, modal.
-  virtual void showChangePassword() {}
-  virtual void showAdvancedSettings() {}
+  virtual void showChangePassword() = 0;
+  virtual void showAdvancedSettings() = 0;
+  // Menus: the hidden items "L2TP强制生效" and "一键换IP" (the hotkey's action).
+  virtual void L2TPQ1Click() = 0;
+  virtual void onechangelineClick() = 0;
 };
 
 // What the main window's system window does for the logic.
