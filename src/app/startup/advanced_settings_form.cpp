@@ -103,7 +103,7 @@ void AdvancedSettingsForm::sButton1Click() {
   guardStep("advanced settings: apply the DNS choice", [&] {
     if (c.sRadioButton2.checked()) {
       index = "1";
-      if (links_.dnsChanged && links_.dnsChanged() && links_.restoreLocalDns) links_.restoreLocalDns();
+      if (links_.restoreLocalDns) links_.restoreLocalDns();
       dns_.selecteddns.clear();
     } else if (c.sRadioButton6.checked()) {
       index = "6";

@@ -21,9 +21,8 @@ struct DnsChoice {
 // What the window needs of the network configuration.
 struct AdvancedSettingsLinks {
   std::function<bool()> vpnconnected;
-  // dnschanged is "2": the local adapter's DNS setting was changed.
-  std::function<bool()> dnsChanged;
-  // Writes the local adapter's start-up DNS setting back.
+  // Writes the local adapter's start-up DNS setting back when the connection
+  // changed it (dnschanged "2"); nothing otherwise.
   std::function<void()> restoreLocalDns;
   // Closes the window.
   std::function<void()> close;
