@@ -1,7 +1,8 @@
 #pragma once
 // Steps of the connection handlers that belong to the network configuration,
 // the browser cleanup, the L2TP preparation, the line list and the line change.
-// Every step does nothing by default; the main window supplies the real ones.
+// The main window supplies the real ones; the option steps (storing, hotkey,
+// cleanup, L2TP, line change) have no default.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 // The main window's steps that other pieces of the program carry out: the
-// parts it is wired to (login, area lists, connection) and the steps that are
-// still to come (options storing, routes, DNS, hotkey, the smaller windows).
-// Everything defaults to doing nothing, so a window wired only in part still
-// opens, runs and closes cleanly.
+// parts it is wired to (login, area lists, connection) and the steps others
+// carry out (options, hotkey, routes, DNS, the smaller windows). The option
+// steps (OptionSteps) have no default; a network step without its real one
+// does nothing.
 #include <functional>
 #include <string>
 
@@ -43,8 +43,8 @@ struct MainFormParts {
   std::function<void()> stopBatchTesting;
 };
 
-// Steps the main window names but that later work fills in. Each default does
-// nothing; the program entry hands an object overriding what exists.
+// Steps the main window names and others carry out; the program entry hands an
+// object implementing them.
 class MainFormLaterSteps {
  public:
   virtual ~MainFormLaterSteps() = default;
