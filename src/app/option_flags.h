@@ -14,6 +14,8 @@ struct OptionFlags {
   std::string redialflag;
   std::string redialtimetext;
   std::string stoplocalflag;
+  // Set by the advanced settings: minimise to the tray after connecting.
+  std::string taskminflag;
   bool on(const std::string& flag) const { return flag == "2"; }
 };
 

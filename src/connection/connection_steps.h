@@ -1,8 +1,8 @@
 #pragma once
 // Steps of the connection handlers that belong to the network configuration,
 // the browser cleanup, the L2TP preparation, the line list and the line change.
-// The network steps have no default: the program entry hands the real ones.
-// The others do nothing by default; the main window supplies the real ones.
+// None has a default: the program entry hands the real ones, put together
+// from the network work and the option work.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,12 +17,12 @@ class ConnectionSteps {
   virtual ~ConnectionSteps() = default;
 
   // Storing the option controls in the settings store (saveOptions).
-  virtual void storeOptions(const MainControls&) {}
+  virtual void storeOptions(const MainControls&) = 0;
   // Registers (hotkeyflag "2") or releases the line-change hotkey.
-  virtual void applyHotkey(const OptionFlags&) {}
+  virtual void applyHotkey(const OptionFlags&) = 0;
 
   // The two browser-cleanup steps; a throw ends the connect handler silently.
-  virtual void cleanBrowser() {}
+  virtual void cleanBrowser() = 0;
 
   // Connect step 9: the global host route, once per run (routerlist2added).
   virtual void installGlobalRoute(bool globalRoutingSelected) = 0;
@@ -33,7 +33,7 @@ class ConnectionSteps {
   virtual std::string lookuphost(const std::string& host) = 0;
   // The L2TP check; false when the remote-access parameters cannot be opened
   // (it has shown its message and the dial goes on as mode one).
-  virtual bool l2tpCheck() { return true; }
+  virtual bool l2tpCheck() = 0;
 
   // Success action 3: the routes of the chosen route type (routerlistadded).
   virtual void installRouteTypeRoutes(const std::string& routetype) = 0;
@@ -49,7 +49,7 @@ class ConnectionSteps {
   virtual void selectRouteSet(const std::string& name) = 0;
 
   // The handler of the automatic line change timer (one line change).
-  virtual void autochangelineTimer() {}
+  virtual void autochangelineTimer() = 0;
 };
 
 }  // namespace zq

@@ -75,22 +75,22 @@ void DnsConfig::startup() {
   getlocaldns();
   dnschanged = "1";
   auto index = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsindex");
-  dnsindex = index.value_or("");
+  choice.dnsindex = index.value_or("");
   if (index && *index != "1")
-    selecteddns = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsvalue").value_or("");
+    choice.selecteddns = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsvalue").value_or("");
   else
-    selecteddns.clear();
+    choice.selecteddns.clear();
 }
 
 void DnsConfig::applyChosenDns() {
-  if (dnschanged != "1" || selecteddns.empty()) return;
-  setlocaldns(selecteddns);
-  setvpndns(selecteddns);
+  if (dnschanged != "1" || choice.selecteddns.empty()) return;
+  setlocaldns(choice.selecteddns);
+  setvpndns(choice.selecteddns);
 }
 
 void DnsConfig::chooseDefaultDns() {
   if (dnschanged == "2") writeStartupSetting();
-  selecteddns.clear();
+  choice.selecteddns.clear();
 }
 
 }  // namespace zq

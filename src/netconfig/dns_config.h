@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/dns_choice.h"
 #include "netconfig/network_journal.h"
 #include "platform/iphelper.h"
 #include "platform/registry.h"
@@ -42,8 +43,7 @@ class DnsConfig {
   std::string localdns;
   std::string localdnskind;  // "2" NameServer, "3" DhcpNameServer
   std::string dnschanged;    // "1" not in place, "2" written
-  std::string selecteddns;
-  std::string dnsindex;
+  DnsChoice choice;  // shared with the advanced settings window
 
  private:
   void writeStartupSetting();

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "app/app_context.h"
-#include "app/startup/main_form_steps.h"
-#include "connection/connection_steps.h"
 #include "netconfig/dns_config.h"
 #include "netconfig/network_journal.h"
 #include "netconfig/route_store.h"
@@ -68,37 +66,6 @@ class NetworkSteps {
   AppContext& ctx_;
   std::string lockGateway_;
   std::uint32_t lockIfIndex_ = 0;
-};
-
-// The network steps as the connection handlers call them.
-class NetworkConnectionSteps : public ConnectionSteps {
- public:
-  explicit NetworkConnectionSteps(NetworkSteps& steps) : steps_(steps) {}
-  void installGlobalRoute(bool global) override { steps_.installGlobalRoute(global); }
-  void applyLocalLock(bool on, const std::function<std::string()>& server) override { steps_.applyLocalLock(on, server); }
-  std::string lookuphost(const std::string& host) override { return steps_.lookuphost(host); }
-  void installRouteTypeRoutes(const std::string& routetype) override { steps_.installRouteTypeRoutes(routetype); }
-  void applyVpnDns() override { steps_.applyVpnDns(); }
-  void releaseNetworkChanges() override { steps_.releaseNetworkChanges(); }
-  void selectGlobalRoutes() override { steps_.selectGlobalRoutes(); }
-  void selectRouteSet(const std::string& name) override { steps_.selectRouteSet(name); }
-
- private:
-  NetworkSteps& steps_;
-};
-
-// The network steps as the main window's life cycle calls them.
-class NetworkLaterSteps : public MainFormLaterSteps {
- public:
-  explicit NetworkLaterSteps(NetworkSteps& steps) : steps_(steps) {}
-  void loadiphelper() override { steps_.restoreAfterUncleanExit(); }
-  void sizerouterlists() override { steps_.sizerouterlists(); }
-  void getlocaldns() override { steps_.startupDns(); }
-  void cleanuproutes() override { steps_.cleanuproutes(); }
-  void restorelocaldns() override { steps_.restorelocaldns(); }
-
- private:
-  NetworkSteps& steps_;
 };
 
 }  // namespace zq

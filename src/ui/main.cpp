@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QStyle>
@@ -20,14 +21,18 @@
 #include "app/deployment.h"
 #include "app/startup/login_form.h"
 #include "app/startup/program_options.h"
+#include "app/startup/program_steps.h"
 #include "netconfig/network_steps.h"
 #include "netconfig/route_store.h"
 #include "platform/curl/curl_http_client.h"
+#include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/log_file.h"
 #include "ui/login_window.h"
+#include "ui/hotkey_forwarder.h"
 #include "ui/main_window.h"
+#include "ui/option_windows.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_scheduler.h"
 #include "ui/qt_tray.h"
@@ -139,19 +144,54 @@ int main(int argc, char* argv[]) {
   const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath));
   zq::offerRouteTypes(ctx.main, routeStore);
   zq::NetworkSteps network(ctx, routeStore);
-  zq::NetworkLaterSteps laterSteps(network);
-  zq::NetworkConnectionSteps connectionSteps(network);
-  zq::MainWindow window(ctx, http, laterSteps, connectionSteps,
+  zq::OptionSteps optionSteps(ctx, network.dns.choice, [&network] { network.dns.chooseDefaultDns(); });
+  zq::ProgramSteps steps(network, optionSteps);
+  zq::MainWindow window(ctx, http, steps, steps,
                         zq::MainWindowSeams{runLogin, [](int code) { exitNow(code); }, exeDir});
+  optionSteps.attach(window.parts());
+  optionSteps.setWindows(zq::OptionWindows{
+      [&](zq::AdvancedSettingsForm& form, std::function<void()>& close) {
+        zq::runAdvancedSettingsWindow(form, close, dialogs, &window);
+      },
+      [&](zq::ChangePasswordForm& form, std::function<void()>& close) {
+        zq::runChangePasswordWindow(form, close, dialogs, &window);
+      }});
+  // The line-change hotkey: a key the program registered on the simulated
+  // machine is pressed there while one of the client's windows has the focus.
+  zq::HotkeyForwarder hotkeyForwarder(sim->hotKeys());
+  app.installEventFilter(&hotkeyForwarder);
   tray.setWindow(&window);
   tray.setContextMenu(window.taskmenu1());
   tray.onLeftClick = [&] { zq::runHandler(dialogs, [&] { window.form().N9Click(); }); };
 
   window.runFormCreate();  // the login; a failed one has ended the process here
   window.createLaterWindows();
+  optionSteps.loadAdvancedSettings();
   window.show();
 
-  if (!options->screenshotPath.empty()) {
+  for (const auto& [key, ms] : options->hotkeyPresses) {
+    // Test aid: the simulated user presses a key.
+    QTimer::singleShot(ms, &window, [&sim, name = key] {
+      if (auto vk = zq::hotkeyCode(name)) sim->hotKeys().press(*vk);
+    });
+  }
+
+  if (!options->screenshotWindow.empty() && !options->screenshotPath.empty()) {
+    // Test aid: open a small window from its menu, save it, then close everything.
+    QTimer::singleShot(options->screenshotDelayMs, &window, [&] {
+      QTimer::singleShot(1500, &window, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          auto* dialog = qobject_cast<QDialog*>(w);
+          if (!dialog || !dialog->isVisible()) continue;
+          dialog->grab().save(q(options->screenshotPath));
+          dialog->reject();
+        }
+        window.close();
+      });
+      if (options->screenshotWindow == "advanced") window.form().N15Click();
+      else window.form().N4Click();
+    });
+  } else if (!options->screenshotPath.empty()) {
     // Test aid: save the main window once the first-show work and the pages are done.
     QTimer::singleShot(options->screenshotDelayMs, &window, [&] {
       window.grab().save(q(options->screenshotPath));

@@ -240,9 +240,9 @@ void MainWindow::buildMenus() {
   item(H1, m.N1, [&f] { f.N1Click(); });
   QMenu* O1 = submenu(nullptr, m.O1);
   item(O1, m.N14, [&f] { f.N14Click(); });
-  item(O1, m.L2TPQ1);
+  item(O1, m.L2TPQ1, [&f] { f.L2TPQ1Click(); });
   item(O1, m.N15, [&f] { f.N15Click(); });
-  item(O1, m.onechangeline);
+  item(O1, m.onechangeline, [&f] { f.onechangelineClick(); });
 
   taskmenu1_ = new QMenu(this);
   item(taskmenu1_, m.N9, [&f] { f.N9Click(); });

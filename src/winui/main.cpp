@@ -18,6 +18,7 @@
 #include "app/deployment.h"
 #include "app/startup/login_form.h"
 #include "app/startup/program_options.h"
+#include "app/startup/program_steps.h"
 #include "netconfig/network_steps.h"
 #include "netconfig/route_store.h"
 #include "platform/diag_log.h"
@@ -142,9 +143,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath));
   zq::offerRouteTypes(ctx.main, routeStore);
   zq::NetworkSteps network(ctx, routeStore);
-  zq::NetworkLaterSteps laterSteps(network);
-  zq::NetworkConnectionSteps connectionSteps(network);
-  zq::winui::MainView window(ctx, http, laterSteps, connectionSteps, tray,
+  zq::OptionSteps optionSteps(ctx, network.dns.choice, [&network] { network.dns.chooseDefaultDns(); });
+  zq::ProgramSteps steps(network, optionSteps);
+  zq::winui::MainView window(ctx, http, steps, steps, tray,
                              zq::winui::MainViewSeams{runLogin,
                                                      [&tray](int code) {
                                                        tray.setEnabled(false);  // no icon left behind
@@ -152,8 +153,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                                      },
                                                      exeDir});
 
+  optionSteps.attach(window.parts());
+
   window.runFormCreate();  // the login; a failed one has ended the process here
   window.createLaterWindows();
+  optionSteps.loadAdvancedSettings();
   window.show();
 
   if (options->autoConnect) {

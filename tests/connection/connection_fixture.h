@@ -15,6 +15,7 @@
 #include "app/convert.h"
 #include "connection/connection_form.h"
 #include "platform/curl/curl_http_client.h"
+#include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_ras.h"
 #include "platform/virtual_scheduler.h"
@@ -31,7 +32,12 @@ class RecordingDialogs : public Dialogs {
   void warning(const std::string& t) override { warnings.push_back(t); }
   void information(const std::string& t) override { messages.push_back(t); }
   void message(const std::string& t) override { messages.push_back(t); }
-  bool question(const std::string&) override { return true; }
+  bool answer = true;
+  bool question(const std::string& t) override {
+    questions.push_back(t);
+    return answer;
+  }
+  std::vector<std::string> questions;
   void error(const std::string& t) override { errors.push_back(t); }
   void messageWithCaption(const std::string& t, const std::string&) override { messages.push_back(t); }
 };
@@ -107,6 +113,9 @@ class RecordingSteps : public ConnectionSteps {
   bool cleanupThrows = false;
   std::function<void()> onAutochange;
 
+  int stores = 0;
+  void storeOptions(const MainControls&) override { ++stores; }
+  void applyHotkey(const OptionFlags&) override {}
   void cleanBrowser() override {
     calls.push_back("cleanBrowser");
     if (cleanupThrows) throw std::runtime_error("cleanup failed");
@@ -260,6 +269,8 @@ class ConnectionFixture {
   std::string status() const { return ctx->main.statuslabel.text(); }
   MainTimers& timers() { return ctx->timers; }
   SimRasApi& simRas() { return sim_->ras(); }
+  SimHotKeys& simHotKeys() { return sim_->hotKeys(); }
+  SimMachine& machine() { return machine_; }
   Scheduler& scheduler() { return scheduler_; }
   const DeploymentSettings& deployment() const { return deployment_; }
 

@@ -74,7 +74,7 @@ TEST(DnsConfig, DefaultChoiceWritesNothingAndAaWritesAnEmptyValue) {
   DnsRig r("192.168.1.1", "");
   r.choose("1", "8.8.8.8,8.8.4.4");
   r.dns.startup();
-  EXPECT_EQ(r.dns.selecteddns, "");
+  EXPECT_EQ(r.dns.choice.selecteddns, "");
   r.dns.applyChosenDns();
   EXPECT_EQ(r.dns.dnschanged, "1");
   EXPECT_EQ(r.vpn(), "<absent>");

@@ -15,6 +15,7 @@
 #include "connection/connection_form.h"
 #include "net_fixture.h"
 #include "netconfig/network_steps.h"
+#include "support/network_only_steps.h"
 #include "platform/sim/sim_ras.h"
 #include "service/scramble.h"
 #include "support/demo_files.h"
@@ -212,8 +213,8 @@ struct ClientRun {
   AppContext ctx;
   RouteStore store;
   NetworkSteps network;
-  NetworkLaterSteps later;
-  NetworkConnectionSteps steps;
+  NetworkOnlySteps later;
+  NetworkOnlySteps steps;
   LineList lines;
   NoRequests requests;
   RasComponents rasComponents;
@@ -275,7 +276,7 @@ bool runSession(ClientRun& run, std::mt19937& random, std::string& trail) {
         trail += "dns-choice ";
         int choice = pick(4);
         if (choice == 0) run.network.dns.chooseDefaultDns();
-        else run.network.dns.selecteddns = kDnsLists[choice];
+        else run.network.dns.choice.selecteddns = kDnsLists[choice];
         break;
       }
       default:

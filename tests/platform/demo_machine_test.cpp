@@ -80,7 +80,12 @@ TEST_F(DemoMachine, LinesAnswerEchoAndDialAsTheDemoPromises) {
       EXPECT_EQ(dialOutcome(s, "demo", "wrong", VpnStrategy::PptpOnly), kRasErrorAuthFailure) << s;
     }
   }
-  // JP-05 speaks PPTP only; the demo machine is prepared for L2TP without IPsec.
+  // The demo machine was never prepared for L2TP without IPsec: mode two fails
+  // until the client sets the remote-access parameter.
+  EXPECT_EQ(dialOutcome("203.0.113.21", "demo", "demo123", VpnStrategy::L2tpOnly), 789);
+  sim->platform().registry->writeValue(Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\RasMan\\Parameters",
+                                       "ProhibitIpSec", RegValue::number(1));
+  // JP-05 speaks PPTP only.
   EXPECT_EQ(dialOutcome("203.0.113.25", "demo", "demo123", VpnStrategy::L2tpOnly), kRasErrorVpnUnreachable);
   EXPECT_EQ(dialOutcome("203.0.113.21", "demo", "demo123", VpnStrategy::L2tpOnly), kRasConnected);
 

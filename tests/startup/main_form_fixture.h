@@ -128,6 +128,8 @@ class RecordingLaterSteps : public MainFormLaterSteps {
   void restorelocaldns() override { steps_.push_back("restorelocaldns"); }
   void showChangePassword() override { steps_.push_back("changepassword"); }
   void showAdvancedSettings() override { steps_.push_back("advancedsettings"); }
+  void L2TPQ1Click() override { steps_.push_back("L2TPQ1Click"); }
+  void onechangelineClick() override { steps_.push_back("onechangelineClick"); }
 
  private:
   std::vector<std::string>& steps_;

@@ -11,7 +11,8 @@ namespace {
 TEST(ProgramOptions, ReadsEveryOptionAndRejectsWhatItCannotUse) {
   std::string why;
   auto o = parseProgramOptions({"--deploy", "d.ini", "--machine", "m.json", "--auto-login", "demo", "demo123",
-                                "--screenshot", "s.png", "--screenshot-delay", "2500", "--auto-connect"},
+                                "--screenshot", "s.png", "--screenshot-delay", "2500", "--press-hotkey", "F6", "9000",
+                                "--press-hotkey", "END", "40000", "--screenshot-window", "advanced", "--auto-connect"},
                                &why);
   ASSERT_TRUE(o) << why;
   EXPECT_EQ(o->deployPath, "d.ini");
@@ -22,6 +23,8 @@ TEST(ProgramOptions, ReadsEveryOptionAndRejectsWhatItCannotUse) {
   EXPECT_EQ(o->autoLogin->second, "demo123");
   EXPECT_TRUE(o->autoConnect);
   EXPECT_FALSE(parseProgramOptions({}, &why)->autoConnect);
+  EXPECT_EQ(o->hotkeyPresses, (std::vector<std::pair<std::string, int>>{{"F6", 9000}, {"END", 40000}}));
+  EXPECT_EQ(o->screenshotWindow, "advanced");
 
   struct Bad {
     std::vector<std::string> args;
@@ -30,6 +33,9 @@ TEST(ProgramOptions, ReadsEveryOptionAndRejectsWhatItCannotUse) {
   for (const Bad& bad : {Bad{{"--deploy"}, "--deploy needs a value"},
                          Bad{{"--auto-login", "demo"}, "--auto-login needs a user name and a password"},
                          Bad{{"--screenshot-delay", "soon"}, "--screenshot-delay needs milliseconds, not 'soon'"},
+                         Bad{{"--press-hotkey", "F6"}, "--press-hotkey needs a key name and milliseconds"},
+                         Bad{{"--press-hotkey", "F6", "x"}, "--press-hotkey needs milliseconds, not 'x'"},
+                         Bad{{"--screenshot-window", "about"}, "--screenshot-window takes advanced or password"},
                          Bad{{"--verbose"}, "unknown option '--verbose'"}}) {
     EXPECT_FALSE(parseProgramOptions(bad.args, &why));
     EXPECT_EQ(why, bad.why);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include "support/idle_network_steps.h"
 #include "support/recording_seams.h"
 #include "ui/qt_test_application.h"
 #include <QComboBox>
@@ -21,6 +20,7 @@
 #include <random>
 
 #include "app/app_context.h"
+#include "app/startup/program_steps.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
@@ -66,7 +66,11 @@ class MainWindowTest : public ::testing::Test {
     };
     seams.exitProcess = [this](int code) { exits.push_back(code); };
     seams.programDir = dir_.string();
-    window_ = std::make_unique<MainWindow>(ctx_, http_, later_, steps_, seams);
+    network_ = std::make_unique<NetworkSteps>(ctx_, noRouteSets_);
+    optionSteps_ = std::make_unique<OptionSteps>(ctx_, network_->dns.choice, [this] { network_->dns.chooseDefaultDns(); });
+    steps_ = std::make_unique<ProgramSteps>(*network_, *optionSteps_);
+    window_ = std::make_unique<MainWindow>(ctx_, http_, *steps_, *steps_, seams);
+    optionSteps_->attach(window_->parts());
     return *window_;
   }
 
@@ -93,11 +97,13 @@ class MainWindowTest : public ::testing::Test {
   LogDialogs dialogs_;
   LogTray tray_;
   DeploymentSettings deployment_;
-  IdleLaterSteps later_;
-  IdleConnectionSteps steps_;
+  RouteStore noRouteSets_;
 
  protected:
   AppContext ctx_;
+  std::unique_ptr<NetworkSteps> network_;
+  std::unique_ptr<OptionSteps> optionSteps_;
+  std::unique_ptr<ProgramSteps> steps_;
   std::unique_ptr<MainWindow> window_;
 
   VirtualScheduler& scheduler() { return scheduler_; }

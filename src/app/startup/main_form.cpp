@@ -169,6 +169,10 @@ void MainForm::N14Click() {
 
 void MainForm::N15Click() { later_.showAdvancedSettings(); }
 
+void MainForm::L2TPQ1Click() { later_.L2TPQ1Click(); }
+
+void MainForm::onechangelineClick() { later_.onechangelineClick(); }
+
 void MainForm::N7Click() {
   if (parts_.vpnconnected && parts_.vpnconnected()) callIfSet(parts_.btn_disconnClick);
   callIfSet(shell_.close);

@@ -48,6 +48,8 @@ class MainForm {
   void N4Click();   // change password
   void N14Click();  // refresh the line list
   void N15Click();  // advanced settings
+  void L2TPQ1Click();         // hidden: force the L2TP settings
+  void onechangelineClick();  // hidden: change the line (the hotkey's action)
   // Tray menu taskmenu1.
   void N7Click();   // exit
   void N8Click() { N1Click(); }

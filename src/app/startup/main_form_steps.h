@@ -1,9 +1,9 @@
 #pragma once
 // The main window's steps that other pieces of the program carry out: the
-// parts it is wired to (login, area lists, connection) and the steps that are
-// still to come (options storing, routes, DNS, hotkey, the smaller windows).
-// Everything defaults to doing nothing, so a window wired only in part still
-// opens, runs and closes cleanly.
+// parts it is wired to (login, area lists, connection) and the steps others
+// carry out (options, hotkey, routes, DNS, the smaller windows). The option
+// steps (OptionSteps) have no default; a network step without its real one
+// does nothing.
 #include <functional>
 #include <string>
 
@@ -43,9 +43,8 @@ struct MainFormParts {
   std::function<void()> stopBatchTesting;
 };
 
-// Steps the main window names but that later work fills in. The network steps
-// have no default; the others do nothing by default. The program entry hands
-// an object overriding what exists.
+// Steps the main window names and others carry out; the program entry hands an
+// object implementing them.
 class MainFormLaterSteps {
  public:
   virtual ~MainFormLaterSteps() = default;
@@ -56,20 +55,23 @@ class MainFormLaterSteps {
   virtual void getlocaldns() = 0;
   // First show: load the user options into their controls and flags, register
   // or release the hotkey.
-  virtual void loadOptions(MainControls&, OptionFlags&) {}
+  virtual void loadOptions(MainControls&, OptionFlags&) = 0;
   // saveOptions: persist the option controls; register or release the hotkey.
-  virtual void storeOptions(const MainControls&) {}
-  virtual void applyHotkey(const OptionFlags&) {}
+  virtual void storeOptions(const MainControls&) = 0;
+  virtual void applyHotkey(const OptionFlags&) = 0;
   // Close: release the hotkey and its global atom.
-  virtual void releasehotkey() {}
+  virtual void releasehotkey() = 0;
   // Close: remove every route the session added and re-create the default
   // route if the local network lock deleted it.
   virtual void cleanuproutes() = 0;
   // Close: restore the local DNS setting when it was changed.
   virtual void restorelocaldns() = 0;
   // Menus: the change-password window and the advanced settings window, modal.
-  virtual void showChangePassword() {}
-  virtual void showAdvancedSettings() {}
+  virtual void showChangePassword() = 0;
+  virtual void showAdvancedSettings() = 0;
+  // Menus: the hidden items "L2TP强制生效" and "一键换IP" (the hotkey's action).
+  virtual void L2TPQ1Click() = 0;
+  virtual void onechangelineClick() = 0;
 };
 
 // What the main window's system window does for the logic.

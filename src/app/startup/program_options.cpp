@@ -25,6 +25,17 @@ std::optional<ProgramOptions> parseProgramOptions(const std::vector<std::string>
       else options.screenshotDelayMs = strtoint(v);
     } else if (a == "--auto-connect") {
       options.autoConnect = true;
+    } else if (a == "--press-hotkey") {
+      if (!value(2)) return fail("--press-hotkey needs a key name and milliseconds");
+      const std::string& ms = args[i + 2];
+      if (!isinteger(ms) || strtoint(ms) < 0) return fail("--press-hotkey needs milliseconds, not '" + ms + "'");
+      options.hotkeyPresses.emplace_back(args[i + 1], strtoint(ms));
+      i += 2;
+    } else if (a == "--screenshot-window") {
+      if (!value(1)) return fail(a + " needs a value");
+      const std::string& v = args[++i];
+      if (v != "advanced" && v != "password") return fail("--screenshot-window takes advanced or password");
+      options.screenshotWindow = v;
     } else if (a == "--auto-login") {
       if (!value(2)) return fail("--auto-login needs a user name and a password");
       options.autoLogin = std::make_pair(args[i + 1], args[i + 2]);

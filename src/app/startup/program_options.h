@@ -1,7 +1,8 @@
 #pragma once
 // The client's command line. Besides the files it runs on (deployment settings,
 // simulated machine) it knows two test aids for unattended runs under a virtual
-// display: a screenshot of the main window and a login without typing.
+// display: a screenshot of the main window and a login without typing, and
+// a key press on the simulated machine.
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,12 @@ struct ProgramOptions {
   int screenshotDelayMs = 6000;  // --screenshot-delay MS
   std::optional<std::pair<std::string, std::string>> autoLogin;  // --auto-login USER PASS
   bool autoConnect = false;  // --auto-connect: press the connect button once the main window shows
+  // --press-hotkey KEY MS: the simulated user presses KEY ("F6", "HOME", ...) MS
+  // after the main window shows; repeatable.
+  std::vector<std::pair<std::string, int>> hotkeyPresses;
+  // --screenshot-window advanced|password: the screenshot shows that window,
+  // opened from its menu item, instead of the main window.
+  std::string screenshotWindow;
 };
 
 // Parses the arguments after the program name; on an unknown option or a

@@ -1,0 +1,176 @@
+#include "connection/line_change.h"
+
+#include <stdexcept>
+
+#include "app/convert.h"
+#include "platform/diag_log.h"
+
+namespace zq {
+
+namespace {
+constexpr std::uint16_t kAtomBase = 0xC000;
+constexpr std::int64_t kDialPauseMs = 2000;
+constexpr std::int64_t kThrottleTailMs = 12000;
+}  // namespace
+
+std::optional<std::uint32_t> hotkeyCode(const std::string& name) {
+  static const struct {
+    const char* name;
+    std::uint32_t vk;
+  } keys[] = {{"F6", 117}, {"F7", 118}, {"F8", 119}, {"F9", 120},  {"F10", 121},
+              {"F11", 122}, {"F12", 123}, {"HOME", kVkHome}, {"END", kVkEnd}};
+  for (const auto& k : keys)
+    if (name == k.name) return k.vk;
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- hotkey
+
+bool LineChangeHotkey::SetHotKeyClick(std::uint32_t vk) {
+  if (registered_ && id_) {
+    hotKeys_.unregisterHotKey(*id_);
+    registered_ = false;
+  }
+  if (!atom_) atom_ = atoms_.addAtom(kAtomName);
+  if (!atom_) {
+    logWarn("hotkey: the atom MyHotKey could not be added");
+    return false;
+  }
+  id_ = atom_ - kAtomBase;
+  registered_ = hotKeys_.registerHotKey(*id_, 0, vk);
+  if (!registered_) logWarn("hotkey: key " + std::to_string(vk) + " is taken");
+  return registered_;
+}
+
+void LineChangeHotkey::release() {
+  if (id_) hotKeys_.unregisterHotKey(*id_);
+  if (atom_) atoms_.deleteAtom(atom_);
+  registered_ = false;
+  atom_ = 0;
+  id_.reset();
+}
+
+void LineChangeHotkey::apply(const OptionFlags& flags) {
+  if (!flags.on(flags.hotkeyflag)) {
+    release();
+    return;
+  }
+  if (auto vk = hotkeyCode(flags.hotkeyname)) {
+    SetHotKeyClick(*vk);
+  } else {
+    // A name outside the list registers nothing; an older key stops working.
+    release();
+    logInfo("hotkey: \"" + flags.hotkeyname + "\" is not a key the options offer; none registered");
+  }
+}
+
+void LineChangeHotkey::setPressHandler(std::function<void()> onPress) {
+  hotKeys_.setHandler([this, onPress = std::move(onPress)](int pressed) {
+    if (id_ && pressed == *id_ && onPress) onPress();
+  });
+}
+
+// ---------------------------------------------------------------- line change
+
+LineChange::LineChange(AppContext& ctx, LineList& lines, LineChangeActions actions)
+    : ctx_(ctx), lines_(lines), actions_(std::move(actions)) {
+  ctx_.timers.autochangeline.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { autochangelineTimer(); }); });
+  ctx_.timers.onechangetime.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onechangetimeTimer(); }); });
+}
+
+void LineChange::setStatus(const std::string& text) {
+  ctx_.main.statuslabel.setColor(kRed);
+  ctx_.main.statuslabel.setText(text);
+}
+
+bool LineChange::cleanBeforeChange() {
+  const OptionFlags& o = ctx_.options;
+  if (!o.on(o.cleanieflag)) return true;
+  setStatus(ctx_.texts.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"));
+  try {
+    if (actions_.cleanbrowser) actions_.cleanbrowser();
+  } catch (const std::exception& e) {
+    logWarn(std::string("line change: browser cleanup failed, no change: ") + e.what());
+    return false;
+  } catch (...) {
+    logWarn("line change: browser cleanup failed, no change");
+    return false;
+  }
+  return true;
+}
+
+void LineChange::selectRow(int index) {
+  const LineRow& row = lines_.at(index);
+  lines_.currentnode = row.id;
+  lines_.setFocused(row.id);
+  ComboBox& box = ctx_.main.IPAddrTxt;
+  const int item = box.indexOf(row.ps.name);
+  if (item < 0) throw std::runtime_error("line " + row.ps.name + " is not in the line box");
+  box.setItemIndex(item);
+}
+
+void LineChange::moveToNextLine() {
+  try {
+    if (lines_.count() == 1) {
+      delayms(ctx_.scheduler, kDialPauseMs);
+      if (actions_.btn_conn2Click) actions_.btn_conn2Click();
+      return;
+    }
+    if (lines_.empty()) {
+      logInfo("line change: the list is empty, nothing to dial");
+      return;
+    }
+    int next = 0;
+    if (lines_.currentnode) {
+      const int current = lines_.indexOf(*lines_.currentnode);
+      if (current >= 0 && current + 1 < lines_.count()) next = current + 1;
+    }
+    try {
+      selectRow(next);
+    } catch (const std::exception& e) {
+      logWarn(std::string("line change: ") + e.what() + "; taking the first line");
+      selectRow(0);
+    }
+    delayms(ctx_.scheduler, kDialPauseMs);
+    if (actions_.btn_conn2Click) actions_.btn_conn2Click();
+  } catch (const std::exception& e) {
+    logWarn(std::string("line change: ") + e.what());
+  } catch (...) {
+    logWarn("line change failed");
+  }
+}
+
+void LineChange::autochangelineTimer() {
+  const OptionFlags& o = ctx_.options;
+  if (!o.on(o.autochangeflag)) return;
+  setStatus(ctx_.texts.pick("ready to connect next line...", "正在准备连接下一条线路"));
+  if (actions_.btn_disconn2Click) actions_.btn_disconn2Click();
+  if (!cleanBeforeChange()) return;
+  moveToNextLine();
+}
+
+void LineChange::onechangelineClick() {
+  Timer& throttle = ctx_.timers.onechangetime;
+  if (throttle.enabled()) {
+    ctx_.dialogs.warning(ctx_.texts.pick("You replace the IP too much, do not tired, please wait a moment",
+                                         "你更换IP太频繁了，别累坏了，请稍等一下即可"));
+    return;
+  }
+  const OptionFlags& o = ctx_.options;
+  if (o.on(o.hotkeyflag)) {
+    setStatus(ctx_.texts.pick("ready to connect next line...", "正在准备连接下一条线路"));
+    if (!cleanBeforeChange()) return;
+    guardStep("line change: focus the line list", [&] { ctx_.main.vt1.setFocus(); });
+    lines_.currentnode = lines_.focused();
+    if (actions_.btn_disconn2Click) actions_.btn_disconn2Click();
+    moveToNextLine();
+  }
+  throttle.setEnabled(true);
+}
+
+void LineChange::onechangetimeTimer() {
+  delayms(ctx_.scheduler, kThrottleTailMs);
+  ctx_.timers.onechangetime.setEnabled(false);
+}
+
+}  // namespace zq

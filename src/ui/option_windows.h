@@ -1,0 +1,72 @@
+#pragma once
+// The two small modal windows of the main window's menus, as passive Qt views:
+// advanced settings (TForm7) over AdvancedSettingsForm and change password
+// (TForm4) over ChangePasswordForm.
+#include <QDialog>
+#include <functional>
+
+#include "app/startup/advanced_settings_form.h"
+#include "app/startup/change_password_form.h"
+#include "ui/control_binding.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zq {
+
+class AdvancedSettingsWindow : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 644;
+  static constexpr int kClientHeight = 413;
+
+  AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  QGroupBox* sGroupBox5 = nullptr;
+  QRadioButton* radios[6] = {};
+  QLineEdit* dnsiptxt = nullptr;
+  QGroupBox* sGroupBox4 = nullptr;
+  QCheckBox* taskmincheck = nullptr;
+  QPushButton* sButton1 = nullptr;
+  QPushButton* sButton2 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  AdvancedSettingsForm& form_;
+  ControlBinder binder_;
+  bool shown_ = false;
+};
+
+class ChangePasswordWindow : public QDialog {
+  Q_OBJECT
+ public:
+  ChangePasswordWindow(ChangePasswordForm& form, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  QLineEdit* UserID = nullptr;
+  QLineEdit* Upassword = nullptr;
+  QLineEdit* Upassword1 = nullptr;
+  QLineEdit* Upassword2 = nullptr;
+  QPushButton* sButton1 = nullptr;
+  QPushButton* sButton2 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  ChangePasswordForm& form_;
+  ControlBinder binder_;
+};
+
+// Runs the window modally over the form; `close` is set to close it.
+void runAdvancedSettingsWindow(AdvancedSettingsForm& form, std::function<void()>& close, Dialogs& dialogs,
+                               QWidget* parent);
+void runChangePasswordWindow(ChangePasswordForm& form, std::function<void()>& close, Dialogs& dialogs,
+                             QWidget* parent);
+
+}  // namespace zq

@@ -1,0 +1,48 @@
+#pragma once
+// The real network steps with the option work left out, for tests about routes
+// and DNS: the option steps do nothing and the L2TP check answers "available".
+#include <functional>
+#include <string>
+
+#include "app/startup/main_form_steps.h"
+#include "connection/connection_steps.h"
+#include "netconfig/network_steps.h"
+
+namespace zq {
+
+class NetworkOnlySteps : public MainFormLaterSteps, public ConnectionSteps {
+ public:
+  explicit NetworkOnlySteps(NetworkSteps& network) : network_(network) {}
+
+  void loadiphelper() override { network_.restoreAfterUncleanExit(); }
+  void sizerouterlists() override { network_.sizerouterlists(); }
+  void getlocaldns() override { network_.startupDns(); }
+  void cleanuproutes() override { network_.cleanuproutes(); }
+  void restorelocaldns() override { network_.restorelocaldns(); }
+  void installGlobalRoute(bool global) override { network_.installGlobalRoute(global); }
+  void applyLocalLock(bool on, const std::function<std::string()>& server) override { network_.applyLocalLock(on, server); }
+  std::string lookuphost(const std::string& host) override { return network_.lookuphost(host); }
+  void installRouteTypeRoutes(const std::string& routetype) override { network_.installRouteTypeRoutes(routetype); }
+  void applyVpnDns() override { network_.applyVpnDns(); }
+  void releaseNetworkChanges() override { network_.releaseNetworkChanges(); }
+  void selectGlobalRoutes() override { network_.selectGlobalRoutes(); }
+  void selectRouteSet(const std::string& name) override { network_.selectRouteSet(name); }
+
+  // Option work: not part of these tests.
+  void loadOptions(MainControls&, OptionFlags&) override {}
+  void storeOptions(const MainControls&) override {}
+  void applyHotkey(const OptionFlags&) override {}
+  void releasehotkey() override {}
+  void showChangePassword() override {}
+  void showAdvancedSettings() override {}
+  void L2TPQ1Click() override {}
+  void onechangelineClick() override {}
+  void cleanBrowser() override {}
+  bool l2tpCheck() override { return true; }
+  void autochangelineTimer() override {}
+
+ private:
+  NetworkSteps& network_;
+};
+
+}  // namespace zq

@@ -1,0 +1,83 @@
+// The two small windows as views: their fixed sizes, radios that stay exclusive
+// in the model, masked password boxes, and OK closing the window.
+#include "ui/option_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <random>
+
+#include "platform/sim/sim_platform.h"
+#include "platform/virtual_scheduler.h"
+#include "support/recording_seams.h"
+#include "ui/qt_test_application.h"
+
+namespace zq {
+namespace {
+
+class OptionWindowsTest : public ::testing::Test {
+ protected:
+  OptionWindowsTest()
+      : path_(std::filesystem::temp_directory_path() /
+              ("zq-optwin-" + std::to_string(std::random_device{}()) + ".json")),
+        machine_(path_.string()),
+        sim_(makeSimPlatform(machine_, scheduler_)),
+        platform_(sim_->platform()),
+        ctx_(platform_, scheduler_, dialogs_, tray_, deployment_, 7) {
+    ensureApplication();
+  }
+  ~OptionWindowsTest() override { std::filesystem::remove(path_); }
+
+  std::filesystem::path path_;
+  VirtualScheduler scheduler_;
+  SimMachine machine_;
+  std::unique_ptr<SimPlatform> sim_;
+  Platform platform_;
+  LogDialogs dialogs_;
+  LogTray tray_;
+  DeploymentSettings deployment_;
+  AppContext ctx_;
+};
+
+TEST_F(OptionWindowsTest, AdvancedSettingsRadiosStayExclusiveAndOkCloses) {
+  DnsChoice dns;
+  std::function<void()> close;
+  AdvancedSettingsForm form(ctx_, dns, AdvancedSettingsLinks{{}, {}, [&close] { if (close) close(); }});
+  form.FormCreate();
+  AdvancedSettingsWindow window(form, dialogs_);
+  close = [&window] { window.accept(); };
+  EXPECT_EQ(window.size(), QSize(644, 413));
+  EXPECT_TRUE(window.radios[0]->isChecked());
+
+  window.radios[3]->click();  // OpenDNS
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(form.controls.radios[i]->checked(), i == 3) << i;
+  window.taskmincheck->click();
+  EXPECT_TRUE(form.controls.taskmincheck.checked());
+
+  bool closed = false;
+  QObject::connect(&window, &QDialog::accepted, [&] { closed = true; });
+  window.show();
+  window.sButton1->click();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(dns.dnsindex, "4");
+  EXPECT_EQ(dns.selecteddns, "208.67.222.222,208.67.220.220");
+  EXPECT_EQ(ctx_.options.taskminflag, "2");
+}
+
+TEST_F(OptionWindowsTest, ChangePasswordMasksThePasswords) {
+  ChangePasswordForm form(ctx_, {}, {});
+  ChangePasswordWindow window(form, dialogs_);
+  EXPECT_EQ(window.UserID->echoMode(), QLineEdit::Normal);
+  for (QLineEdit* box : {window.Upassword, window.Upassword1, window.Upassword2})
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("修改密码"));
+}
+
+}  // namespace
+}  // namespace zq
