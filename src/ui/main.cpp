@@ -23,6 +23,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
+#include "ui/desktop_url_opener.h"
 #include "ui/login_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
@@ -102,6 +103,8 @@ int main(int argc, char* argv[]) {
   zq::Platform platform = sim->platform();
   zq::CurlHttpClient http;
   platform.http = &http;
+  zq::DesktopUrlOpener browser(*platform.urlOpener);  // shop, support, update: the real browser too
+  platform.urlOpener = &browser;
 
   zq::AppContext* context = nullptr;
   zq::QtDialogs dialogs([&context] { return context ? context->appTitle() : std::string(kAppTitle); });
@@ -112,11 +115,11 @@ int main(int argc, char* argv[]) {
   auto setAppTitle = [](const std::string& title) { QApplication::setApplicationName(q(title)); };
   auto runLogin = [&] {
     if (!options->autoLogin) {
-      zq::runLoginWindow(ctx, zq::LoginRequests::over(http), http, setAppTitle);
+      zq::runLoginWindow(ctx, zq::LoginRequests::over(http, *platform.codePage), http, setAppTitle);
       return;
     }
     // Test aid: the login window with the credentials typed in, logging in by itself.
-    zq::LoginWindow login(ctx, zq::LoginRequests::over(http), http, setAppTitle);
+    zq::LoginWindow login(ctx, zq::LoginRequests::over(http, *platform.codePage), http, setAppTitle);
     login.form().controls.edt_user.setText(options->autoLogin->first);
     login.form().controls.edt_pass.setText(options->autoLogin->second);
     QTimer::singleShot(800, &login, [&] { zq::runHandler(dialogs, [&] { login.form().btn_loginClick(); }); });

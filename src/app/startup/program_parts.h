@@ -16,6 +16,7 @@
 #include "connection/connection_requests.h"
 #include "connection/connection_steps.h"
 #include "connection/ras_components.h"
+#include "service/code_page_http.h"
 
 namespace zq {
 
@@ -50,6 +51,7 @@ class ProgramParts {
   void destroyDialer();
 
   ConnectionSteps& connectionSteps_;
+  CodePageHttp serviceHttp_;  // every service request goes through the code page
   HttpConnectionRequests requests_;
   std::unique_ptr<RasComponents> ras_;
   std::unique_ptr<ConnectionForm> connection_;
