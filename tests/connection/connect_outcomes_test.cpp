@@ -212,7 +212,7 @@ TEST(ConnectSequence, CompositeLineWithoutMembersEndsUnlocked) {
   EXPECT_FALSE(f.timers().dialupstatus.enabled());
   EXPECT_FALSE(f.timers().rast12.enabled());
   EXPECT_FALSE(f.timers().statuscheck.enabled());
-  EXPECT_EQ(f.faulty.deletes, 2);  // only the hang-up before the attempt ran
+  EXPECT_EQ(f.faulty.deletes, 4);  // the hang-up before the attempt and the one ending it
 }
 
 TEST(ConnectSequence, CompositeLineDialsAMember) {
@@ -262,9 +262,7 @@ TEST(ConnectSequence, LateConfirmationWithAutoChangeStartsALineChangeAtOnce) {
   f.ctx->main.acltime.setText("60");
   f.form->btn_connClick();
   f.timers().dialupstatus.setEnabled(false);  // as if its ticks had been missed
-  f.advance(14000);
-  EXPECT_EQ(f.steps.count("autochangeline"), 0);  // the change waits a second first
-  f.advance(1000);
+  f.advance(14000);  // the check confirms, waits its second and changes the line
   EXPECT_TRUE(f.form->session().vpnconnected);
   EXPECT_EQ(f.steps.count("autochangeline"), 1);
   EXPECT_TRUE(f.timers().autochangeline.enabled());

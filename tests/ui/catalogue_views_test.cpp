@@ -94,9 +94,10 @@ TEST_F(CatalogueViewsTest, ClickBelowTheLastRowSelectsTheFirstLine) {
   LineListView view(list, form, w.ctx.main, w.dialogs);
   view.resize(370, 378);
   view.show();
-  list.setFocusedIndex(2);
+  for (int i = 0; i < list.count(); ++i)
+    if (list.at(i).ps.name == "HK-03") list.setFocusedIndex(i);
   form.vt1Click();
-  ASSERT_EQ(w.ctx.main.IPAddrTxt.itemIndex(), 2);
+  ASSERT_EQ(w.ctx.main.IPAddrTxt.text(), "HK-03");
   const std::string label = w.ctx.main.linelabel.text();
   const QPoint below(40, view.rowViewportPosition(2) + 3 * view.rowHeight(2));
   ASSERT_FALSE(view.indexAt(below).isValid());

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "platform/posix/iconv_code_page.h"
@@ -53,7 +54,7 @@ class HeldHttp : public HttpClient {
     startedSignal_.notify_all();
     released_.wait_for(lock, std::chrono::seconds(5), [this] { return release_; });
     finished = true;
-    return HttpResponse{true, 200, "<p>late</p>", ""};
+    return HttpResponse{true, 200, "<p>late</p>", "", "text/html"};
   }
   void waitUntilStarted() {
     std::unique_lock lock(mutex_);

@@ -40,6 +40,10 @@ class ProgramParts {
   RasComponents* ras() { return ras_.get(); }
   ConnectionForm* connection() { return connection_.get(); }
 
+  // The client every service request goes through: it speaks the service's
+  // code page (the password change and any later request use it too).
+  HttpClient& serviceHttp() { return serviceHttp_; }
+
   // The connection's handlers; nothing before the dialer exists.
   void btn_connClick();
   void btn_disconnClick();
