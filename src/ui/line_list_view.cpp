@@ -160,6 +160,7 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   });
   addListener(list_.onReset, [this] {
     if (!keptScroll_) {
+      scrollToTop();
       showFocusedRow();
       return;
     }

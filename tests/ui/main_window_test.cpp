@@ -8,6 +8,7 @@
 
 #include "support/recording_seams.h"
 #include "ui/qt_test_application.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>

@@ -17,17 +17,20 @@ iconv_t openOrThrow(const std::string& to, const std::string& from) {
   return h;
 }
 
-// Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte), so
-// a character that cannot be converted is skipped whole.
-std::size_t utf8Length(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
+// How much of `rest` (at a character iconv refused) to step over: the whole
+// UTF-8 sequence when it is well formed, else its lead byte and the
+// continuation bytes that follow it, so a broken sequence never eats the next
+// character.
+std::size_t utf8Step(std::string_view rest) {
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  const std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  std::size_t step = 1;
+  while (step < length && step < rest.size() && (static_cast<unsigned char>(rest[step]) & 0xC0) == 0x80) ++step;
+  return step;
 }
 
 // Converts `in` with `h`; at an unconvertible or incomplete sequence appends
-// `replacement` and goes on after `skip(bytes)` of input.
+// `replacement` and goes on after `skip(rest of input)` bytes.
 template <typename Skip>
 std::string convert(iconv_t h, std::string_view in, std::string_view replacement, Skip skip) {
   iconv(h, nullptr, nullptr, nullptr, nullptr);
@@ -45,7 +48,7 @@ std::string convert(iconv_t h, std::string_view in, std::string_view replacement
     if (errno == E2BIG) continue;
     // EILSEQ or EINVAL (cut off at the end): replace and step over it.
     out += replacement;
-    const std::size_t step = std::min(srcLeft, skip(static_cast<unsigned char>(*src)));
+    const std::size_t step = std::min(srcLeft, std::max<std::size_t>(1, skip(std::string_view(src, srcLeft))));
     src += step;
     srcLeft -= step;
   }
@@ -78,12 +81,12 @@ IconvCodePage::~IconvCodePage() {
 std::string IconvCodePage::toUtf8(std::string_view ansi) {
   std::lock_guard lock(mutex_);
   // A byte the code page does not define stands alone: step over one byte.
-  return convert(asIconv(toUtf8_), ansi, "\xEF\xBF\xBD", [](unsigned char) { return std::size_t{1}; });
+  return convert(asIconv(toUtf8_), ansi, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
 }
 
 std::string IconvCodePage::fromUtf8(std::string_view utf8) {
   std::lock_guard lock(mutex_);
-  return convert(asIconv(fromUtf8_), utf8, "?", utf8Length);
+  return convert(asIconv(fromUtf8_), utf8, "?", utf8Step);
 }
 
 std::string iconvNameOfCodePage(int codePage) {
