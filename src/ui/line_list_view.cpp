@@ -152,7 +152,7 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   addListener(list_.onSortStateChanged, [this] { showSortState(); });
   // A re-sort (every 2 s during a batch test) keeps what the user is looking
   // at: the scroll position stays and the focused record stays focused, wherever
-  // it moved. Rows replaced by another area start at the top.
+  // it moved.
   addListener(list_.onAboutToReset, [this] {
     keptScroll_ = list_.reordering() ? std::optional<QPoint>(QPoint(horizontalScrollBar()->value(),
                                                                       verticalScrollBar()->value()))
@@ -160,7 +160,6 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   });
   addListener(list_.onReset, [this] {
     if (!keptScroll_) {
-      scrollToTop();
       showFocusedRow();
       return;
     }

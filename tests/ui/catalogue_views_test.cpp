@@ -139,11 +139,6 @@ TEST_F(CatalogueViewsTest, ResortKeepsTheScrollPositionAndTheFocusedLine) {
   EXPECT_EQ(list.focused(), focused);
   EXPECT_EQ(view.currentIndex().row(), list.indexOf(focused));
   EXPECT_NE(list.indexOf(focused), visibleRow);
-
-  // Another area's rows start at the top.
-  form.areaTitleClick(0);
-  QApplication::processEvents();
-  EXPECT_EQ(view.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(CatalogueViewsTest, FrameBarShowsTitlesAndForwardsClicks) {
