@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ref_node.h"
+#include "platform/posix/iconv_code_page.h"
 #include "platform/text_file.h"
 
 namespace zq::refnode {
@@ -61,6 +62,8 @@ std::optional<NodeConfig> NodeConfig::parse(const std::string& jsonText, std::st
     c.announce = text(j, "announce", c.announce);
     c.vpnuser = text(j, "vpnuser", c.vpnuser);
     c.vpnpass = text(j, "vpnpass", c.vpnpass);
+    c.codepage = text(j, "codepage", c.codepage);
+    IconvCodePage known(c.codepage);  // throws for a name iconv does not know
     if (j.contains("accounts")) {
       for (const auto& [name, a] : j.at("accounts").items()) {
         Account account;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/posix/iconv_code_page.h"
 #include "service/digests.h"
 #include "service/endpoints.h"
 #include "service/scramble.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr const char* kText = "text/plain; charset=utf-8";  // ASCII-only answers
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
@@ -69,18 +70,26 @@ std::pair<std::string, std::string> endpointOf(const std::string& path) {
   return {name, suffix};
 }
 
-std::string page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+std::string page(const std::string& title, const std::string& body, const std::string& charset) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"" + charset + "\"><title>" + title +
          "</title></head>\n<body style=\"margin:0;font-family:sans-serif\">\n" + body + "\n</body></html>\n";
 }
 
 }  // namespace
 
 struct RefNode::Impl {
-  Impl(NodeConfig c, DeploymentSettings d) : config(std::move(c)), deployment(std::move(d)) {}
+  Impl(NodeConfig c, DeploymentSettings d)
+      : config(std::move(c)),
+        deployment(std::move(d)),
+        codePage(config.codepage),
+        textType("text/plain; charset=" + config.codepage),
+        htmlType("text/html; charset=" + config.codepage) {}
 
   NodeConfig config;
   DeploymentSettings deployment;
+  IconvCodePage codePage;  // replies out, forms and queries in
+  std::string textType;
+  std::string htmlType;
   httplib::Server server;
   std::thread thread;
   int boundPort = 0;
@@ -154,6 +163,11 @@ struct RefNode::Impl {
     return false;
   }
 
+  Fields fromCodePage(Fields fields) {
+    for (auto& [name, value] : fields) value = codePage.toUtf8(value);
+    return fields;
+  }
+
   const Account* account(const std::string& user) const {
     auto it = config.accounts.find(user);
     return it == config.accounts.end() ? nullptr : &it->second;
@@ -170,8 +184,10 @@ struct RefNode::Impl {
     for (const Area& area : config.areas) {
       out += "[" + areaName(area, suffix) + "]\r\n";
       for (const Line& line : area.lines) {
+        // A line without a mode has no "|" in its protocol field.
+        const std::string protocol = line.mode.empty() ? line.l2tpstatus : line.l2tpstatus + "|" + line.mode;
         out += line.name + "=" + encodelineaddr(line.server, deployment) + "," + line.onlinerate + "," + line.marknum +
-               "," + line.l2tpstatus + "|" + line.mode + "," + line.modekey + "\r\n";
+               "," + protocol + "," + line.modekey + "\r\n";
       }
     }
     return out;
@@ -192,9 +208,9 @@ struct RefNode::Impl {
     return a->text;
   }
 
-  std::string vpnlist(const httplib::Request& req, const std::string& suffix) const {
+  std::string vpnlist(const httplib::Request& req, const std::string& suffix) {
     std::size_t q = req.target.find('?');
-    Fields query = parsePairs(q == std::string::npos ? "" : std::string_view(req.target).substr(q + 1));
+    Fields query = fromCodePage(parsePairs(q == std::string::npos ? "" : std::string_view(req.target).substr(q + 1)));
     const std::string user = fieldOf(query, "viewuser");
     const Account* a = account(user);
     if (!a || viewstrof(user, a->password) != fieldOf(query, "viewstr")) return "";
@@ -232,13 +248,13 @@ struct RefNode::Impl {
     if (behaviour == "own") return deployment.markerOwnCredentials;
     if (behaviour == "second") {
       const std::string name = found && !found->vpnuser.empty() ? found->vpnuser : user;
-      const std::string encoded = base64encode(base64encode(name));
+      const std::string encoded = base64encode(base64encode(codePage.fromUtf8(name)));
       return encoded + deployment.separatorSecond + encoded;
     }
     if (behaviour == "empty") return "";
     if (behaviour == "garbage") return "<html><body>garbage</body></html>";
-    return base64encode(base64encode(vpnuser)) + deployment.separatorFirst +
-           encodecredential(vpnpass, deployment, ++issued);
+    return base64encode(base64encode(codePage.fromUtf8(vpnuser))) + deployment.separatorFirst +
+           encodecredential(codePage.fromUtf8(vpnpass), deployment, ++issued);
   }
 
   std::string passwordchange(const Fields& form) {
@@ -254,7 +270,7 @@ struct RefNode::Impl {
     auto [endpoint, suffix] = endpointOf(req.path);
     const bool isPage = endpoint.empty();
     const bool form = req.method == "POST";
-    Fields fields = form ? parsePairs(req.body) : Fields{};
+    Fields fields = form ? fromCodePage(parsePairs(req.body)) : Fields{};
     record(req, isPage ? std::string("pages") : endpoint, fields);
     if (applyFailure(isPage ? "pages" : endpoint, res)) return;
 
@@ -280,31 +296,35 @@ struct RefNode::Impl {
       res.set_content("Not Found", kText);
       return;
     }
-    res.set_content(reply, kText);
+    res.set_content(codePage.fromUtf8(reply), textType);
   }
 
+  // Pages are written in the node's code page and say so, as the service's are.
   void servePage(const httplib::Request& req, httplib::Response& res) {
     const std::string& p = req.path;
+    auto page = [this](const std::string& title, const std::string& body) {
+      return codePage.fromUtf8(refnode::page(title, body, config.codepage));
+    };
     if (p == "/zelqonclient/top.htm") {
       res.set_content(page("ZelQon", "<div style=\"background:#1e6fb8;color:#fff;height:90px;padding:20px\">"
                                      "<h2 style=\"margin:0\">岚鲸动态IP</h2><p>稳定 · 高速 · 多线路</p></div>"),
-                      kHtml);
+                      htmlType);
     } else if (p == "/zelqonclient/maintop.htm") {
       res.set_content(page("ZelQon", "<div style=\"background:#2b84d3;color:#fff;padding:8px\">"
                                      "岚鲸动态IP 官方版 — 新用户首月八折</div>"),
-                      kHtml);
+                      htmlType);
     } else if (p == "/zelqonclient/news.htm") {
       res.set_content(page("News", "<ul style=\"font-size:12px\">"
                                    "<li>2020-05-01 新增日本、新加坡线路</li>"
                                    "<li>2020-04-15 香港智能线路上线</li>"
                                    "<li>2020-03-20 客户端 v2020.5 发布</li></ul>"),
-                      kHtml);
+                      htmlType);
     } else if (p == "/zelqonclient/support.htm") {
-      res.set_content(page("Support", "<h3>在线客服</h3><p>客服工作时间 9:00-23:00</p>"), kHtml);
+      res.set_content(page("Support", "<h3>在线客服</h3><p>客服工作时间 9:00-23:00</p>"), htmlType);
     } else if (p == "/product/index") {
       res.set_content(page("Shop", "<h3>购买续费</h3><ul><li>月卡 30 元</li><li>季卡 80 元</li>"
                                    "<li>年卡 280 元</li></ul>"),
-                      kHtml);
+                      htmlType);
     } else if (p == "/zelqonclient/redirected.htm") {
       res.set_content("redirected", kText);
     } else {

@@ -63,6 +63,9 @@ struct NodeConfig {
   std::string announce;  // host:port of field 2; empty: the node's own address
   std::string vpnuser = "vpnuser01";
   std::string vpnpass = "vpnpass01";
+  // The code page the node answers in and reads forms and queries in (an iconv
+  // name), as the service's Windows hosts do.
+  std::string codepage = "GBK";
   // Endpoint keys: netcheck, usercheck, vpnlist, flushvpnlist, statuscheck,
   // ipcheck, stopcheck, mypass_save, pages.
   std::map<std::string, FailureSwitch> failures;
@@ -101,7 +104,8 @@ class RefNode {
 
   std::vector<RequestRecord> requests() const;
   void clearRequests();
-  // The scrambled INI line list as served for the language variant ("", "_en", "_tw").
+  // The scrambled INI line list for the language variant ("", "_en", "_tw"),
+  // as UTF-8 text (it is served in the node's code page).
   std::string linelist(const std::string& suffix) const;
 
  private:

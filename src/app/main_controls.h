@@ -113,6 +113,7 @@ struct MainControls {
     com_game.setVisible(false);
     rb_lp2p.setChecked(true);
     sCheckBox1.setChecked(true);
+    sCheckBox1.setHint("采用128位强加密，用于增强访问的稳定性和安全性");
     btn_disconn.setEnabled(false);
     btn_zz.setVisible(false);
     shortcutname.setItems({"F6", "F7", "F8", "F9", "F10", "F11", "F12", "HOME", "END"});

@@ -87,19 +87,14 @@ void CatalogueForm::areaTitleClick(int titleIndex) {
   AreaTxt2Change();
 
   // The remembered line counts only in the remembered area.
-  try {
-    const RememberedChoice stored = readRememberedChoice(*ctx_.platform.registry);
-    if (!stored.area.empty() && !isinteger(stored.area)) return;
-    const auto area = rememberedIndex(stored.area);
-    if (area && *area == m_.AreaTxt2.itemIndex()) {
-      const auto line = isinteger(stored.line) ? rememberedIndex(stored.line) : std::nullopt;
-      const bool known = line && *line >= 0 && *line < m_.IPAddrTxt.count();
-      m_.IPAddrTxt.setItemIndex(known ? *line : 0);
-    } else {
-      m_.IPAddrTxt.setItemIndex(0);
-    }
-  } catch (...) {
-    // Key not openable: the line combo keeps its first item.
+  const RememberedChoice stored = readRememberedChoice(*ctx_.platform.registry);
+  const auto rememberedArea = rememberedIndex(stored.area);
+  if (rememberedArea && *rememberedArea == m_.AreaTxt2.itemIndex()) {
+    const auto line = rememberedIndex(stored.line);
+    const bool known = line && *line >= 0 && *line < m_.IPAddrTxt.count();
+    m_.IPAddrTxt.setItemIndex(known ? *line : 0);
+  } else {
+    m_.IPAddrTxt.setItemIndex(0);
   }
 }
 

@@ -86,6 +86,7 @@ void LineList::setSortState(int column, bool ascending) {
 }
 
 void LineList::sort() {
+  reordering_ = true;
   beginReset();
   const int column = sortColumn_;
   const bool asc = ascending_;
@@ -93,6 +94,7 @@ void LineList::sort() {
     return vt1CompareNodes(a.ps, b.ps, column, column, asc);
   });
   endReset();
+  reordering_ = false;
 }
 
 }  // namespace zq

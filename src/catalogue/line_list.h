@@ -68,6 +68,8 @@ class LineList {
   void setSortState(int column, bool ascending);
   // Re-sorts the rows by the header's sort column (see vt1CompareNodes).
   void sort();
+  // True while the reset listeners run for a re-sort: the same rows, reordered.
+  bool reordering() const { return reordering_; }
 
   // The order as the batch worker sees it; safe to call from any thread.
   RowOrder order() const;
@@ -95,6 +97,7 @@ class LineList {
   std::optional<RowId> focused_;
   int sortColumn_ = 1;
   bool ascending_ = true;
+  bool reordering_ = false;
   mutable std::mutex orderMutex_;
   RowOrder order_ = std::make_shared<const std::vector<RowRef>>();
 };

@@ -2,16 +2,24 @@
 
 #include "app/convert.h"
 #include "app/settings_store.h"
+#include "platform/diag_log.h"
 
 namespace zq {
 
 RememberedChoice readRememberedChoice(Registry& registry) {
-  MachineKey key(registry);
-  return RememberedChoice{key.readString("AREACombobox2"), key.readString("IPCombobox2")};
+  // A key that cannot be opened, or a value of the wrong type, must not keep the
+  // areas from being built: its values read as absent.
+  RememberedChoice choice;
+  guardStep("read the remembered area and line", [&] {
+    MachineKey key(registry);
+    choice.area = key.readString("AREACombobox2");
+    choice.line = key.readString("IPCombobox2");
+  });
+  return choice;
 }
 
 std::optional<int> rememberedIndex(const std::string& stored) {
-  if (stored.empty()) return std::nullopt;
+  if (stored.empty() || !isinteger(stored)) return std::nullopt;
   const int v = strtoint(stored);
   if (v == -1) return std::nullopt;
   return v;

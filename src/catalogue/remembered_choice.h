@@ -12,12 +12,12 @@ struct RememberedChoice {
   std::string line;
 };
 
-// Opens (creating when missing) the machine key and reads both values; throws
-// when the key cannot be opened or a value has the wrong type.
+// Opens (creating when missing) the machine key and reads both values. A key
+// that cannot be opened or a value of the wrong type reads as absent (logged).
 RememberedChoice readRememberedChoice(Registry& registry);
 
-// An index held by a stored text: nullopt for "", "-1" (no choice); throws
-// ConvertError for a text that is not a number.
+// An index held by a stored text: nullopt for "", "-1" and a text that is not a
+// number (no choice).
 std::optional<int> rememberedIndex(const std::string& stored);
 
 }  // namespace zq

@@ -166,7 +166,7 @@ void ConnectionForm::connectSequence(bool variant) {
   if (!line) {
     ctx_.dialogs.message(t.pick("No line matches this smart line, please choose another line",
                                 "此智能线路没有可用的线路，请选择其它线路"));
-    unlockControls();
+    endWithoutDial();
     return;
   }
   const std::string server = line->serverAddress;
@@ -226,11 +226,7 @@ void ConnectionForm::connectSequence(bool variant) {
   MainTimers& timers = ctx_.timers;
   if (rc != 0) {
     setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc) + "-" + ras_.dialer.StatusStr(), false);
-    unlockControls();
-    timers.rast12.setEnabled(false);
-    timers.statuscheck.setEnabled(false);
-    conn_.vpnconnected = false;
-    hangupentry();
+    endWithoutDial();
     return;
   }
 
@@ -248,6 +244,15 @@ void ConnectionForm::connectSequence(bool variant) {
   }
 }
 
+// The attempt ends before any dial is running: controls back, nothing left ticking.
+void ConnectionForm::endWithoutDial() {
+  unlockControls();
+  ctx_.timers.rast12.setEnabled(false);
+  ctx_.timers.statuscheck.setEnabled(false);
+  conn_.vpnconnected = false;
+  hangupentry();
+}
+
 bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const std::string& marknum) {
   const Session& s = ctx_.session;
   const Texts& t = ctx_.texts;
@@ -262,7 +267,7 @@ bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const 
   std::string reply = requests_.ipcheck(s.mainhost, serverAddress, s.loginuser, s.loginpass,
                                         checkcodeof(s.checkdigesta, s.checkdigestb, d));
   ctx_.scheduler.processMessages();
-  IpcheckCredentials r = readipcheckreply(reply, d, s.loginuser, s.loginpass);
+  IpcheckCredentials r = readipcheckreply(reply, d, s.loginuser, s.loginpass, *ctx_.platform.codePage);
   if (r.kind == IpcheckCredentials::Kind::Empty) {
     btn_disconnClick();
     setStatus(t.pick("network quality is poor, please try connecting again or try again later",

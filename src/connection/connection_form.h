@@ -61,6 +61,7 @@ class ConnectionForm {
   enum class ReportResult { NotConnected, Failed, Sent };
 
   void connectSequence(bool variant);
+  void endWithoutDial();
   bool resolveCredentials(const std::string& serverAddress, const std::string& marknum);
   void successActions();
   void failureActions();

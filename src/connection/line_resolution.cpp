@@ -67,6 +67,7 @@ std::vector<std::string> readDelimitedList(std::string_view text, char delimiter
 }
 
 std::string protocolCode(const std::string& piece) {
+  if (piece.empty()) return std::string();  // an entry without a protocol piece
   int code = strtoint(piece);
   return code >= 1 && code <= 3 ? std::to_string(code) : std::string();
 }
@@ -96,7 +97,8 @@ std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const In
 std::optional<ResolvedLine> resolveLine(const std::string& value, const IniDocument& catalogue,
                                         const ServerAddressDecoder& decodelineaddr, std::mt19937& random) {
   LineFields f = readFields(value);
-  int mode = strtoint(f.mode);
+  // A line without a mode (field 3 without "|", or no field 3) is a plain line.
+  const int mode = f.mode.empty() ? 0 : strtoint(f.mode);
   if (mode != 2 || f.modekey.empty())
     return ResolvedLine{decodelineaddr(f.address), f.marknum, protocolCode(f.protocol)};
 

@@ -27,8 +27,8 @@ struct ResolvedLine {
 // a delimiter at the very end adds an empty item.
 std::vector<std::string> readDelimitedList(std::string_view text, char delimiter);
 
-// "1", "2", "3" for those numbers, "" for any other number; a text that is not a
-// number throws ConvertError.
+// "1", "2", "3" for those numbers, "" for any other number and for an empty
+// piece; a non-empty text that is not a number throws ConvertError.
 std::string protocolCode(const std::string& piece);
 
 // Every member of a composite line: one per matching alternative of the key, so
@@ -38,7 +38,8 @@ std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const In
                                               const ServerAddressDecoder& decodelineaddr);
 
 // Resolves a catalogue value. nullopt: a composite line without any member.
-// A `mode` or protocol piece that is not a number throws ConvertError.
+// An empty `mode` reads as a plain line; a non-empty `mode` or protocol piece
+// that is not a number throws ConvertError.
 std::optional<ResolvedLine> resolveLine(const std::string& value, const IniDocument& catalogue,
                                         const ServerAddressDecoder& decodelineaddr, std::mt19937& random);
 

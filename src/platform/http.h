@@ -26,6 +26,7 @@ struct HttpResponse {
   int status = 0;    // HTTP status, 0 when none was received
   std::string body;  // raw body bytes
   std::string error; // what went wrong, for diagnostics only
+  std::string contentType;  // the Content-Type header of the answer, "" when none
 };
 
 class HttpClient {

@@ -5,6 +5,7 @@
 // that need them, in this folder.
 #include "platform/browser_cleanup.h"
 #include "platform/char_mapping.h"
+#include "platform/code_page.h"
 #include "platform/data_protection.h"
 #include "platform/desktop.h"
 #include "platform/host_resolver.h"
@@ -35,6 +36,7 @@ struct Platform {
   HotKeys* hotKeys = nullptr;
   UrlCache* urlCache = nullptr;
   ShellFiles* shellFiles = nullptr;
+  CodePage* codePage = nullptr;  // the system ANSI code page the service speaks
 };
 
 }  // namespace zq

@@ -50,13 +50,14 @@ std::string linelistpath(int langindex, std::string_view viewstr, std::string_vi
   return path;
 }
 
-std::string downloadlinelist(HttpClient& http, const Session& session, std::string_view user) {
-  return httpget(http, serviceurl(session.mainhost, linelistpath(session.langindex, session.viewstr, user, false)));
+std::string downloadlinelist(HttpClient& http, CodePage& codePage, const Session& session, std::string_view user) {
+  return httpget(http, serviceurl(session.mainhost, linelistpath(session.langindex, session.viewstr,
+                                                                 codePage.fromUtf8(user), false)));
 }
 
-std::string refreshlinelist(HttpClient& http, const Session& session) {
-  return httpget(http,
-                 serviceurl(session.mainhost, linelistpath(session.langindex, session.viewstr, session.loginuser, true)));
+std::string refreshlinelist(HttpClient& http, CodePage& codePage, const Session& session) {
+  return httpget(http, serviceurl(session.mainhost, linelistpath(session.langindex, session.viewstr,
+                                                                 codePage.fromUtf8(session.loginuser), true)));
 }
 
 FormFields statusreportfields(const StatusReportFields& f) {
@@ -107,7 +108,7 @@ std::string ipcheck(HttpClient& http, std::string_view mainhost, std::string_vie
 }
 
 IpcheckCredentials readipcheckreply(std::string_view reply, const DeploymentSettings& deployment,
-                                    std::string_view loginuser, std::string_view loginpass) {
+                                    std::string_view loginuser, std::string_view loginpass, CodePage& codePage) {
   IpcheckCredentials out;
   if (reply.empty()) return out;
   if (reply == deployment.markerOwnCredentials) {
@@ -120,14 +121,14 @@ IpcheckCredentials readipcheckreply(std::string_view reply, const DeploymentSett
   auto first = splitfields(reply, deployment.separatorFirst);
   if (!first[1].empty()) {
     out.kind = IpcheckCredentials::Kind::Issued;
-    out.username = base64decode(base64decode(first[0]));
-    out.password = decodecredential(first[1], deployment);
+    out.username = codePage.toUtf8(base64decode(base64decode(first[0])));
+    out.password = codePage.toUtf8(decodecredential(first[1], deployment));
     out.owncredentials = false;
     return out;
   }
   auto second = splitfields(reply, deployment.separatorSecond);
   out.kind = IpcheckCredentials::Kind::SecondSeparator;
-  out.username = base64decode(base64decode(second[1]));
+  out.username = codePage.toUtf8(base64decode(base64decode(second[1])));
   out.password = loginpass;
   out.owncredentials = true;
   return out;

@@ -7,6 +7,7 @@
 
 #include "app/deployment.h"
 #include "app/session.h"
+#include "platform/code_page.h"
 #include "platform/http.h"
 #include "service/requests.h"
 
@@ -42,11 +43,12 @@ std::string accountcheck(HttpClient& http, Session& session, std::string_view us
 // --- Line list ------------------------------------------------------------------
 
 // Path and query of the line list; `refresh` picks the "flush" variant. The user
-// name is URL-encoded (letters and digits stay as they are).
+// name is URL-encoded byte by byte (letters and digits stay as they are).
 std::string linelistpath(int langindex, std::string_view viewstr, std::string_view user, bool refresh);
-// Body of the login download / the refresh ("" on failure).
-std::string downloadlinelist(HttpClient& http, const Session& session, std::string_view user);
-std::string refreshlinelist(HttpClient& http, const Session& session);
+// Body of the login download / the refresh ("" on failure). The user name goes
+// into the query in the service's code page, like a form value.
+std::string downloadlinelist(HttpClient& http, CodePage& codePage, const Session& session, std::string_view user);
+std::string refreshlinelist(HttpClient& http, CodePage& codePage, const Session& session);
 
 // --- Online status report -----------------------------------------------------------
 
@@ -95,8 +97,10 @@ struct IpcheckCredentials {
   std::string password;
   bool owncredentials = false;
 };
+// The issued user name and password are decoded to text in the service's code
+// page and converted with `codePage` to UTF-8.
 IpcheckCredentials readipcheckreply(std::string_view reply, const DeploymentSettings& deployment,
-                                    std::string_view loginuser, std::string_view loginpass);
+                                    std::string_view loginuser, std::string_view loginpass, CodePage& codePage);
 
 // --- Password change -----------------------------------------------------------------
 

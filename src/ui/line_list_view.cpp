@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
 
 #include "app/convert.h"
@@ -124,6 +126,8 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   });
   connect(this, &QAbstractItemView::clicked, this, [this] { run([this] { form_.vt1Click(); }); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { run([this] { form_.vt1DblClick(); }); });
+  // A click below the last row (where Qt reports no click) ends the focus and
+  // runs the handler too: it selects the first line.
 
   linemenu_ = new QMenu(this);
   struct Item {
@@ -146,7 +150,29 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
           [this](const QPoint& pos) { linemenu_->popup(viewport()->mapToGlobal(pos)); });
 
   addListener(list_.onSortStateChanged, [this] { showSortState(); });
-  addListener(list_.onReset, [this] { showFocusedRow(); });
+  // A re-sort (every 2 s during a batch test) keeps what the user is looking
+  // at: the scroll position stays and the focused record stays focused, wherever
+  // it moved.
+  addListener(list_.onAboutToReset, [this] {
+    keptScroll_ = list_.reordering() ? std::optional<QPoint>(QPoint(horizontalScrollBar()->value(),
+                                                                      verticalScrollBar()->value()))
+                                     : std::nullopt;
+  });
+  addListener(list_.onReset, [this] {
+    if (!keptScroll_) {
+      showFocusedRow();
+      return;
+    }
+    const QPoint kept = *keptScroll_;
+    keptScroll_.reset();
+    const bool autoScrolling = hasAutoScroll();
+    setAutoScroll(false);
+    showFocusedRow();
+    setAutoScroll(autoScrolling);
+    executeDelayedItemsLayout();
+    horizontalScrollBar()->setValue(kept.x());
+    verticalScrollBar()->setValue(kept.y());
+  });
   addListener(list_.onFocusChanged, [this] { showFocusedRow(); });
   showSortState();
 }
@@ -168,6 +194,13 @@ void LineListView::showFocusedRow() {
   }
   syncing_ = false;
   viewport()->update();
+}
+
+void LineListView::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton || indexAt(event->position().toPoint()).isValid()) return;
+  list_.setFocusedIndex(-1);
+  run([this] { form_.vt1Click(); });
 }
 
 void LineListView::keyPressEvent(QKeyEvent* event) {

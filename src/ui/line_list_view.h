@@ -4,7 +4,9 @@
 // clicks and the context menu `linemenu` to the CatalogueForm's handlers.
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
+#include <QPoint>
 #include <QTableView>
+#include <optional>
 
 #include "app/dialogs.h"
 #include "app/main_controls.h"
@@ -57,6 +59,7 @@ class LineListView : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void showSortState();
@@ -69,6 +72,7 @@ class LineListView : public QTableView {
   LineListModel* model_;
   QMenu* linemenu_;
   bool syncing_ = false;
+  std::optional<QPoint> keptScroll_;  // during a re-sort
 };
 
 }  // namespace zq

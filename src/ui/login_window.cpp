@@ -40,7 +40,7 @@ LoginWindow::~LoginWindow() = default;
 
 void LoginWindow::build() {
   setFixedSize(420, 330);
-  wb1 = new WebView(pageHttp_, this);
+  wb1 = new WebView(pageHttp_, this, ctx_.platform.codePage);
   wb1->setFixedHeight(90);
 
   sGroupBox1 = new QGroupBox(this);

@@ -29,6 +29,7 @@
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/log_file.h"
+#include "ui/desktop_url_opener.h"
 #include "ui/login_window.h"
 #include "ui/hotkey_forwarder.h"
 #include "ui/main_window.h"
@@ -119,6 +120,8 @@ int main(int argc, char* argv[]) {
   zq::Platform platform = sim->platform();
   zq::CurlHttpClient http;
   platform.http = &http;
+  zq::DesktopUrlOpener browser(*platform.urlOpener);  // shop, support, update: the real browser too
+  platform.urlOpener = &browser;
 
   zq::AppContext* context = nullptr;
   zq::QtDialogs dialogs([&context] { return context ? context->appTitle() : std::string(kAppTitle); });
@@ -129,11 +132,11 @@ int main(int argc, char* argv[]) {
   auto setAppTitle = [](const std::string& title) { QApplication::setApplicationName(q(title)); };
   auto runLogin = [&] {
     if (!options->autoLogin) {
-      zq::runLoginWindow(ctx, zq::LoginRequests::over(http), http, setAppTitle);
+      zq::runLoginWindow(ctx, zq::LoginRequests::over(http, *platform.codePage), http, setAppTitle);
       return;
     }
     // Test aid: the login window with the credentials typed in, logging in by itself.
-    zq::LoginWindow login(ctx, zq::LoginRequests::over(http), http, setAppTitle);
+    zq::LoginWindow login(ctx, zq::LoginRequests::over(http, *platform.codePage), http, setAppTitle);
     login.form().controls.edt_user.setText(options->autoLogin->first);
     login.form().controls.edt_pass.setText(options->autoLogin->second);
     QTimer::singleShot(800, &login, [&] { zq::runHandler(dialogs, [&] { login.form().btn_loginClick(); }); });
@@ -141,7 +144,8 @@ int main(int argc, char* argv[]) {
   };
 
   // The route sets beside the deployment settings; the file is in the system code page.
-  const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath));
+  const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath),
+                               [&platform](std::string_view text) { return platform.codePage->toUtf8(text); });
   zq::offerRouteTypes(ctx.main, routeStore);
   zq::NetworkSteps network(ctx, routeStore);
   zq::OptionSteps optionSteps(ctx, network.dns.choice, [&network] { network.dns.chooseDefaultDns(); });

@@ -73,7 +73,7 @@ void MainWindow::build() {
   setCentralWidget(client);
   MainControls& m = ctx_.main;
 
-  web1 = place(new WebView(pageHttp_, client), 0, 1, 790, 75);
+  web1 = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 0, 1, 790, 75);
   bindWebView(form().web1, web1);
 
   sb = place(new FrameBarView(m.sb, [this](int title) { parts_->catalogue.areaTitleClick(title); }, ctx_.dialogs,
@@ -105,7 +105,7 @@ void MainWindow::build() {
 
   buildOptionGroup(client);
 
-  web2 = place(new WebView(pageHttp_, client), 488, 272, 300, 293);
+  web2 = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 488, 272, 300, 293);
   bindWebView(form().web2, web2);
 
   buildBottomPanel(client);

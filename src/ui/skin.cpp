@@ -1,5 +1,7 @@
 #include "ui/skin.h"
 
+#include "ui/hint_timing.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -82,6 +84,7 @@ void applySkin(QApplication& app) {
   font.setPixelSize(12);
   app.setFont(font);
   app.setStyleSheet(QString::fromLatin1(skinStyleSheet()));
+  applyHintTiming(app);
 }
 
 }  // namespace zq

@@ -1,7 +1,10 @@
 #include "ui/web_view.h"
 
+#include "service/page_charset.h"
+
 #include <QApplication>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,6 +26,31 @@ class PageBrowser : public QTextBrowser {
   QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
+// Fetches still running when their view goes. Closing a window never waits for
+// a page host that does not answer: the fetch ends by its own time-out, its page
+// is dropped, and the thread is joined when the program ends.
+class LateFetches {
+ public:
+  static LateFetches& instance() {
+    static LateFetches fetches;
+    return fetches;
+  }
+  void adopt(std::vector<std::thread>& threads) {
+    std::lock_guard lock(mutex_);
+    for (std::thread& t : threads)
+      if (t.joinable()) threads_.push_back(std::move(t));
+    threads.clear();
+  }
+  ~LateFetches() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+};
+
 bool isWebUrl(const QUrl& url) {
   return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
@@ -31,16 +59,18 @@ bool isWebUrl(const QUrl& url) {
 
 struct WebView::Impl {
   HttpClient& http;
+  CodePage* pageCodePage = nullptr;
   PageBrowser* browser = nullptr;
 #ifdef ZQ_HAVE_WEBENGINE
   QWebEngineView* engine = nullptr;
 #endif
   std::uint64_t generation = 0;
   std::vector<std::thread> fetches;
-  explicit Impl(HttpClient& h) : http(h) {}
+  Impl(HttpClient& h, CodePage* c) : http(h), pageCodePage(c) {}
 };
 
-WebView::WebView(HttpClient& http, QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(http)) {
+WebView::WebView(HttpClient& http, QWidget* parent, CodePage* pageCodePage)
+    : QWidget(parent), impl_(std::make_unique<Impl>(http, pageCodePage)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 #ifdef ZQ_HAVE_WEBENGINE
@@ -61,9 +91,19 @@ WebView::WebView(HttpClient& http, QWidget* parent) : QWidget(parent), impl_(std
 #endif
 }
 
-WebView::~WebView() {
-  for (std::thread& t : impl_->fetches)
-    if (t.joinable()) t.join();
+WebView::~WebView() { LateFetches::instance().adopt(impl_->fetches); }
+
+QString WebView::pageText(const HttpResponse& response, CodePage* pageCodePage) {
+  const std::string charset = declaredCharset(response.contentType, response.body);
+  if (isUtf8Charset(charset) || (charset.empty() && !pageCodePage))
+    return QString::fromUtf8(response.body.data(), qsizetype(response.body.size()));
+  if (!charset.empty()) {
+    QStringDecoder decoder(charset.c_str());
+    if (decoder.isValid()) return decoder.decode(QByteArrayView(response.body.data(), qsizetype(response.body.size())));
+    if (!pageCodePage) return QString::fromUtf8(response.body.data(), qsizetype(response.body.size()));
+  }
+  const std::string text = pageCodePage->toUtf8(response.body);
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QString WebView::shownText() const { return impl_->browser ? impl_->browser->toPlainText() : QString(); }
@@ -99,7 +139,7 @@ void WebView::navigate(const std::string& url) {
         [self, generation, response] {
           if (!self || generation != self->impl_->generation) return;
           if (response.ok) {
-            self->impl_->browser->setHtml(QString::fromUtf8(response.body.data(), int(response.body.size())));
+            self->impl_->browser->setHtml(pageText(response, self->impl_->pageCodePage));
           }
           emit self->loaded(response.ok);
         },

@@ -128,7 +128,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   context = &ctx;
 
   auto runLogin = [&] {
-    zq::winui::LoginView login(ctx, zq::LoginRequests::over(http), http, {});
+    zq::winui::LoginView login(ctx, zq::LoginRequests::over(http, *platform.codePage), http, {});
     if (options->autoLogin) {
       // Test aid: the login window with the credentials typed in, logging in by itself.
       login.form().controls.edt_user.setText(options->autoLogin->first);
@@ -140,7 +140,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   };
 
   // The route sets beside the deployment settings; the file is in the system code page.
-  const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath));
+  const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath),
+                               [&platform](std::string_view text) { return platform.codePage->toUtf8(text); });
   zq::offerRouteTypes(ctx.main, routeStore);
   zq::NetworkSteps network(ctx, routeStore);
   zq::OptionSteps optionSteps(ctx, network.dns.choice, [&network] { network.dns.chooseDefaultDns(); });

@@ -138,6 +138,8 @@ TEST_F(CatalogueFormTest, RemembersAreaAndLine) {
       {"9", "1", 0, 0},   // the catalogue lost that area: first area, first line
       {"-4", "1", 0, 0},
       {"2", "40", 2, 0},  // the area lost that line: its first line
+      {"abc", "1", 0, 0},  // not numbers: no choice
+      {"2", "x", 2, 0},
   };
   for (const auto& c : cases) {
     test::CatalogueWorld world;
@@ -175,18 +177,18 @@ TEST_F(CatalogueFormTest, RememberedLineOnlyInTheRememberedArea) {
   EXPECT_EQ(m.linelabel.text(), "");
 }
 
-TEST_F(CatalogueFormTest, UnreadableRememberedChoice) {
-  w.registry.remember("AREACombobox2", "abc");
-  EXPECT_THROW(form.loadAreas(), ConvertError);  // first show falls back itself
-
+TEST_F(CatalogueFormTest, UnopenableMachineKeyStillBuildsTheAreas) {
   test::CatalogueWorld locked;
   locked.setCatalogue(kCatalogue);
   LineList lines;
   CatalogueForm f(locked.ctx, lines, locked.clipboard, {.decodeAddress = test::fakeDecode});
+  locked.registry.remember("AREACombobox2", "2");
   locked.registry.failAll = true;
-  EXPECT_ANY_THROW(f.loadAreas());
-  f.reloadAreasKeepArea(2);
-  f.areaTitleClick(2);  // the key cannot be read: the first line stays selected
+  f.loadAreas();  // the values read as absent: first area, first line
+  EXPECT_EQ(locked.ctx.main.sb.titles().size(), 4u);
+  EXPECT_EQ(f._zz, 0);
+  EXPECT_EQ(locked.ctx.main.AreaTxt2.itemIndex(), 0);
+  f.areaTitleClick(2);
   EXPECT_EQ(locked.ctx.main.IPAddrTxt.text(), "US-01");
   EXPECT_EQ(lines.count(), 6);
 }

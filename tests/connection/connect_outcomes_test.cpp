@@ -183,16 +183,36 @@ TEST(ConnectSequence, BadModeNumberStopsWithTheConversionError) {
   EXPECT_TRUE(f.locked());
 }
 
+TEST(ConnectSequence, LinesWithoutAModeDial) {
+  for (const char* protocol : {",1", ",1|", ""}) {
+    SCOPED_TRACE(protocol);
+    ConnectionFixture f;
+    f.setCatalogue({{"HK-01", encodelineaddr(ConnectionFixture::kGood, f.deployment()) + ",98%,1" + protocol}});
+    f.form->btn_connClick();
+    EXPECT_TRUE(f.timers().dialupstatus.enabled());
+    EXPECT_EQ(f.ras->editor.props.localPhoneNumber, ConnectionFixture::kGood);
+    if (*protocol) {  // mode one over PPTP: the simulated server accepts it
+      f.advance(3000);
+      EXPECT_EQ(f.status(), "Connected");
+    }
+  }
+}
+
 TEST(ConnectSequence, CompositeLineWithoutMembersEndsUnlocked) {
   ConnectionFixture f;
   f.setCatalogue({{"智能", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "2", "JP")},
                   {"HK-01", lineValue(f.deployment(), ConnectionFixture::kGood, "1")}});
+  // Left over from an earlier connection: the failed attempt stops them too.
+  f.timers().rast12.setEnabled(true);
+  f.timers().statuscheck.setEnabled(true);
   f.form->btn_connClick();
   ASSERT_EQ(f.dialogs.messages.size(), 1u);
   EXPECT_EQ(f.dialogs.messages[0], "No line matches this smart line, please choose another line");
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.timers().dialupstatus.enabled());
-  EXPECT_EQ(f.faulty.deletes, 2);  // only the hang-up before the attempt ran
+  EXPECT_FALSE(f.timers().rast12.enabled());
+  EXPECT_FALSE(f.timers().statuscheck.enabled());
+  EXPECT_EQ(f.faulty.deletes, 4);  // the hang-up before the attempt and the one ending it
 }
 
 TEST(ConnectSequence, CompositeLineDialsAMember) {
@@ -234,6 +254,106 @@ TEST(ConnectSequence, FailureWithAutoChangeStartsTheNextLineAtOnce) {
   EXPECT_EQ(f.steps.count("autochangeline"), 1);
   EXPECT_TRUE(f.timers().autochangeline.enabled());
   EXPECT_EQ(f.timers().autochangeline.interval(), 70000);
+}
+
+TEST(ConnectSequence, LateConfirmationWithAutoChangeStartsALineChangeAtOnce) {
+  ConnectionFixture f;
+  f.ctx->main.aclcheck.setChecked(true);
+  f.ctx->main.acltime.setText("60");
+  f.form->btn_connClick();
+  f.timers().dialupstatus.setEnabled(false);  // as if its ticks had been missed
+  f.advance(14000);  // the check confirms, waits its second and changes the line
+  EXPECT_TRUE(f.form->session().vpnconnected);
+  EXPECT_EQ(f.steps.count("autochangeline"), 1);
+  EXPECT_TRUE(f.timers().autochangeline.enabled());
+  EXPECT_EQ(f.timers().autochangeline.interval(), 70000);
+}
+
+TEST(ConnectSequence, L2tpCheckAndDeviceByProtocolChoice) {
+  struct Case {
+    bool modeTwo;            // rb_lp2p checked (else rb_pptp)
+    const char* l2tpstatus;  // "" : a line without the protocol piece
+    bool checkRuns;
+    bool pptpWhenCheckOpens;
+  } cases[] = {
+      {false, "1", false, true}, {true, "1", true, false},  {false, "2", false, true}, {true, "2", false, true},
+      {false, "3", true, false}, {true, "3", true, false},  {false, "", false, false}, {true, "", false, false},
+  };
+  for (const auto& c : cases) {
+    for (bool opens : {true, false}) {
+      SCOPED_TRACE(std::string(c.modeTwo ? "lp2p " : "pptp ") + "'" + c.l2tpstatus + "'" +
+                   (opens ? " opens" : " cannot open"));
+      ConnectionFixture f;
+      const std::string value = *c.l2tpstatus
+                                    ? lineValue(f.deployment(), ConnectionFixture::kGood, "1", c.l2tpstatus)
+                                    : encodelineaddr(ConnectionFixture::kGood, f.deployment()) + ",98%,1";
+      f.setCatalogue({{"HK-01", value}});
+      f.ctx->main.rb_lp2p.setChecked(c.modeTwo);
+      f.ctx->main.rb_pptp.setChecked(!c.modeTwo);
+      f.steps.l2tpAvailable = opens;
+      f.form->btn_connClick();
+      EXPECT_EQ(f.steps.count("l2tpCheck"), c.checkRuns ? 1 : 0);
+      const bool pptp = c.pptpWhenCheckOpens || (c.checkRuns && !opens);
+      EXPECT_EQ(f.ras->editor.props.deviceName, pptp ? "WAN Miniport (PPTP)" : "WAN Miniport (L2TP)");
+      EXPECT_EQ(f.ras->editor.props.vpnStrategy, pptp ? VpnStrategy::PptpFirst : VpnStrategy::L2tpOnly);
+      EXPECT_TRUE(f.timers().dialupstatus.enabled());  // the dial started
+    }
+  }
+}
+
+// The network steps around one connection, in order: set up before the dial,
+// the route type's routes and the DNS once connected, released whenever the
+// connection ends.
+TEST(ConnectSequence, NetworkStepsAroundAConnection) {
+  const std::vector<std::string> setUp{"noGlobalRoute", "unlock"};  // a route type, no local lock
+  auto withRouteType = [](ConnectionFixture& f) {
+    f.ctx->main.routetype.setItems({"全局", "游戏"});
+    f.ctx->main.routetype.setItemIndex(1);
+  };
+  auto connected = [](const std::vector<std::string>& before) {
+    std::vector<std::string> calls = before;
+    calls.insert(calls.end(), {"routes:游戏", "vpnDns"});
+    return calls;
+  };
+  {
+    SCOPED_TRACE("failed dial");
+    ConnectionFixture f;
+    withRouteType(f);
+    f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
+    f.form->btn_connClick();
+    EXPECT_EQ(f.steps.calls, setUp);
+    f.advance(3000);
+    auto expected = setUp;
+    expected.push_back("release");
+    EXPECT_EQ(f.steps.calls, expected);
+  }
+  {
+    SCOPED_TRACE("drop");
+    ConnectionFixture f;
+    withRouteType(f);
+    f.form->btn_connClick();
+    f.advance(3000);
+    EXPECT_EQ(f.steps.calls, connected(setUp));
+    f.simRas().dropConnection(f.form->session().connhandle);
+    f.advance(20000);
+    auto expected = connected(setUp);
+    expected.push_back("release");
+    // The drop check repeats until the user acts; each round releases again.
+    ASSERT_GE(f.steps.calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(f.steps.calls.begin(), f.steps.calls.begin() + expected.size()), expected);
+    EXPECT_EQ(f.steps.count("release"), int(f.steps.calls.size() - expected.size()) + 1);
+  }
+  {
+    SCOPED_TRACE("disconnect");
+    ConnectionFixture f;
+    withRouteType(f);
+    f.form->btn_connClick();
+    f.advance(3000);
+    f.form->btn_disconnClick();
+    auto expected = connected(setUp);
+    expected.push_back("release");
+    EXPECT_EQ(f.steps.calls, expected);
+  }
 }
 
 TEST(ConnectSequence, ConnectionConfirmedOnlyByTheLateCheck) {

@@ -20,6 +20,7 @@
 #include "platform/sim/sim_ras.h"
 #include "platform/virtual_scheduler.h"
 #include "ref_node.h"
+#include "service/code_page_http.h"
 #include "service/digests.h"
 #include "service/scramble.h"
 #include "support/demo_files.h"
@@ -321,7 +322,8 @@ class ConnectionFixture {
   Platform platform_;
   DeploymentSettings deployment_;
   CurlHttpClient curl_;
-  HttpConnectionRequests httpRequests_{curl_};
+  CodePageHttp serviceHttp_{curl_, *platform_.codePage};
+  HttpConnectionRequests httpRequests_{serviceHttp_};
 
  public:
   RecordingDialogs dialogs;

@@ -95,7 +95,7 @@ TEST(ResolveLine, SingleAndCompositeLines) {
   // Protocol numbers other than 1..3 leave the code empty.
   EXPECT_EQ(resolveLine("10.0.0.5,9%,7,4|1,", cat, plain, random)->l2tpstatus, "");
   EXPECT_THROW(resolveLine("10.0.0.5,9%,7,x|1,", cat, plain, random), ConvertError);
-  EXPECT_THROW(resolveLine("10.0.0.5,9%,7,1|,", cat, plain, random), ConvertError);
+  EXPECT_THROW(resolveLine("10.0.0.5,9%,7,1|x,", cat, plain, random), ConvertError);
   EXPECT_FALSE(resolveLine("10.0.0.9,98%,2,1|2,KR", cat, plain, random));
 
   std::map<std::string, int> picks;
@@ -103,6 +103,28 @@ TEST(ResolveLine, SingleAndCompositeLines) {
   EXPECT_EQ(picks.size(), 2u);
   EXPECT_GT(picks["10.0.0.1"], 100);
   EXPECT_GT(picks["10.0.0.2"], 100);
+}
+
+TEST(ResolveLine, LinesWithoutModeOrProtocolArePlainLines) {
+  std::mt19937 random(1);
+  const IniDocument cat = catalogue();
+  struct Case {
+    const char* value;
+    const char* l2tpstatus;
+  } cases[] = {
+      {"10.0.0.5,9%,7,1|,", "1"},   // empty mode
+      {"10.0.0.5,9%,7,3", "3"},     // field 3 without "|"
+      {"10.0.0.5,9%,7,3,HK", "3"},  // a key but no mode: still a plain line
+      {"10.0.0.5,9%,7", ""},        // three fields: no protocol piece either
+      {"10.0.0.5,9%,7,|,", ""},
+  };
+  for (const auto& c : cases) {
+    auto line = resolveLine(c.value, cat, plain, random);
+    ASSERT_TRUE(line) << c.value;
+    EXPECT_EQ(line->serverAddress, "10.0.0.5") << c.value;
+    EXPECT_EQ(line->marknum, "7") << c.value;
+    EXPECT_EQ(line->l2tpstatus, c.l2tpstatus) << c.value;
+  }
 }
 
 TEST(PhonebookEntry, DeviceAndEncryptionTable) {

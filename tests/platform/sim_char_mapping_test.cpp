@@ -15,7 +15,7 @@ TEST(SimCharMapping, MapsCharacterByCharacterKeepingTheLength) {
   SimCharMapping mapping;
   const std::string in = "欢迎使用岚鲸动态IP官方版 v2020.5";
   auto out = mapping.toTraditional(in);
-  ASSERT_TRUE(out) << "OpenCC s2t.json could not be loaded";
+  ASSERT_TRUE(out) << "OpenCC s2tw.json could not be loaded";
   EXPECT_EQ(*out, "歡迎使用嵐鯨動態IP官方版 v2020.5");
   EXPECT_EQ(codePoints(*out), codePoints(in));
 
@@ -26,6 +26,8 @@ TEST(SimCharMapping, MapsCharacterByCharacterKeepingTheLength) {
     EXPECT_EQ(codePoints(*mapped), codePoints(phrase)) << phrase << " -> " << *mapped;
   }
   EXPECT_EQ(*mapping.toTraditional("系统出错"), "系統出錯");
+  // The forms a Traditional interface shows, not the older 爲 and 啓.
+  EXPECT_EQ(*mapping.toTraditional("为启动"), "為啟動");
 }
 
 TEST(SimCharMapping, FailsWithoutConfigurationOrOnBrokenText) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/posix/iconv_code_page.h"
 #include "service/scramble.h"
 #include "service_fixtures.h"
 
@@ -100,15 +101,16 @@ TEST(Endpoints, AccountCheckUsesTheLanguageVariantAndFallsBackToTheSpareHost) {
 
 TEST(Endpoints, LineListGetsUseTheExactQueryAndEncodeTheUserName) {
   RecordingHttp http;
+  IconvCodePage utf8("UTF-8");
   Session s;
   s.mainhost = "n:1";
   s.viewstr = "0a1b2c3d";
   s.loginuser = "demo";
   s.langindex = 2;
   http.reply("[a]\n");
-  EXPECT_EQ(downloadlinelist(http, s, "we ird&x=1"), "[a]\n");
+  EXPECT_EQ(downloadlinelist(http, utf8, s, "we ird&x=1"), "[a]\n");
   http.fail();
-  EXPECT_EQ(refreshlinelist(http, s), "");
+  EXPECT_EQ(refreshlinelist(http, utf8, s), "");
   ASSERT_EQ(http.sent.size(), 2u);
   EXPECT_EQ(http.sent[0].url,
             "http://n:1/sysadmin/useradmin/vpnlistzelqon20205_en.php?viewstr=0a1b2c3d&&viewuser=we%20ird%26x%3D1");
@@ -164,6 +166,7 @@ TEST(Endpoints, StatusRepliesAreComparedWholeAndCaseSensitive) {
 }
 
 TEST(Endpoints, IpcheckRepliesGiveTheDialCredentials) {
+  IconvCodePage utf8("UTF-8");
   DeploymentSettings d = demoDeployment();
   const std::string user = base64encode(base64encode("vpnuser01"));
   const std::string pass = encodecredential("vpnpass01", d);
@@ -187,7 +190,7 @@ TEST(Endpoints, IpcheckRepliesGiveTheDialCredentials) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
-    IpcheckCredentials r = readipcheckreply(c.reply, d, "demo", "demo123");
+    IpcheckCredentials r = readipcheckreply(c.reply, d, "demo", "demo123", utf8);
     EXPECT_EQ(r.kind, c.kind);
     EXPECT_EQ(r.username, c.username);
     EXPECT_EQ(r.password, c.password);

@@ -9,8 +9,11 @@
 
 #include "platform/curl/curl_http_client.h"
 #include "platform/ini_document.h"
+#include "platform/posix/iconv_code_page.h"
+#include "service/code_page_http.h"
 #include "service/digests.h"
 #include "service/endpoints.h"
+#include "service/page_charset.h"
 #include "service/scramble.h"
 #include "service/text_functions.h"
 #include "service_fixtures.h"
@@ -48,7 +51,9 @@ class RefNodeTest : public ::testing::Test {
   }
   DeploymentSettings deployment = demoDeployment();
   RefNode node{demoConfig(), deployment};
-  CurlHttpClient http;
+  CurlHttpClient curl;
+  IconvCodePage gbk{"CP936"};  // the node's code page
+  CodePageHttp http{curl, gbk};
   Session session;
 };
 
@@ -75,7 +80,7 @@ TEST_F(RefNodeTest, LoginSequenceFromDiscoveryToTheDecodedLineList) {
   session.langindex = 0;
   session.viewstr = viewstrof("demo", "demo123");
   session.loginuser = "demo";
-  IniDocument list = IniDocument::parse(downloadlinelist(http, session, "demo"));
+  IniDocument list = IniDocument::parse(downloadlinelist(http, gbk, session, "demo"));
   EXPECT_THAT(list.sectionNames(), ElementsAre("香港", "日本", "台湾", "美国", "新加坡"));
   EXPECT_EQ(list.entryNames("香港").size(), 9u);
   auto hk1 = splitfields(list.value("香港", "HK-01"), ",");
@@ -88,12 +93,33 @@ TEST_F(RefNodeTest, LoginSequenceFromDiscoveryToTheDecodedLineList) {
   EXPECT_EQ(splitfields(smart[3], "|")[1], "2");
   EXPECT_EQ(smart[4], "HK-0");
   EXPECT_EQ(decodelineaddr(splitfields(list.value("新加坡", "SG-04"), ",")[0], deployment), "198.51.100.54");
+  EXPECT_EQ(splitfields(list.value("新加坡", "SG-03"), ",")[3], "1");  // a line without a mode
 
   session.langindex = 2;
-  EXPECT_THAT(IniDocument::parse(refreshlinelist(http, session)).sectionNames(),
+  EXPECT_THAT(IniDocument::parse(refreshlinelist(http, gbk, session)).sectionNames(),
               ElementsAre("Hong Kong", "Japan", "Taiwan", "United States", "Singapore"));
   session.viewstr = viewstrof("demo", "wrong");
-  EXPECT_EQ(refreshlinelist(http, session), "");
+  EXPECT_EQ(refreshlinelist(http, gbk, session), "");
+}
+
+TEST_F(RefNodeTest, TheNodeSpeaksItsCodePageOnTheWire) {
+  // Without conversion the bytes are GBK, not the UTF-8 the program shows.
+  EXPECT_EQ(accountcheck(curl, session, "demo", "demo123"), gbk.fromUtf8("到期时间：2027-12-31"));
+  HttpRequest page;
+  page.url = serviceurl(node.hostport(), "/zelqonclient/news.htm");
+  HttpResponse news = curl.send(page);
+  EXPECT_EQ(news.contentType, "text/html; charset=GBK");
+  EXPECT_EQ(declaredCharset(news.contentType, news.body), "gbk");
+  EXPECT_THAT(gbk.toUtf8(news.body), ::testing::HasSubstr("新增日本、新加坡线路"));
+  // A Chinese login name travels as GBK and is found.
+  NodeConfig config = demoConfig();
+  config.accounts["用户一"] = config.accounts.at("demo");
+  RefNode chinese{config, deployment};
+  ASSERT_TRUE(chinese.start());
+  session.mainhost = chinese.hostport();
+  session.viewstr = viewstrof("用户一", "demo123");
+  EXPECT_EQ(accountcheck(http, session, "用户一", "demo123"), "到期时间：2027-12-31");
+  EXPECT_FALSE(downloadlinelist(http, gbk, session, "用户一").empty());
 }
 
 TEST_F(RefNodeTest, HeadersAndFieldOrderAsTheNodeSawThem) {
@@ -155,7 +181,9 @@ TEST(RefNodeFallback, AccountCheckMovesToTheSpareNodeWhenTheMainNodeFails) {
   RefNode primary{demoConfig(), deployment}, spare{demoConfig(), deployment};
   ASSERT_TRUE(primary.start());
   ASSERT_TRUE(spare.start());
-  CurlHttpClient http;
+  CurlHttpClient curl;
+  IconvCodePage gbk{"CP936"};
+  CodePageHttp http{curl, gbk};
   Session session;
   session.mainhost = primary.hostport();
   session.sparehost = spare.hostport();
@@ -190,7 +218,7 @@ TEST_F(RefNodeTest, LineQueryAnswersPerLineAndChecksTheCheckCode) {
                                          {"198.51.100.46", Kind::SecondSeparator, "demo", "demo123"}}) {
     SCOPED_TRACE(c.server);
     std::string reply = ipcheck(http, node.hostport(), c.server, "demo", "demo123", code);
-    IpcheckCredentials creds = readipcheckreply(reply, deployment, "demo", "demo123");
+    IpcheckCredentials creds = readipcheckreply(reply, deployment, "demo", "demo123", gbk);
     EXPECT_EQ(creds.kind, c.kind);
     EXPECT_EQ(creds.username, c.user);
     EXPECT_EQ(creds.password, c.pass);
@@ -245,6 +273,7 @@ TEST(RefNodeConfig, BadConfigurationsAreRefusedWithAReason) {
       {R"({"areas":[{"name":"A","lines":[{"server":"1.2.3.4"}]}]})", "line"},
       {R"({"failures":{"ipcheck":{"mode":"explode"}}})", "explode"},
       {R"({"version":["x"]})", "version"},
+      {R"({"codepage":"NO-SUCH-CODEPAGE"})", "NO-SUCH-CODEPAGE"},
   };
   for (const auto& [json, reason] : cases) {
     std::string error;

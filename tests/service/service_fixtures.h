@@ -19,12 +19,12 @@ class RecordingHttp : public HttpClient {
   std::vector<HttpRequest> sent;
   std::deque<HttpResponse> replies;
 
-  void reply(std::string body) { replies.push_back(HttpResponse{true, 200, std::move(body), ""}); }
-  void fail(int status = 0) { replies.push_back(HttpResponse{false, status, "", "failed"}); }
+  void reply(std::string body) { replies.push_back(HttpResponse{true, 200, std::move(body), "", ""}); }
+  void fail(int status = 0) { replies.push_back(HttpResponse{false, status, "", "failed", ""}); }
 
   HttpResponse send(const HttpRequest& request) override {
     sent.push_back(request);
-    if (replies.empty()) return HttpResponse{true, 200, "", ""};
+    if (replies.empty()) return HttpResponse{true, 200, "", "", ""};
     HttpResponse r = replies.front();
     replies.pop_front();
     return r;

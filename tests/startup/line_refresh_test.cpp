@@ -40,7 +40,7 @@ TEST(LineRefresh, AgainstTheReferenceNodeAfterALogin) {
   run.form->btn_loginClick();
   ASSERT_TRUE(run.ctx.session.loginok);
   run.ctx.session.lineCatalogue = IniDocument();
-  EXPECT_TRUE(refreshLineList(run.ctx, serviceRefreshDownload(*run.ctx.platform.http)));
+  EXPECT_TRUE(refreshLineList(run.ctx, serviceRefreshDownload(*run.ctx.platform.http, *run.ctx.platform.codePage)));
   EXPECT_EQ(run.ctx.session.lineCatalogue.sectionNames().size(), 5u);
   bool flushed = false;
   for (const auto& r : node.node.requests()) flushed |= r.endpoint == "flushvpnlist";

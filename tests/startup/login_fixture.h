@@ -72,7 +72,7 @@ class LoginRun {
     };
     shell.navigateBanner = [this](const std::string& url) { banner = url; };
     shell.setAppTitle = [this](const std::string& t) { appTitle = t; };
-    requests_ = LoginRequests::over(http_);
+    requests_ = LoginRequests::over(http_, *platform_.codePage);
     form = std::make_unique<LoginForm>(ctx, requests_, std::move(shell));
   }
 

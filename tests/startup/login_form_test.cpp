@@ -51,7 +51,7 @@ TEST(Login, AccountCheckRepliesAgainstTheReferenceNode) {
       {"expire-english", "expired1", 1, false, true,
        "message:This account has expired, please recharge in time to use", "用户名：expired1  已过期",
        "Local IP：127.0.0.1"},
-      {"expire-traditional", "expired1", 2, false, true, nullptr, "用户名：expired1  已过期", "本地IP爲：127.0.0.1"},
+      {"expire-traditional", "expired1", 2, false, true, nullptr, "用户名：expired1  已过期", "本地IP為：127.0.0.1"},
       {"useup", "useup1", 0, false, false, "message:此帐户免费测试时间已经用完，请注册正式帐户", "", ""},
       {"empty", "demo", 0, true, false, "", "", ""},
   };

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 #include "../catalogue/catalogue_fixture.h"
 #include "catalogue/catalogue_form.h"
@@ -86,6 +88,57 @@ TEST_F(CatalogueViewsTest, LineListLayoutForwardingAndPainting) {
   const int x = view.columnViewportPosition(1) + 60;
   EXPECT_EQ(image.pixelColor(x, view.rowViewportPosition(0) + 10), QColor(170, 255, 155));
   EXPECT_EQ(image.pixelColor(x, view.rowViewportPosition(1) + 10), QColor(240, 255, 140));
+}
+
+TEST_F(CatalogueViewsTest, ClickBelowTheLastRowSelectsTheFirstLine) {
+  LineListView view(list, form, w.ctx.main, w.dialogs);
+  view.resize(370, 378);
+  view.show();
+  for (int i = 0; i < list.count(); ++i)
+    if (list.at(i).ps.name == "HK-03") list.setFocusedIndex(i);
+  form.vt1Click();
+  ASSERT_EQ(w.ctx.main.IPAddrTxt.text(), "HK-03");
+  const std::string label = w.ctx.main.linelabel.text();
+  const QPoint below(40, view.rowViewportPosition(2) + 3 * view.rowHeight(2));
+  ASSERT_FALSE(view.indexAt(below).isValid());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, QPointF(below), QPointF(view.viewport()->mapToGlobal(below)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &click);
+  }
+  EXPECT_EQ(w.ctx.main.IPAddrTxt.itemIndex(), 0);
+  EXPECT_FALSE(list.focused());
+  EXPECT_EQ(w.ctx.main.linelabel.text(), label);  // the label stays as it was
+}
+
+TEST_F(CatalogueViewsTest, ResortKeepsTheScrollPositionAndTheFocusedLine) {
+  std::string catalogue = "[香港]\n";
+  for (int i = 0; i < 60; ++i) catalogue += "HK-" + std::to_string(100 + i) + "=a,1%,1,1\n";
+  w.setCatalogue(catalogue);
+  form.loadAreas();
+  form.areaTitleClick(0);
+  ASSERT_EQ(list.count(), 60);
+  LineListView view(list, form, w.ctx.main, w.dialogs);
+  view.resize(370, 300);  // about 13 of the 60 rows visible
+  view.show();
+  QApplication::processEvents();
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+  const int scrolled = view.verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  const int visibleRow = view.rowAt(view.viewport()->height() / 2);
+  list.setFocusedIndex(visibleRow);
+  const RowId focused = *list.focused();
+
+  // Delays come in, the batch test re-sorts: the focused line moves far away.
+  for (int i = 0; i < list.count(); ++i)
+    list.update(list.at(i).id, [i](LineRecord& r) { r.delay = std::to_string(1000 - i); });
+  list.setSortState(1, true);
+  list.sort();
+  QApplication::processEvents();
+  EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(list.focused(), focused);
+  EXPECT_EQ(view.currentIndex().row(), list.indexOf(focused));
+  EXPECT_NE(list.indexOf(focused), visibleRow);
 }
 
 TEST_F(CatalogueViewsTest, FrameBarShowsTitlesAndForwardsClicks) {

@@ -70,7 +70,7 @@ class LoginWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<LoginWindow> makeWindow() {
-    return std::make_unique<LoginWindow>(*ctx_, LoginRequests::over(http_), http_,
+    return std::make_unique<LoginWindow>(*ctx_, LoginRequests::over(http_, *platform_.codePage), http_,
                                          [this](const std::string& t) { appTitle_ = t; });
   }
 

@@ -8,6 +8,7 @@
 
 #include "support/recording_seams.h"
 #include "ui/qt_test_application.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -139,6 +140,7 @@ TEST_F(MainWindowTest, DesignLayoutTextsAndFonts) {
   EXPECT_EQ(w.acltime->text(), QStringLiteral("180"));
   EXPECT_EQ(w.shortcutname->currentText(), QStringLiteral("F6"));
   EXPECT_EQ(w.redialtime->text(), QStringLiteral("30"));
+  EXPECT_EQ(w.sCheckBox1->toolTip(), q("采用128位强加密，用于增强访问的稳定性和安全性"));
 
   // Menu bar: 帐户管理 and 刷新线路 shown, 使用帮助 hidden; tray menu without 连接/断开.
   QStringList shown;

@@ -1,5 +1,8 @@
 #include "app/startup/line_refresh.h"
 
+#include <memory>
+
+#include "service/code_page_http.h"
 #include "service/endpoints.h"
 
 namespace zq {
@@ -20,8 +23,9 @@ void N14Click(AppContext& ctx, const RefreshDownload& download, const std::funct
   if (refreshLineList(ctx, download) && rebuild) rebuild();
 }
 
-RefreshDownload serviceRefreshDownload(HttpClient& http) {
-  return [&http](const Session& session) { return refreshlinelist(http, session); };
+RefreshDownload serviceRefreshDownload(HttpClient& http, CodePage& codePage) {
+  auto service = std::make_shared<CodePageHttp>(http, codePage);
+  return [service, &codePage](const Session& session) { return refreshlinelist(*service, codePage, session); };
 }
 
 }  // namespace zq

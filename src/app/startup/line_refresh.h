@@ -18,7 +18,7 @@ bool refreshLineList(AppContext& ctx, const RefreshDownload& download);
 // current area's lines) when the catalogue was replaced.
 void N14Click(AppContext& ctx, const RefreshDownload& download, const std::function<void()>& rebuild);
 
-// The download over the service's refresh endpoint.
-RefreshDownload serviceRefreshDownload(HttpClient& http);
+// The download over the service's refresh endpoint; the service speaks `codePage`.
+RefreshDownload serviceRefreshDownload(HttpClient& http, CodePage& codePage);
 
 }  // namespace zq

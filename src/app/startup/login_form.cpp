@@ -1,22 +1,28 @@
 #include "app/startup/login_form.h"
 
+#include <memory>
+
 #include "app/convert.h"
 #include "app/settings_store.h"
 #include "app/startup/login_language.h"
 #include "app/startup/update_notice.h"
 #include "app/startup/update_reminder.h"
+#include "service/code_page_http.h"
 #include "service/digests.h"
 #include "service/endpoints.h"
 
 namespace zq {
 
-LoginRequests LoginRequests::over(HttpClient& http) {
+LoginRequests LoginRequests::over(HttpClient& http, CodePage& codePage) {
+  auto service = std::make_shared<CodePageHttp>(http, codePage);
   LoginRequests r;
-  r.netcheck = [&http](std::string_view node) { return zq::netcheck(http, node); };
-  r.accountcheck = [&http](Session& s, std::string_view user, std::string_view pass) {
-    return zq::accountcheck(http, s, user, pass);
+  r.netcheck = [service](std::string_view node) { return zq::netcheck(*service, node); };
+  r.accountcheck = [service](Session& s, std::string_view user, std::string_view pass) {
+    return zq::accountcheck(*service, s, user, pass);
   };
-  r.downloadlinelist = [&http](const Session& s, std::string_view user) { return zq::downloadlinelist(http, s, user); };
+  r.downloadlinelist = [service, &codePage](const Session& s, std::string_view user) {
+    return zq::downloadlinelist(*service, codePage, s, user);
+  };
   return r;
 }
 

@@ -21,8 +21,8 @@ struct LoginRequests {
   // Line list body of the login download; "" on failure.
   std::function<std::string(const Session& session, std::string_view user)> downloadlinelist;
 
-  // The requests over the service endpoints.
-  static LoginRequests over(HttpClient& http);
+  // The requests over the service endpoints; the service speaks `codePage`.
+  static LoginRequests over(HttpClient& http, CodePage& codePage);
 };
 
 // What the login window asks of its view and of the program.

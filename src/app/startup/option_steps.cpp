@@ -89,10 +89,15 @@ void OptionSteps::showAdvancedSettings() {
 
 void OptionSteps::showChangePassword() {
   std::function<void()> close;
-  HttpClient* http = ctx_.platform.http;
+  // Through the program's service client, so the reply and the form speak the code page.
+  HttpClient* http = parts_ ? &parts_->serviceHttp() : nullptr;
   auto request = [this, http](const std::string& user, const std::string& oldpass, const std::string& newpass,
                               const std::string& confirm) {
-    return http ? passwordchange(*http, ctx_.session.mainhost, user, oldpass, newpass, confirm) : std::string();
+    if (!http) {
+      logWarn("password change: the program's parts are not attached; no request sent");
+      return std::string();
+    }
+    return passwordchange(*http, ctx_.session.mainhost, user, oldpass, newpass, confirm);
   };
   ChangePasswordForm form(ctx_, request, [&close] {
     if (close) close();

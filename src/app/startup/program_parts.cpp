@@ -28,7 +28,8 @@ ProgramParts::ProgramParts(AppContext& context, std::function<void()> runLogin, 
                                lineAddressDecoder(context.deployment)}),
       mainForm(context, mainFormParts(std::move(runLogin)), later, std::move(shell)),
       connectionSteps_(connectionSteps),
-      requests_(*context.platform.http) {}
+      serviceHttp_(*context.platform.http, *context.platform.codePage),
+      requests_(serviceHttp_) {}
 
 ProgramParts::~ProgramParts() {
   // The connection's timers point into it; stop them before it goes.
@@ -47,7 +48,7 @@ MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin) {
     if (catalogue._zz >= 0) catalogue.areaTitleClick(catalogue._zz);
   };
   p.routetypeChange = [this] { catalogue.routetypeChange(); };
-  p.downloadLineList = [this](const Session& session) { return refreshlinelist(*ctx.platform.http, session); };
+  p.downloadLineList = [this](const Session& session) { return refreshlinelist(serviceHttp_, *ctx.platform.codePage, session); };
   p.vpnconnected = [this] { return vpnconnected(); };
   p.btn_connClick = [this] { btn_connClick(); };
   p.btn_disconnClick = [this] { btn_disconnClick(); };

@@ -16,6 +16,7 @@
 #include "connection/connection_requests.h"
 #include "connection/connection_steps.h"
 #include "connection/ras_components.h"
+#include "service/code_page_http.h"
 
 namespace zq {
 
@@ -39,6 +40,10 @@ class ProgramParts {
   RasComponents* ras() { return ras_.get(); }
   ConnectionForm* connection() { return connection_.get(); }
 
+  // The client every service request goes through: it speaks the service's
+  // code page (the password change and any later request use it too).
+  HttpClient& serviceHttp() { return serviceHttp_; }
+
   // The connection's handlers; nothing before the dialer exists.
   void btn_connClick();
   void btn_disconnClick();
@@ -50,6 +55,7 @@ class ProgramParts {
   void destroyDialer();
 
   ConnectionSteps& connectionSteps_;
+  CodePageHttp serviceHttp_;  // every service request goes through the code page
   HttpConnectionRequests requests_;
   std::unique_ptr<RasComponents> ras_;
   std::unique_ptr<ConnectionForm> connection_;

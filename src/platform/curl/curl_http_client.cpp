@@ -138,6 +138,9 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
     return response;
   }
   response.body = std::move(transfer.body);
+  char* contentType = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    response.contentType = contentType;
   response.ok = status >= 200 && status < 300;
   if (!response.ok) {
     response.error = "HTTP status " + std::to_string(status);

@@ -1,8 +1,9 @@
 #pragma once
 // Simplified to Traditional Chinese with OpenCC, one code point at a time, so a
 // phrase rule never changes the length: the result has as many code points as
-// the input, as LCMapString's character mapping does. Without a loadable OpenCC
-// configuration the mapping fails.
+// the input, as LCMapString's character mapping does. The Taiwan table gives the
+// forms readers of a Traditional interface expect (為, 啟), as Windows does.
+// Without a loadable OpenCC configuration the mapping fails.
 #include <map>
 #include <mutex>
 #include <optional>
@@ -14,7 +15,7 @@ namespace zq {
 
 class SimCharMapping : public CharMapping {
  public:
-  static constexpr const char* kDefaultConfig = "/usr/share/opencc/s2t.json";
+  static constexpr const char* kDefaultConfig = "/usr/share/opencc/s2tw.json";
 
   explicit SimCharMapping(std::string configPath = kDefaultConfig);
   ~SimCharMapping() override;

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_platform.h"
 
+#include "platform/diag_log.h"
+#include "platform/posix/iconv_code_page.h"
 #include "platform/sim/sim_browser.h"
 #include "platform/sim/sim_char_mapping.h"
 #include "platform/sim/sim_data_protection.h"
@@ -15,9 +17,29 @@
 
 namespace zq {
 
+namespace {
+
+constexpr int kDefaultCodePage = 936;
+
+// The machine's ANSI code page; one iconv does not know falls back to 936.
+std::unique_ptr<IconvCodePage> machineCodePage(std::int64_t number) {
+  try {
+    return std::make_unique<IconvCodePage>(iconvNameOfCodePage(static_cast<int>(number)));
+  } catch (const std::exception& e) {
+    logWarn(std::string("sim machine code_page: ") + e.what() + "; using 936");
+    return std::make_unique<IconvCodePage>(iconvNameOfCodePage(kDefaultCodePage));
+  }
+}
+
+}  // namespace
+
 SimPlatform::SimPlatform(SimMachine& machine, Scheduler& scheduler) : machine_(machine) {
   std::string openccConfig = SimCharMapping::kDefaultConfig;
-  machine.inspect([&](const nlohmann::json& doc) { openccConfig = sim::stringOr(doc, "opencc_config", openccConfig); });
+  std::int64_t codePage = kDefaultCodePage;
+  machine.inspect([&](const nlohmann::json& doc) {
+    openccConfig = sim::stringOr(doc, "opencc_config", openccConfig);
+    codePage = sim::intOr(doc, "code_page", codePage);
+  });
   registry_ = std::make_unique<SimRegistry>(machine);
   dataProtection_ = std::make_unique<SimDataProtection>(machine);
   charMapping_ = std::make_unique<SimCharMapping>(openccConfig);
@@ -33,6 +55,7 @@ SimPlatform::SimPlatform(SimMachine& machine, Scheduler& scheduler) : machine_(m
   hotKeys_ = std::make_unique<SimHotKeys>(machine, scheduler);
   urlCache_ = std::make_unique<SimUrlCache>(machine);
   shellFiles_ = std::make_unique<SimShellFiles>(machine);
+  codePage_ = machineCodePage(codePage);
 }
 
 SimPlatform::~SimPlatform() = default;
@@ -55,6 +78,7 @@ Platform SimPlatform::platform() const {
   p.hotKeys = hotKeys_.get();
   p.urlCache = urlCache_.get();
   p.shellFiles = shellFiles_.get();
+  p.codePage = codePage_.get();
   return p;
 }
 

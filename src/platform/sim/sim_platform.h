@@ -25,6 +25,7 @@ class SimGlobalAtoms;
 class SimHotKeys;
 class SimUrlCache;
 class SimShellFiles;
+class IconvCodePage;
 
 class SimPlatform {
  public:
@@ -60,6 +61,7 @@ class SimPlatform {
   std::unique_ptr<SimHotKeys> hotKeys_;
   std::unique_ptr<SimUrlCache> urlCache_;
   std::unique_ptr<SimShellFiles> shellFiles_;
+  std::unique_ptr<IconvCodePage> codePage_;
 };
 
 // The factory other code uses.

@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_browser.h"
 #include "platform/win32/win32_char_mapping.h"
+#include "platform/win32/win32_code_page.h"
 #include "platform/win32/win32_data_protection.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_host_resolver.h"
@@ -31,6 +32,7 @@ struct Win32Backend::Parts {
   Win32HotKeys hotKeys;
   Win32UrlCache urlCache;
   Win32ShellFiles shellFiles;
+  Win32CodePage codePage;
 };
 
 Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) {
@@ -50,6 +52,7 @@ Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) 
   platform_.hotKeys = &parts_->hotKeys;
   platform_.urlCache = &parts_->urlCache;
   platform_.shellFiles = &parts_->shellFiles;
+  platform_.codePage = &parts_->codePage;
 }
 
 Win32Backend::~Win32Backend() = default;

@@ -11,6 +11,12 @@
 #include "platform/win32/ras_entry_mapping.h"
 #include "platform/win32/wide_text.h"
 
+// The structure sizes below are those of the headers' target version; Windows 7
+// refuses the larger ones of newer targets (error 632).
+#if !defined(_WIN32_WINNT) || _WIN32_WINNT != 0x0601 || WINVER != 0x0601
+#error "build the win32 backend with _WIN32_WINNT=0x0601 and WINVER=0x0601"
+#endif
+
 namespace zq::win32 {
 namespace {
 
