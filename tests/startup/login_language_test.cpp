@@ -119,11 +119,11 @@ TEST(LanguageSwitch, TraditionalConvertsAndShowsTheTitleInTheStatusLine) {
       {"login.Label3", "嵐鯨動態IP官方版 v2020.5"},  // the title, not the welcome text
       {"main.caption", "嵐鯨動態IP官方版 v2020.5"},
       {"main.sLabel2", "地區:"},
-      {"main.btn_conn", "啓動連接"},
+      {"main.btn_conn", "啟動連接"},
       {"main.stoplocalcheck", "斷線狀態時自動禁止本地網絡(掉線斷網)"},
       {"main.vt1Column1", "延時(ms)"},
       {"main.N19", "復制線路名稱"},
-      {"main.sLabel6", "時間間隔爲："},
+      {"main.sLabel6", "時間間隔為："},
   };
   EXPECT_EQ(shownTexts(run), traditional);
   EXPECT_EQ(c.Label3.text(), "嵐鯨動態IP官方版 v2020.5");
