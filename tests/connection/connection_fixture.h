@@ -22,6 +22,7 @@
 #include "service/digests.h"
 #include "service/scramble.h"
 #include "support/demo_files.h"
+#include "support/short_timeouts.h"
 
 namespace zq::conntest {
 
@@ -182,7 +183,7 @@ class ConnectionFixture {
         tray(scheduler_),
         faulty(*platform_.ras) {
     platform_.ras = &faulty;
-    platform_.http = &curl_;
+    platform_.http = &http;
     ctx = std::make_unique<AppContext>(platform_, scheduler_, dialogs, tray, deployment_, 7u);
     ras = std::make_unique<RasComponents>(faulty);
     if (useRefNode) startNode();
@@ -259,6 +260,7 @@ class ConnectionFixture {
   SimRasApi& simRas() { return sim_->ras(); }
   Scheduler& scheduler() { return scheduler_; }
   const DeploymentSettings& deployment() const { return deployment_; }
+  nlohmann::json registry() const { return machine_.snapshot().value("registry", nlohmann::json::object()); }
 
   std::vector<refnode::RequestRecord> nodeRequests(const std::string& endpoint) const {
     std::vector<refnode::RequestRecord> out;
@@ -307,7 +309,12 @@ class ConnectionFixture {
   Platform platform_;
   DeploymentSettings deployment_;
   CurlHttpClient curl_;
-  HttpConnectionRequests httpRequests_{curl_};
+
+ public:
+  ShortTimeoutHttp http{curl_};
+
+ private:
+  HttpConnectionRequests httpRequests_{http};
 
  public:
   RecordingDialogs dialogs;

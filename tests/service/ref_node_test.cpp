@@ -150,6 +150,26 @@ TEST_F(RefNodeTest, ErrorStatusGarbageAndEmptyBodies) {
   EXPECT_EQ(httpget(http, serviceurl(node.hostport(), "/no/such/page")), "");
 }
 
+TEST_F(RefNodeTest, CutOffRandomAndUtf16Answers) {
+  const std::string normal = netcheck(http, node.hostport());
+  ASSERT_FALSE(normal.empty());
+  HttpRequest get;
+  get.url = serviceurl(node.hostport(), "/sysadmin/useradmin/netcheckzelqon20205.php");
+
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Truncated, 0});
+  HttpResponse cut = http.send(get);
+  EXPECT_FALSE(cut.ok);  // the connection closed before the announced length
+  EXPECT_EQ(netcheck(http, node.hostport()), "");
+
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::RandomBytes, 0});
+  EXPECT_EQ(netcheck(http, node.hostport()).size(), 1u << 20);
+
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::OtherEncoding, 0});
+  const std::string utf16 = netcheck(http, node.hostport());
+  ASSERT_EQ(utf16.size(), 2 + 2 * normal.size());  // the reply is ASCII
+  EXPECT_EQ(utf16.substr(0, 4), std::string("\xFF\xFE", 2) + normal[0] + '\0');
+}
+
 TEST(RefNodeFallback, AccountCheckMovesToTheSpareNodeWhenTheMainNodeFails) {
   DeploymentSettings deployment = demoDeployment();
   RefNode primary{demoConfig(), deployment}, spare{demoConfig(), deployment};
