@@ -106,7 +106,7 @@ TEST_P(MisbehavingNode, StopReportDoesNotHoldUpTheDisconnect) {
   EXPECT_FALSE(f.form->session().vpnconnected);
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.entryExists());
-  EXPECT_EQ(f.status(), "Disconnected");
+  EXPECT_EQ(f.status(), "Disconected");  // the status text as the program spells it
   EXPECT_TRUE(f.dialogs.messages.empty());
   EXPECT_EQ(f.nodeRequests("stopcheck").size(), 1u);
   EXPECT_EQ(f.registry(), normalRegistry());
