@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, cross-compiles the portable core and
-# the win32 backend with mingw-w64 and runs its checks under Wine, then runs every
-# test through ctest (last, so its summary closes the output).
+# the win32 backend with mingw-w64 and runs its checks under Wine, runs every fuzz
+# target for a short time, builds and runs the tests (all but the window tests) under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs every test through ctest
+# (last, so its summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,6 +45,14 @@ xvfb-run -a -s "-screen 0 1280x800x24" env WINEPREFIX="$(pwd)/build/mingw/winui-
   bash -c '/usr/lib/wine/wine64 build/mingw/tests/winui/zq_winui_checks.exe; rc=$?; /usr/lib/wine/wineserver -w; exit $rc'
 rm -rf build/mingw/winui-prefix
 bash scripts/windows-e2e.sh build/windows-e2e
+
+echo "== fuzz targets, ${ZQ_FUZZ_SECONDS:-15} s each (scripts/run-fuzz.sh)"
+bash scripts/run-fuzz.sh "${ZQ_FUZZ_SECONDS:-15}"
+
+echo "== the tests but the window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+QT_QPA_PLATFORM=offscreen ctest --preset asan
 
 echo "== all tests"
 # Tests that open windows run offscreen; nothing needs a display.

@@ -42,6 +42,9 @@ FailureSwitch failureOf(const json& j) {
   else if (mode == "garbage") f.mode = FailureSwitch::Mode::Garbage;
   else if (mode == "http500") f.mode = FailureSwitch::Mode::Http500;
   else if (mode == "redirect") f.mode = FailureSwitch::Mode::Redirect;
+  else if (mode == "truncated") f.mode = FailureSwitch::Mode::Truncated;
+  else if (mode == "random") f.mode = FailureSwitch::Mode::RandomBytes;
+  else if (mode == "otherencoding") f.mode = FailureSwitch::Mode::OtherEncoding;
   else throw std::runtime_error("unknown failure mode \"" + mode + "\"");
   f.stallMs = j.value("stallms", 0);
   if (f.stallMs < 0) throw std::runtime_error("\"stallms\" must not be negative");

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -133,7 +135,9 @@ struct RefNode::Impl {
   }
 
   // Applies the endpoint's failure switch; true when the answer has been given.
-  bool applyFailure(const std::string& endpoint, httplib::Response& res) {
+  // `delivery` receives the modes that change how the normal answer is sent.
+  bool applyFailure(const std::string& endpoint, httplib::Response& res, FailureSwitch::Mode& delivery) {
+    delivery = FailureSwitch::Mode::None;
     FailureSwitch f;
     {
       std::unique_lock lock(mutex);
@@ -159,6 +163,17 @@ struct RefNode::Impl {
       case FailureSwitch::Mode::Redirect:
         res.set_redirect("/zelqonclient/redirected.htm");
         return true;
+      case FailureSwitch::Mode::RandomBytes: {
+        std::mt19937 random(static_cast<std::uint32_t>(std::hash<std::string>{}(endpoint)));
+        std::string bytes(1 << 20, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        res.set_content(bytes, "application/octet-stream");
+        return true;
+      }
+      case FailureSwitch::Mode::Truncated:
+      case FailureSwitch::Mode::OtherEncoding:
+        delivery = f.mode;
+        return false;
     }
     return false;
   }
@@ -166,6 +181,59 @@ struct RefNode::Impl {
   Fields fromCodePage(Fields fields) {
     for (auto& [name, value] : fields) value = codePage.toUtf8(value);
     return fields;
+  }
+
+  // Sends the normal answer in the node's code page, or half of it over a
+  // connection that then closes, or all of it in UTF-16LE.
+  void deliver(const std::string& utf8Reply, FailureSwitch::Mode delivery, httplib::Response& res) {
+    if (delivery == FailureSwitch::Mode::OtherEncoding) {
+      res.set_content(utf16le(utf8Reply), "text/plain; charset=utf-16le");
+      return;
+    }
+    const std::string reply = codePage.fromUtf8(utf8Reply);
+    if (delivery == FailureSwitch::Mode::Truncated) {
+      auto sent = std::make_shared<std::string>(reply.substr(0, reply.size() / 2));
+      res.set_content_provider(reply.size() + 16, textType, [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset == 0 && !sent->empty()) sink.write(sent->data(), sent->size());
+        return false;  // the connection closes before the announced length
+      });
+    } else {
+      res.set_content(reply, textType);
+    }
+  }
+
+  // UTF-8 to UTF-16LE with a byte order mark (bytes that are not UTF-8 pass as U+FFFD).
+  static std::string utf16le(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    auto put = [&](unsigned unit) {
+      out.push_back(static_cast<char>(unit & 0xFF));
+      out.push_back(static_cast<char>(unit >> 8));
+    };
+    for (std::size_t i = 0; i < text.size();) {
+      auto b = static_cast<unsigned char>(text[i]);
+      int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+      unsigned cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+      bool valid = extra >= 0 && i + extra < text.size();
+      for (int k = 1; valid && k <= extra; ++k) {
+        auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c >> 6) != 2) valid = false;
+        cp = cp << 6 | (c & 0x3F);
+      }
+      if (!valid) {
+        put(0xFFFD);
+        ++i;
+        continue;
+      }
+      i += 1 + extra;
+      if (cp >= 0x10000) {
+        cp -= 0x10000;
+        put(0xD800 | (cp >> 10));
+        put(0xDC00 | (cp & 0x3FF));
+      } else {
+        put(cp);
+      }
+    }
+    return out;
   }
 
   const Account* account(const std::string& user) const {
@@ -272,7 +340,8 @@ struct RefNode::Impl {
     const bool form = req.method == "POST";
     Fields fields = form ? fromCodePage(parsePairs(req.body)) : Fields{};
     record(req, isPage ? std::string("pages") : endpoint, fields);
-    if (applyFailure(isPage ? "pages" : endpoint, res)) return;
+    FailureSwitch::Mode delivery;
+    if (applyFailure(isPage ? "pages" : endpoint, res, delivery)) return;
 
     if (isPage) {
       servePage(req, res);
@@ -296,7 +365,7 @@ struct RefNode::Impl {
       res.set_content("Not Found", kText);
       return;
     }
-    res.set_content(codePage.fromUtf8(reply), textType);
+    deliver(reply, delivery, res);
   }
 
   // Pages are written in the node's code page and say so, as the service's are.

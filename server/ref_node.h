@@ -14,9 +14,12 @@
 
 namespace zq::refnode {
 
-// What an endpoint does instead of answering normally.
+// What an endpoint does instead of answering normally. Truncated closes the
+// connection halfway through the normal answer (its length announced whole);
+// RandomBytes answers 1 MB of random bytes; OtherEncoding sends the normal
+// answer as UTF-16LE with a byte order mark.
 struct FailureSwitch {
-  enum class Mode { None, Empty, Garbage, Http500, Redirect } mode = Mode::None;
+  enum class Mode { None, Empty, Garbage, Http500, Redirect, Truncated, RandomBytes, OtherEncoding } mode = Mode::None;
   int stallMs = 0;  // wait before answering (applies to every mode)
 };
 

@@ -193,6 +193,35 @@ TEST_F(CatalogueFormTest, UnopenableMachineKeyStillBuildsTheAreas) {
   EXPECT_EQ(lines.count(), 6);
 }
 
+TEST_F(CatalogueFormTest, RememberedChoiceOutOfRangeOrOfAnotherTypeFallsBackToTheFirstLine) {
+  const std::string tenKilobytes(10 * 1024, '1');
+  const RegValue values[] = {RegValue::string("2147483648"), RegValue::string("-2147483649"),
+                             RegValue::string(tenKilobytes), RegValue::number(2), RegValue::binary({2})};
+  for (const RegValue& stored : values) {
+    SCOPED_TRACE(stored.type == RegType::String ? stored.str.substr(0, 12) : "not a string");
+    for (const char* name : {"AREACombobox2", "IPCombobox2"}) {
+      test::CatalogueWorld world;
+      world.setCatalogue(kCatalogue);
+      world.registry.remember("AREACombobox2", "2");
+      world.registry.remember("IPCombobox2", "1");
+      world.registry.writeValue(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", name, stored);
+      LineList lines;
+      CatalogueForm f(world.ctx, lines, world.clipboard, {.decodeAddress = test::fakeDecode});
+      // The first show falls back to the first area when building the areas fails.
+      try {
+        f.loadAreas();
+      } catch (const std::exception&) {
+        f.reloadAreasKeepArea(0);
+      }
+      const int area = world.ctx.main.AreaTxt2.itemIndex();
+      EXPECT_TRUE(area == 0 || area == 2) << name;
+      EXPECT_NO_THROW(f.areaTitleClick(area));
+      EXPECT_GE(world.ctx.main.IPAddrTxt.itemIndex(), 0) << name;
+      EXPECT_LT(world.ctx.main.IPAddrTxt.itemIndex(), world.ctx.main.IPAddrTxt.count()) << name;
+    }
+  }
+}
+
 TEST_F(CatalogueFormTest, CatalogueWithoutAreas) {
   w.setCatalogue("not an ini text");
   form.loadAreas();

@@ -24,6 +24,7 @@
 #include "service/digests.h"
 #include "service/scramble.h"
 #include "support/demo_files.h"
+#include "support/short_timeouts.h"
 
 namespace zq::conntest {
 
@@ -195,7 +196,7 @@ class ConnectionFixture {
         tray(scheduler_),
         faulty(*platform_.ras) {
     platform_.ras = &faulty;
-    platform_.http = &curl_;
+    platform_.http = &http;
     ctx = std::make_unique<AppContext>(platform_, scheduler_, dialogs, tray, deployment_, 7u);
     ras = std::make_unique<RasComponents>(faulty);
     if (useRefNode) startNode();
@@ -274,6 +275,7 @@ class ConnectionFixture {
   SimMachine& machine() { return machine_; }
   Scheduler& scheduler() { return scheduler_; }
   const DeploymentSettings& deployment() const { return deployment_; }
+  nlohmann::json registry() const { return machine_.snapshot().value("registry", nlohmann::json::object()); }
 
   std::vector<refnode::RequestRecord> nodeRequests(const std::string& endpoint) const {
     std::vector<refnode::RequestRecord> out;
@@ -322,7 +324,12 @@ class ConnectionFixture {
   Platform platform_;
   DeploymentSettings deployment_;
   CurlHttpClient curl_;
-  CodePageHttp serviceHttp_{curl_, *platform_.codePage};
+
+ public:
+  ShortTimeoutHttp http{curl_};
+
+ private:
+  CodePageHttp serviceHttp_{http, *platform_.codePage};
   HttpConnectionRequests httpRequests_{serviceHttp_};
 
  public:

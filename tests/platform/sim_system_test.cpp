@@ -194,6 +194,14 @@ TEST(SimMachineContent, MembersOfTheWrongKindFailTheCallNotTheProgram) {
   EXPECT_EQ(rig.disk(), nlohmann::json::parse(odd));
 }
 
+TEST(SimMachineContent, ServicesThatAreNoObjectReadAsNoServices) {
+  for (const char* odd : {R"({"services": [1]})", R"({"services": "RasMan"})"}) {
+    SimRig rig(odd);
+    ASSERT_EQ(rig.p.services->connectManager(), 0);
+    EXPECT_EQ(rig.p.services->openService("RasMan"), kServiceDoesNotExist) << odd;
+  }
+}
+
 TEST(SimDesktop, ClipboardAndOpenedUrlsLandInTheMachine) {
   SimRig rig;
   EXPECT_TRUE(rig.p.clipboard->setText("HK-01 203.0.113.11"));

@@ -176,6 +176,27 @@ TEST_F(RefNodeTest, ErrorStatusGarbageAndEmptyBodies) {
   EXPECT_EQ(httpget(http, serviceurl(node.hostport(), "/no/such/page")), "");
 }
 
+TEST_F(RefNodeTest, CutOffRandomAndUtf16Answers) {
+  // The bytes as the node sends them, before any code page conversion.
+  const std::string normal = netcheck(curl, node.hostport());
+  ASSERT_FALSE(normal.empty());
+  HttpRequest get;
+  get.url = serviceurl(node.hostport(), "/sysadmin/useradmin/netcheckzelqon20205.php");
+
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Truncated, 0});
+  HttpResponse cut = curl.send(get);
+  EXPECT_FALSE(cut.ok);  // the connection closed before the announced length
+  EXPECT_EQ(netcheck(curl, node.hostport()), "");
+
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::RandomBytes, 0});
+  EXPECT_EQ(netcheck(curl, node.hostport()).size(), 1u << 20);
+
+  node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::OtherEncoding, 0});
+  const std::string utf16 = netcheck(curl, node.hostport());
+  ASSERT_EQ(utf16.size(), 2 + 2 * normal.size());  // the reply is ASCII
+  EXPECT_EQ(utf16.substr(0, 4), std::string("\xFF\xFE", 2) + normal[0] + '\0');
+}
+
 TEST(RefNodeFallback, AccountCheckMovesToTheSpareNodeWhenTheMainNodeFails) {
   DeploymentSettings deployment = demoDeployment();
   RefNode primary{demoConfig(), deployment}, spare{demoConfig(), deployment};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/recording_seams.h"
+#include "support/short_timeouts.h"
 #include "app/app_context.h"
 #include "app/startup/login_form.h"
 #include "app/startup/update_notice.h"
@@ -72,7 +73,7 @@ class LoginRun {
     };
     shell.navigateBanner = [this](const std::string& url) { banner = url; };
     shell.setAppTitle = [this](const std::string& t) { appTitle = t; };
-    requests_ = LoginRequests::over(http_, *platform_.codePage);
+    requests_ = LoginRequests::over(http, *platform_.codePage);
     form = std::make_unique<LoginForm>(ctx, requests_, std::move(shell));
   }
 
@@ -107,12 +108,17 @@ class LoginRun {
 
  private:
   Platform withHttp(Platform p) {
-    p.http = &http_;
+    p.http = &http;
     return p;
   }
   SimMachine machine_;
   std::unique_ptr<SimPlatform> sim_;
-  CurlHttpClient http_;
+  CurlHttpClient curl_;
+
+ public:
+  ShortTimeoutHttp http{curl_};
+
+ private:
   Platform platform_;
   LoginRequests requests_;
 

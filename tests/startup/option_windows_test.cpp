@@ -7,6 +7,7 @@
 #include "app/startup/change_password_form.h"
 #include "login_fixture.h"
 #include "service/endpoints.h"
+#include "support/short_timeouts.h"
 
 namespace zq::logintest {
 namespace {
@@ -238,6 +239,38 @@ TEST_F(ChangePasswordTest, TheServiceAnswers) {
   ASSERT_EQ(last.form.size(), 4u);
   EXPECT_EQ(last.form[0], (std::pair<std::string, std::string>{"UserID", "demo"}));
   EXPECT_EQ(last.form[2], (std::pair<std::string, std::string>{"Upassword1", "secret1"}));
+}
+
+TEST_F(ChangePasswordTest, AMisbehavingServiceFailsTheChangeAndKeepsTheWindow) {
+  using refnode::FailureSwitch;
+  const struct {
+    const char* name;
+    FailureSwitch failure;
+  } misbehaviours[] = {
+      {"stall past the time-out", {FailureSwitch::Mode::None, 700}},
+      {"closed mid-body", {FailureSwitch::Mode::Truncated, 0}},
+      {"HTTP 500", {FailureSwitch::Mode::Http500, 0}},
+      {"empty body", {FailureSwitch::Mode::Empty, 0}},
+      {"1 MB of random bytes", {FailureSwitch::Mode::RandomBytes, 0}},
+      {"answer in UTF-16", {FailureSwitch::Mode::OtherEncoding, 0}},
+  };
+  ShortTimeoutHttp shortTimeouts(*run.ctx.platform.http);
+  shortTimeouts.divisor = 100;  // every time-out well below the stall
+  for (const auto& m : misbehaviours) {
+    node.node.setFailure("mypass_save", m.failure);
+    ChangePasswordForm form(
+        run.ctx,
+        [&](const std::string& u, const std::string& o, const std::string& n, const std::string& c) {
+          return passwordchange(shortTimeouts, run.ctx.session.mainhost, u, o, n, c);
+        },
+        [this] { ++closes; });
+    form.FormShow();
+    type(form, "demo", "demo123", "secret1", "secret1");
+    run.dialogs.log.clear();
+    form.sButton1Click();
+    EXPECT_EQ(run.dialogs.log, (std::vector<std::string>{"warning:update failed, please try again later"})) << m.name;
+    EXPECT_EQ(closes, 0) << m.name;
+  }
 }
 
 TEST_F(ChangePasswordTest, TextsFollowTheLanguage) {

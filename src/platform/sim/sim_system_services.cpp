@@ -35,7 +35,7 @@ int SimServiceControl::openService(const std::string& name) {
   std::string stored;
   machine_.inspect([&](const json& doc) {
     auto services = doc.find("services");
-    if (services == doc.end()) return;
+    if (services == doc.end() || !services->is_object()) return;  // a hand-edited file may hold anything
     for (auto it = services->begin(); it != services->end(); ++it) {
       if (equalsNoCase(it.key(), name)) {
         found = true;

@@ -1,0 +1,119 @@
+// The line query, the status reports and the stop report against a main node
+// that misbehaves: stalls past the time-out, closes the connection mid-body,
+// answers an HTTP error, an empty body, 1 MB of random bytes or its answer in
+// UTF-16. Each time the connection takes its failure path, the controls stay
+// usable, and the settings store ends as a normal session leaves it.
+#include <gtest/gtest.h>
+
+#include "connection_fixture.h"
+
+namespace zq::conntest {
+namespace {
+
+using refnode::FailureSwitch;
+
+constexpr int kTimeoutDivisor = 10;
+constexpr int kStallMs = 700;  // past the shortened 2000 ms and 4000 ms time-outs
+
+struct Misbehaviour {
+  const char* name;
+  FailureSwitch failure;
+  bool bodyArrives;  // a non-empty body reaches the program
+  bool replyArrives; // the request completes (an empty body is a reply)
+};
+
+const Misbehaviour kMisbehaviours[] = {
+    {"stall", {FailureSwitch::Mode::None, kStallMs}, false, false},
+    {"truncated", {FailureSwitch::Mode::Truncated, 0}, false, false},
+    {"http500", {FailureSwitch::Mode::Http500, 0}, false, false},
+    {"empty", {FailureSwitch::Mode::Empty, 0}, false, true},
+    {"random", {FailureSwitch::Mode::RandomBytes, 0}, true, true},
+    {"utf16", {FailureSwitch::Mode::OtherEncoding, 0}, true, true},
+};
+
+const char* kNetworkPoor = "network quality is poor, please try connecting again or try again later";
+const char* kQueryFailed = "Unable to query the server line information, please try connecting again or try again later.";
+
+// Connects the line whose credentials the node issues (the account's own check digests).
+void connect(ConnectionFixture& f) {
+  f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
+  f.form->btn_connClick();
+  f.advance(2000);
+}
+
+class MisbehavingNode : public ::testing::TestWithParam<Misbehaviour> {
+ protected:
+  // The settings store after a normal connect and disconnect.
+  static nlohmann::json normalRegistry() {
+    ConnectionFixture f(true);
+    connect(f);
+    f.advance(4000);
+    f.form->btn_disconnClick();
+    return f.registry();
+  }
+};
+
+TEST_P(MisbehavingNode, LineQueryRefusesTheConnectAndUnlocks) {
+  const Misbehaviour& m = GetParam();
+  ConnectionFixture f(true);
+  f.http.divisor = kTimeoutDivisor;
+  f.node->setFailure("ipcheck", m.failure);
+  const auto before = f.registry();
+  connect(f);
+  EXPECT_FALSE(f.form->session().vpnconnected);
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_FALSE(f.entryExists());
+  EXPECT_FALSE(f.timers().dialupstatus.enabled());
+  if (m.bodyArrives) {
+    // Neither a marker nor credentials: the query failed.
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0], kQueryFailed);
+  } else {
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_EQ(f.status(), kNetworkPoor);
+  }
+  EXPECT_EQ(f.registry(), before);
+}
+
+TEST_P(MisbehavingNode, StatusReportKeepsTheConnection) {
+  const Misbehaviour& m = GetParam();
+  ConnectionFixture f(true);
+  f.http.divisor = kTimeoutDivisor;
+  connect(f);
+  ASSERT_TRUE(f.form->session().vpnconnected) << f.status();
+  f.node->setFailure("statuscheck", m.failure);
+  f.advance(4000);  // the first report
+  f.advance(16000); // the second one, when the first came back
+  EXPECT_TRUE(f.form->session().vpnconnected);
+  EXPECT_TRUE(f.locked());
+  EXPECT_TRUE(f.dialogs.messages.empty());
+  // A failed report is tried again; any reply, even an empty one, moves the reports on.
+  EXPECT_EQ(f.timers().statuscheck1.enabled(), !m.replyArrives);
+  f.node->setFailure("statuscheck", {});
+  f.form->btn_disconnClick();
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_EQ(f.registry(), normalRegistry());
+}
+
+TEST_P(MisbehavingNode, StopReportDoesNotHoldUpTheDisconnect) {
+  ConnectionFixture f(true);
+  f.http.divisor = kTimeoutDivisor;
+  connect(f);
+  ASSERT_TRUE(f.form->session().vpnconnected) << f.status();
+  f.advance(4000);
+  f.node->setFailure("stopcheck", GetParam().failure);
+  f.form->btn_disconnClick();
+  EXPECT_FALSE(f.form->session().vpnconnected);
+  EXPECT_TRUE(f.unlocked());
+  EXPECT_FALSE(f.entryExists());
+  EXPECT_EQ(f.status(), "Disconected");  // the status text as the program spells it
+  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_EQ(f.nodeRequests("stopcheck").size(), 1u);
+  EXPECT_EQ(f.registry(), normalRegistry());
+}
+
+INSTANTIATE_TEST_SUITE_P(Misbehaviours, MisbehavingNode, ::testing::ValuesIn(kMisbehaviours),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zq::conntest
