@@ -85,6 +85,9 @@ CHECK_GROUP("winhttp: requests as the reference node sees them") {
   HttpResponse page = http.send(plainGet(base + "/zelqonclient/news.htm"));
   CHECK(page.ok);
   CHECK_NOTE(has(page.body, "\xE6\x96\xB0\xE5\xA2\x9E"), "the body arrives as the raw UTF-8 bytes the node sent");
+  CHECK_NOTE(page.contentType.rfind("text/html", 0) == 0 && has(page.contentType, "charset="),
+             "the Content-Type header as sent: " + page.contentType);
+  CHECK_NOTE(posted.contentType.rfind("text/", 0) == 0, "the POST's answer has its Content-Type too: " + posted.contentType);
 
   auto lines = logLines(log);
   CHECK(lines.size() == before + 2);
