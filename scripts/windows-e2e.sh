@@ -57,6 +57,12 @@ for lang in 0 1 2; do
   echo \$? > "$out/client-\$lang.rc"
   cp "$out/node-requests.jsonl" "$out/node-requests-\$lang.jsonl"
 done
+# The two small windows, opened from their menu items (the last language's texts).
+for win in advanced password; do
+  timeout 120 "$wine" "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \
+    --screenshot "$out/window-\$win.png" --screenshot-window \$win --screenshot-delay 4000 > "$out/client-\$win.log" 2>&1
+  echo \$? > "$out/client-\$win.rc"
+done
 "\$(dirname "$wine")/wineserver" -w
 SESSION
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
@@ -81,6 +87,17 @@ for lang in 0 1 2; do
   colours=$(identify -format %k "$out/main-$lang.png" 2>/dev/null || echo 0)
   check "the screenshot is not blank ($colours colours)" test "$colours" -gt 16
 done
+echo "== the small windows"
+for win in advanced password; do
+  check "the $win window was saved and the client ended normally" \
+    test "$(cat "$out/client-$win.rc")" = 0 -a -s "$out/window-$win.png"
+  colours=$(identify -format %k "$out/window-$win.png" 2>/dev/null || echo 0)
+  check "the $win window's screenshot is not blank ($colours colours)" test "$colours" -gt 8
+done
+echo "== the diagnostic log file"
+logfile=$(find "$out/wineprefix/drive_c/users" -path '*zelqon-client/client.log' 2>/dev/null | head -1)
+check "client.log in the local application data folder" test -s "${logfile:-/nonexistent}"
+check "the log file holds the runs' lines" grep -q "status line at the screenshot" "${logfile:-/nonexistent}"
 echo "== the connect attempt"
 check "connect was pressed" grep -q "pressing connect" "$out/client-0.log"
 check "the line query went out before the dial" test "$(jq -r 'select(.endpoint=="ipcheck") | .endpoint' "$out/node-requests-0.jsonl" | head -1)" = ipcheck
