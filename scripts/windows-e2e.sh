@@ -41,25 +41,29 @@ check() {  # check DESCRIPTION COMMAND...
 # One unattended run per language (the login window's remembered choice:
 # 0 Simplified Chinese, 1 English, 2 Traditional Chinese); the first one also
 # presses connect.
+# Wine plays a Chinese Windows (system code page 936, GBK), the machines the
+# service speaks to; Wine takes it from the locale name alone (no system locale
+# needed, so only Wine gets it).
+wine_zh="env LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 $wine"
 cat > "$out/session.sh" <<SESSION
 set -u
-"$wine" wineboot -i >/dev/null 2>&1
+$wine_zh wineboot -i >/dev/null 2>&1
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software\\\\Wine\\\\Fonts\\\\Replacements]\n"Tahoma"="Noto Sans CJK SC"\n"MS Shell Dlg"="Noto Sans CJK SC"\n"MS Shell Dlg 2"="Noto Sans CJK SC"\n"SimSun"="Noto Sans CJK SC"\n' > "$out/fonts.reg"
-"$wine" regedit "$out/fonts.reg" >/dev/null 2>&1
+$wine_zh regedit "$out/fonts.reg" >/dev/null 2>&1
 for lang in 0 1 2; do
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software\\\\zelqondtsoftclient]\n"savelang"="%s"\n' "\$lang" > "$out/lang.reg"
-  "$wine" regedit "$out/lang.reg" >/dev/null 2>&1
+  $wine_zh regedit "$out/lang.reg" >/dev/null 2>&1
   extra=""
   [ "\$lang" = 0 ] && extra="--auto-connect"
   : > "$out/node-requests.jsonl"
-  timeout 120 "$wine" "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \$extra \
+  timeout 120 $wine_zh "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \$extra \
     --screenshot "$out/main-\$lang.png" --screenshot-delay 7000 > "$out/client-\$lang.log" 2>&1
   echo \$? > "$out/client-\$lang.rc"
   cp "$out/node-requests.jsonl" "$out/node-requests-\$lang.jsonl"
 done
 # The two small windows, opened from their menu items (the last language's texts).
 for win in advanced password; do
-  timeout 120 "$wine" "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \
+  timeout 120 $wine_zh "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \
     --screenshot "$out/window-\$win.png" --screenshot-window \$win --screenshot-delay 4000 > "$out/client-\$win.log" 2>&1
   echo \$? > "$out/client-\$win.rc"
 done
