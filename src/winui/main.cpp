@@ -82,6 +82,9 @@ bool dialogKeys(MSG& msg) {
   wchar_t cls[32] = {};
   GetClassNameW(root, cls, 32);
   if (std::wcsncmp(cls, L"Zq", 2) != 0) return false;
+  // A window disabled behind a modal one takes no keys (they would press its
+  // buttons), even when the window system still sends them there.
+  if (!IsWindowEnabled(root)) return true;
   return IsDialogMessageW(root, &msg) != FALSE;
 }
 
