@@ -40,22 +40,35 @@ check() {  # check DESCRIPTION COMMAND...
 
 # One unattended run per language (the login window's remembered choice:
 # 0 Simplified Chinese, 1 English, 2 Traditional Chinese); the first one also
-# presses connect.
+# presses connect, the second turns the line-change hotkey on and presses it.
+# Wine plays a Chinese Windows (system code page 936, GBK), the machines the
+# service speaks to; Wine takes it from the locale name alone (no system locale
+# needed, so only Wine gets it).
+wine_zh="env LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 $wine"
 cat > "$out/session.sh" <<SESSION
 set -u
-"$wine" wineboot -i >/dev/null 2>&1
+$wine_zh wineboot -i >/dev/null 2>&1
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software\\\\Wine\\\\Fonts\\\\Replacements]\n"Tahoma"="Noto Sans CJK SC"\n"MS Shell Dlg"="Noto Sans CJK SC"\n"MS Shell Dlg 2"="Noto Sans CJK SC"\n"SimSun"="Noto Sans CJK SC"\n' > "$out/fonts.reg"
-"$wine" regedit "$out/fonts.reg" >/dev/null 2>&1
+$wine_zh regedit "$out/fonts.reg" >/dev/null 2>&1
 for lang in 0 1 2; do
-  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software\\\\zelqondtsoftclient]\n"savelang"="%s"\n' "\$lang" > "$out/lang.reg"
-  "$wine" regedit "$out/lang.reg" >/dev/null 2>&1
+  hotkey=0
+  [ "\$lang" = 1 ] && hotkey=1
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software\\\\zelqondtsoftclient]\n"savelang"="%s"\n"shortcutkeycheck"=dword:0000000%s\n"shortcutname"="F6"\n' "\$lang" "\$hotkey" > "$out/lang.reg"
+  $wine_zh regedit "$out/lang.reg" >/dev/null 2>&1
   extra=""
   [ "\$lang" = 0 ] && extra="--auto-connect"
+  [ "\$lang" = 1 ] && extra="--press-hotkey F6 3000"
   : > "$out/node-requests.jsonl"
-  timeout 120 "$wine" "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \$extra \
+  timeout 120 $wine_zh "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \$extra \
     --screenshot "$out/main-\$lang.png" --screenshot-delay 7000 > "$out/client-\$lang.log" 2>&1
   echo \$? > "$out/client-\$lang.rc"
   cp "$out/node-requests.jsonl" "$out/node-requests-\$lang.jsonl"
+done
+# The two small windows, opened from their menu items (the last language's texts).
+for win in advanced password; do
+  timeout 120 $wine_zh "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 \
+    --screenshot "$out/window-\$win.png" --screenshot-window \$win --screenshot-delay 4000 > "$out/client-\$win.log" 2>&1
+  echo \$? > "$out/client-\$win.rc"
 done
 "\$(dirname "$wine")/wineserver" -w
 SESSION
@@ -81,9 +94,24 @@ for lang in 0 1 2; do
   colours=$(identify -format %k "$out/main-$lang.png" 2>/dev/null || echo 0)
   check "the screenshot is not blank ($colours colours)" test "$colours" -gt 16
 done
+echo "== the small windows"
+for win in advanced password; do
+  check "the $win window was saved and the client ended normally" \
+    test "$(cat "$out/client-$win.rc")" = 0 -a -s "$out/window-$win.png"
+  colours=$(identify -format %k "$out/window-$win.png" 2>/dev/null || echo 0)
+  check "the $win window's screenshot is not blank ($colours colours)" test "$colours" -gt 8
+done
+echo "== the diagnostic log file"
+logfile=$(find "$out/wineprefix/drive_c/users" -path '*zelqon-client/client.log' 2>/dev/null | head -1)
+check "client.log in the local application data folder" test -s "${logfile:-/nonexistent}"
+check "the log file holds the runs' lines" grep -q "status line at the screenshot" "${logfile:-/nonexistent}"
 echo "== the connect attempt"
 check "connect was pressed" grep -q "pressing connect" "$out/client-0.log"
 check "the line query went out before the dial" test "$(jq -r 'select(.endpoint=="ipcheck") | .endpoint' "$out/node-requests-0.jsonl" | head -1)" = ipcheck
 check "the dial ended in an error shown in the status line" grep -q "status line at the screenshot: 错误代码" "$out/client-0.log"
+echo "== the line-change hotkey"
+check "F6 was pressed on the keyboard" grep -q "test aid: pressing F6" "$out/client-1.log"
+check "the hotkey's line change went to dial (its line query reached the node)" \
+  grep -q '"endpoint":"ipcheck"' "$out/node-requests-1.jsonl"
 [ "$fail" = 0 ] && echo "Windows client under Wine: all checks passed" || echo "Windows client under Wine: FAILED (see $out)"
 exit "$fail"

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -19,12 +20,16 @@
 #include "app/startup/login_form.h"
 #include "app/startup/program_options.h"
 #include "app/startup/program_steps.h"
+#include "connection/line_change.h"
 #include "netconfig/network_steps.h"
 #include "netconfig/route_store.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/winhttp_client.h"
+#include "winui/advanced_settings_view.h"
+#include "winui/change_password_view.h"
+#include "winui/log_file.h"
 #include "winui/login_view.h"
 #include "winui/main_view.h"
 #include "winui/screenshot.h"
@@ -77,7 +82,21 @@ bool dialogKeys(MSG& msg) {
   wchar_t cls[32] = {};
   GetClassNameW(root, cls, 32);
   if (std::wcsncmp(cls, L"Zq", 2) != 0) return false;
+  // A window disabled behind a modal one takes no keys (they would press its
+  // buttons), even when the window system still sends them there.
+  if (!IsWindowEnabled(root)) return true;
   return IsDialogMessageW(root, &msg) != FALSE;
+}
+
+// Test aid: a key pressed and released on the keyboard, as the user would.
+void pressKey(std::uint32_t vk) {
+  INPUT keys[2] = {};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = static_cast<WORD>(vk);
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (SendInput(2, keys, sizeof(INPUT)) != 2) zq::logWarn("test aid: the key press was not sent");
 }
 
 // Ends the process at once, as the close handler's last step asks.
@@ -91,6 +110,10 @@ bool dialogKeys(MSG& msg) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+
+  const std::wstring logFolder = zq::winui::defaultLogFolder();
+  zq::winui::installLogFile(logFolder);
+  zq::logInfo("client starting; log folder " + zq::win32::narrow(logFolder));
 
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -155,6 +178,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                                      exeDir});
 
   optionSteps.attach(window.parts());
+  optionSteps.setWindows(zq::OptionWindows{
+      [&](zq::AdvancedSettingsForm& form, std::function<void()>& close) {
+        zq::winui::runAdvancedSettingsView(ctx, form, close, window.hwnd());
+      },
+      [&](zq::ChangePasswordForm& form, std::function<void()>& close) {
+        zq::winui::runChangePasswordView(ctx, form, close, window.hwnd());
+      }});
 
   window.runFormCreate();  // the login; a failed one has ended the process here
   window.createLaterWindows();
@@ -168,7 +198,31 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       zq::runHandler(dialogs, [&] { window.parts().btn_connClick(); });
     });
   }
-  if (!options->screenshotPath.empty()) {
+  for (const auto& [key, ms] : options->hotkeyPresses) {
+    // Test aid: the user presses a key; a registered hotkey reaches the program as WM_HOTKEY.
+    scheduler.schedule(scheduler.nowMs() + ms, [name = key] {
+      zq::logInfo("test aid: pressing " + name);
+      if (auto vk = zq::hotkeyCode(name)) pressKey(*vk);
+    });
+  }
+  if (!options->screenshotWindow.empty() && !options->screenshotPath.empty()) {
+    // Test aid: open a small window from its menu, save it, close it, then close everything.
+    const bool advanced = options->screenshotWindow == "advanced";
+    scheduler.schedule(scheduler.nowMs() + options->screenshotDelayMs, [&, advanced] {
+      scheduler.schedule(scheduler.nowMs() + 1500, [&, advanced] {
+        HWND small = FindWindowW(advanced ? L"ZqAdvancedSettings" : L"ZqChangePassword", nullptr);
+        const bool saved = small && IsWindowVisible(small) &&
+                           zq::winui::saveWindowPng(small, zq::win32::widen(options->screenshotPath));
+        zq::logInfo((saved ? "screenshot saved: " : "screenshot failed: ") + options->screenshotPath);
+        if (small) PostMessageW(small, WM_CLOSE, 0, 0);
+      });
+      zq::runHandler(dialogs, [&] {
+        if (advanced) window.form().N15Click();
+        else window.form().N4Click();
+      });
+      window.requestClose();
+    });
+  } else if (!options->screenshotPath.empty()) {
     // Test aid: save the main window once the first-show work and the pages are done.
     scheduler.schedule(scheduler.nowMs() + options->screenshotDelayMs, [&] {
       const std::wstring path = zq::win32::widen(options->screenshotPath);

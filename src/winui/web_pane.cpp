@@ -3,22 +3,43 @@
 #include <thread>
 
 #include "platform/diag_log.h"
+#include "platform/win32/wide_text.h"
+#include "service/page_charset.h"
 #include "winui/native_window.h"
 #include "winui/page_text.h"
 
 namespace zq::winui {
 
-std::wstring pageBytesToWide(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  for (UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
-    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    const int n = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (n <= 0) continue;
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-    return out;
-  }
-  return {};
+UINT codePageOfCharset(std::string_view charset) {
+  struct Known {
+    const char* name;
+    UINT codePage;
+  };
+  static constexpr Known kKnown[] = {
+      {"utf-8", CP_UTF8},       {"utf8", CP_UTF8},           {"gbk", 936},           {"gb2312", 936},
+      {"x-gbk", 936},           {"cp936", 936},              {"windows-936", 936},   {"gb18030", 54936},
+      {"big5", 950},            {"big5-hkscs", 950},         {"cp950", 950},         {"shift_jis", 932},
+      {"shift-jis", 932},       {"euc-jp", 51932},           {"euc-kr", 949},        {"iso-8859-1", 28591},
+      {"latin1", 28591},        {"us-ascii", 20127},         {"windows-1252", 1252}, {"iso-2022-jp", 50220},
+      {"windows-1251", 1251},   {"koi8-r", 20866},           {"utf-16le", 1200},     {"utf-16be", 1201}};
+  for (const Known& k : kKnown)
+    if (charset == k.name) return k.codePage;
+  return 0;
+}
+
+std::wstring pageToWide(const std::string& body, const std::string& contentType) {
+  if (body.empty()) return {};
+  const std::string charset = declaredCharset(contentType, body);
+  UINT codePage = charset.empty() ? 0 : codePageOfCharset(charset);
+  // UTF-16 bodies need no conversion table; an undeclared or unknown charset
+  // means the system code page.
+  if (codePage == 1200 || codePage == 1201) codePage = 0;
+  if (codePage == 0 || !IsValidCodePage(codePage)) codePage = CP_ACP;
+  const int n = MultiByteToWideChar(codePage, 0, body.data(), static_cast<int>(body.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, body.data(), static_cast<int>(body.size()), out.data(), n);
+  return out;
 }
 
 WebPane::WebPane(HWND parent, int x, int y, int w, int h, HttpClient& http, Scheduler& ui) : http_(http), ui_(ui) {
@@ -56,12 +77,14 @@ void WebPane::navigate(const std::string& url) {
       logInfo("page not shown: " + url + " (" + response.error + ")");
       return;
     }
-    std::string text = pageText(response.body);
+    // Decoded by the charset the page declares (else the system code page),
+    // then reduced to its readable text.
+    std::string text = pageText(win32::narrow(pageToWide(response.body, response.contentType)));
     // Handed to the user-interface thread; dropped when the view has gone or a
     // later navigation replaced this one.
     ui->post([current, generation, box, text = std::move(text)] {
       if (*current != generation || !IsWindow(box)) return;
-      SetWindowTextW(box, pageBytesToWide(text).c_str());
+      SetWindowTextW(box, win32::widen(text).c_str());
     });
   }).detach();
 }

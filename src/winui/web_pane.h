@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/http.h"
 #include "platform/scheduler.h"
@@ -34,8 +35,13 @@ class WebPane {
   std::shared_ptr<std::atomic<std::uint64_t>> generation_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
-// The bytes of a page as UTF-16: UTF-8 when they are valid UTF-8, else the
-// system code page.
-std::wstring pageBytesToWide(const std::string& bytes);
+// The Windows code page of a charset name (lower-case, as declaredCharset
+// gives it); 0 when this view does not know it.
+UINT codePageOfCharset(std::string_view charset);
+
+// A page as UTF-16, decoded by the charset its Content-Type header or its
+// <meta> declares, else by the system code page (what the service's pages
+// that declare nothing are written in).
+std::wstring pageToWide(const std::string& body, const std::string& contentType);
 
 }  // namespace zq::winui

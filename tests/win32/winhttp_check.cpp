@@ -76,7 +76,8 @@ CHECK_GROUP("winhttp: requests as the reference node sees them") {
   const std::size_t before = logLines(log).size();
 
   // Form POST: fields in order, each value encoded, the POST headers exactly.
-  const std::string odd = "d&mo=a b+\xE4\xB8\xAD";
+  // The node speaks GBK, as the service does: 中 is D6 D0 there.
+  const std::string odd = "d&mo=a b+\xD6\xD0";
   HttpResponse posted = http.send(formPost(base + "/sysadmin/useradmin/usercheckzelqon20205.php",
                                            {{"UserID", odd}, {"Upassword", "demo123"}}, 2000));
   CHECK(posted.ok);
@@ -84,7 +85,10 @@ CHECK_GROUP("winhttp: requests as the reference node sees them") {
   // GET of a page: its own user agent, no Accept header of ours.
   HttpResponse page = http.send(plainGet(base + "/zelqonclient/news.htm"));
   CHECK(page.ok);
-  CHECK_NOTE(has(page.body, "\xE6\x96\xB0\xE5\xA2\x9E"), "the body arrives as the raw UTF-8 bytes the node sent");
+  CHECK_NOTE(has(page.body, "\xD0\xC2\xD4\xF6"), "the body arrives as the raw GBK bytes the node sent");
+  CHECK_NOTE(page.contentType == "text/html; charset=GBK",
+             "the Content-Type header as sent: " + page.contentType);
+  CHECK_NOTE(posted.contentType.rfind("text/", 0) == 0, "the POST's answer has its Content-Type too: " + posted.contentType);
 
   auto lines = logLines(log);
   CHECK(lines.size() == before + 2);

@@ -14,6 +14,7 @@
 #include "winui/native_binding.h"
 #include "winui/page_text.h"
 #include "winui/png_writer.h"
+#include "winui/web_pane.h"
 
 using namespace zq;
 
@@ -185,6 +186,33 @@ CHECK_GROUP("light page view: the text of a page") {
       {"no end <", "no end"},
   };
   for (const auto& c : cases) CHECK_NOTE(winui::pageText(c.html) == c.text, winui::pageText(c.html));
+}
+
+CHECK_GROUP("light page view: a page decoded by the charset it declares") {
+  const std::string gbkNews = "\xD0\xC2\xCE\xC5";  // 新闻 in GBK
+  const struct {
+    const char* contentType;
+    std::string body;
+    const wchar_t* contains;
+  } cases[] = {
+      {"text/html; charset=GBK", "<p>" + gbkNews + "</p>", L"\u65B0\u95FB"},
+      {"text/html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"><p>" + gbkNews,
+       L"\u65B0\u95FB"},
+      {"", "<meta charset=\"utf-8\"><p>\xE6\x96\xB0\xE9\x97\xBB</p>", L"\u65B0\u95FB"},
+      // The header wins over the page's own declaration.
+      {"text/html; charset=utf-8", "<meta charset=\"gbk\">\xE6\x96\xB0\xE9\x97\xBB", L"\u65B0\u95FB"},
+      {"text/html; charset=big5", "\xB7\x73\xBB\x44", L"\u65B0\u805E"},  // 新聞 in Big5
+      // Nothing or an unknown name declared: the system code page, ASCII intact.
+      {"text/html", "<p>plain news</p>", L"plain news"},
+      {"text/html; charset=x-made-up", "<p>plain news</p>", L"plain news"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring page = winui::pageToWide(c.body, c.contentType);
+    CHECK_NOTE(page.find(c.contains) != std::wstring::npos, std::string(c.contentType) + " -> " + win32::narrow(page));
+  }
+  CHECK(winui::codePageOfCharset("gbk") == 936 && winui::codePageOfCharset("utf-8") == CP_UTF8);
+  CHECK(winui::codePageOfCharset("x-made-up") == 0);
+  CHECK(winui::pageToWide("", "text/html; charset=gbk").empty());
 }
 
 CHECK_GROUP("screenshot encoding: a PNG with the pixels given") {

@@ -100,6 +100,20 @@ HttpResponse WinHttpClient::send(const HttpRequest& request) {
 
 namespace {
 
+// The answer's Content-Type header as sent; "" when it has none.
+std::string contentTypeOf(HINTERNET request) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                      &size, WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                           WINHTTP_NO_HEADER_INDEX))
+    return {};
+  value.resize(size / sizeof(wchar_t));
+  return narrow(value);
+}
+
 HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
   HttpResponse response;
 
@@ -212,6 +226,7 @@ HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
     return response;
   }
   response.status = static_cast<int>(status);
+  response.contentType = contentTypeOf(handle.get());
 
   std::string received;
   for (;;) {

@@ -1,0 +1,43 @@
+#pragma once
+// The advanced settings window TForm7 as a native modal window over
+// AdvancedSettingsForm: the DNS choice, the tray choice, OK and Cancel.
+#include <functional>
+
+#include "app/app_context.h"
+#include "app/startup/advanced_settings_form.h"
+#include "winui/native_binding.h"
+#include "winui/native_window.h"
+
+namespace zq::winui {
+
+class AdvancedSettingsView : public NativeWindow {
+ public:
+  static constexpr int kWidth = 644;
+  static constexpr int kHeight = 413;
+
+  AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm& form, HWND owner);
+  // Shows the window modally until the form closes it or the user does.
+  void runModal();
+  void close() { closed_ = true; }
+
+  HWND radios[6] = {};
+  HWND dnsiptxt = nullptr;
+  HWND taskmincheck = nullptr;
+  HWND sButton1 = nullptr;
+  HWND sButton2 = nullptr;
+
+ protected:
+  LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  AppContext& ctx_;
+  AdvancedSettingsForm& form_;
+  HWND owner_;
+  NativeBinder binder_;
+  bool closed_ = false;
+};
+
+// Runs the window over `form`; `close` is filled in for the form to close it.
+void runAdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm& form, std::function<void()>& close, HWND owner);
+
+}  // namespace zq::winui
