@@ -54,10 +54,9 @@ void DnsConfig::setlocaldns(const std::string& dnsipgroup) {
 void DnsConfig::setvpndns(const std::string& dnsipgroup) {
   if (dnsipgroup.empty()) return;
   std::string client;
-  try {
+  guardStep("VPN DNS: the connection's client address", [&] {
     client = vpnClientAddress_ ? vpnClientAddress_() : std::string();
-  } catch (...) {
-  }
+  });
   const std::string adapter = getvpnadapter(ipHelper_, client);
   if (!adapter.empty()) changes_.writeNameServer(adapter, dnsipgroup == "aa" ? "" : dnsipgroup);
   dnschanged = "2";

@@ -1,5 +1,7 @@
 #include "netconfig/route_tables.h"
 
+#include "platform/diag_log.h"
+
 #include <unordered_map>
 
 #include "netconfig/adapter_queries.h"
@@ -33,10 +35,7 @@ void RouteTables::loadrouterlist(const std::string& name) {
   clearList(routerlist);
   if (inputs_.english && inputs_.english() && name == "global") return;
   std::string client;
-  try {
-    client = inputOr(inputs_.vpnClientAddress);
-  } catch (...) {
-  }
+  guardStep("route set: the connection's client address", [&] { client = inputOr(inputs_.vpnClientAddress); });
   store_.forEachValue(name, routerlist.size(), [&](std::size_t i, const std::string& value) {
     auto fields = splitfields(value, "|");
     if (fields.size() >= 2 && !fields[0].empty() && !fields[1].empty()) routerlist[i] = {fields[0], fields[1], client};

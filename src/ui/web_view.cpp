@@ -1,6 +1,7 @@
 #include "ui/web_view.h"
 
 #include "service/page_charset.h"
+#include "service/page_fetch.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -122,16 +123,7 @@ void WebView::navigate(const std::string& url) {
   QPointer<WebView> self(this);
   HttpClient* http = &impl_->http;
   impl_->fetches.emplace_back([self, http, url, generation] {
-    HttpRequest request;
-    request.url = url;
-    request.readTimeoutMs = 10000;
-    request.followRedirects = true;
-    HttpResponse response;
-    try {
-      response = http->send(request);
-    } catch (...) {
-      response.ok = false;
-    }
+    const HttpResponse response = fetchPage(*http, url);
     // Handed to the user-interface thread; dropped when the view has gone or
     // a later navigation replaced this one.
     QMetaObject::invokeMethod(

@@ -5,6 +5,7 @@
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 #include "service/page_charset.h"
+#include "service/page_fetch.h"
 #include "winui/native_window.h"
 #include "winui/page_text.h"
 
@@ -62,21 +63,8 @@ void WebPane::navigate(const std::string& url) {
   Scheduler* ui = &ui_;
   HWND box = box_;
   std::thread([current, generation, http, ui, box, url] {
-    HttpRequest request;
-    request.url = url;
-    request.readTimeoutMs = 10000;
-    request.followRedirects = true;
-    HttpResponse response;
-    try {
-      response = http->send(request);
-    } catch (...) {
-      response.ok = false;
-    }
-    if (*current != generation) return;
-    if (!response.ok) {
-      logInfo("page not shown: " + url + " (" + response.error + ")");
-      return;
-    }
+    const HttpResponse response = fetchPage(*http, url);
+    if (*current != generation || !response.ok) return;
     // Decoded by the charset the page declares (else the system code page),
     // then reduced to its readable text.
     std::string text = pageText(win32::narrow(pageToWide(response.body, response.contentType)));
