@@ -1,5 +1,7 @@
 #include "app/options_check.h"
 
+#include "platform/diag_log.h"
+
 #include "app/convert.h"
 #include "app/dialogs.h"
 #include "app/language.h"
@@ -41,11 +43,13 @@ bool saveOptions(const MainControls& c, const Texts& texts, Dialogs& dialogs, Op
   try {
     if (store.store) store.store(c);
   } catch (...) {
+    logCurrentFailure("options: storing");
   }
   copyOptionFlags(c, flags);
   try {
     if (store.applyHotkey) store.applyHotkey(flags);
   } catch (...) {
+    logCurrentFailure("options: applying the hotkey");
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_form.h"
 
+#include "platform/diag_log.h"
+
 #include "app/convert.h"
 #include "catalogue/remembered_choice.h"
 #include "service/scramble.h"
@@ -62,6 +64,7 @@ void CatalogueForm::reloadAreasKeepArea(int areaIndex) {
     rebuildFrameBar(m_.AreaTxt2.itemIndex());
     m_.com_game.clear();
   } catch (...) {
+    logCurrentFailure("area lists");
   }
 }
 

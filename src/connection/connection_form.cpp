@@ -1,5 +1,7 @@
 #include "connection/connection_form.h"
 
+#include "platform/diag_log.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -175,10 +177,12 @@ void ConnectionForm::connectSequence(bool variant) {
   try {
     steps_.installGlobalRoute(m.routetype.itemIndex() == 0);
   } catch (...) {
+    logCurrentFailure("connect: global route");
   }
   try {
     steps_.applyLocalLock(o.on(o.stoplocalflag), [this, server] { return steps_.lookuphost(server); });
   } catch (...) {
+    logCurrentFailure("connect: local network lock");
   }
 
   // 11.
@@ -303,11 +307,13 @@ void ConnectionForm::successActions() {
     try {
       steps_.installRouteTypeRoutes(m.routetype.text());
     } catch (...) {
+      logCurrentFailure("connected: route-type routes");
     }
   }
   try {
     steps_.applyVpnDns();
   } catch (...) {
+    logCurrentFailure("connected: DNS servers");
   }
   m.btn_speed.setEnabled(false);
   m.vt1.setEnabled(false);
@@ -331,6 +337,7 @@ void ConnectionForm::failureActions() {
   try {
     steps_.releaseNetworkChanges();
   } catch (...) {
+    logCurrentFailure("failed dial: releasing the network changes");
   }
 }
 
@@ -414,6 +421,7 @@ void ConnectionForm::autodialstatusTimer() {
     }
     if (conn_.redialcount >= 1000) timers.autodialstatus.setEnabled(false);
   } catch (...) {
+    logCurrentFailure("drop monitor");
   }
 }
 
@@ -454,6 +462,7 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
         ctx_.scheduler.processMessages();
       }
     } catch (...) {
+      logCurrentFailure("disconnect: stop report");
     }
   }
 
@@ -477,6 +486,7 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
   try {
     steps_.releaseNetworkChanges();
   } catch (...) {
+    logCurrentFailure("disconnect: releasing the network changes");
   }
 }
 
@@ -486,6 +496,7 @@ void ConnectionForm::hangupentry() {
     try {
       dialer.DisconnectEx(conn_.connhandle, 0, 3000, true);
     } catch (...) {
+      logCurrentFailure("hang-up");
     }
     conn_.connhandle = 0;
   }
@@ -497,6 +508,7 @@ void ConnectionForm::hangupentry() {
     dialer.DeletePhonebook();
     dialer.DeletePhonebook();
   } catch (...) {
+    logCurrentFailure("hang-up: deleting the phonebook entry");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "connection/connection_requests.h"
 
+#include "platform/diag_log.h"
+
 namespace zq {
 
 // The seam reports failures as values; a throwing client still only means "no reply".
@@ -28,6 +30,7 @@ void HttpConnectionRequests::stopReport(const std::string& mainhost, const StopR
   try {
     sendstopreport(http_, mainhost, fields);
   } catch (...) {
+    logCurrentFailure("stop report");
   }
 }
 

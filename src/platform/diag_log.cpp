@@ -45,14 +45,22 @@ void logLine(LogLevel level, std::string_view text) {
   std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
-bool guardStep(std::string_view stepName, const std::function<void()>& step) {
+void logCurrentFailure(std::string_view stepName) {
   try {
-    step();
-    return true;
+    throw;
   } catch (const std::exception& e) {
     logWarn(std::string(stepName) + " failed: " + e.what());
   } catch (...) {
     logWarn(std::string(stepName) + " failed: unknown error");
+  }
+}
+
+bool guardStep(std::string_view stepName, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (...) {
+    logCurrentFailure(stepName);
   }
   return false;
 }

@@ -25,6 +25,10 @@ inline void logInfo(std::string_view text) { logLine(LogLevel::Info, text); }
 inline void logWarn(std::string_view text) { logLine(LogLevel::Warn, text); }
 inline void logError(std::string_view text) { logLine(LogLevel::Error, text); }
 
+// Inside a catch block: writes the failure being handled to the log with the
+// step's name (the program then goes on without the step).
+void logCurrentFailure(std::string_view stepName);
+
 // Runs one named step and goes on when it throws: the failure is written to the
 // log with the step's name. Returns false when the step failed.
 bool guardStep(std::string_view stepName, const std::function<void()>& step);

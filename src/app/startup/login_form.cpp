@@ -1,5 +1,7 @@
 #include "app/startup/login_form.h"
 
+#include "platform/diag_log.h"
+
 #include <memory>
 
 #include "app/convert.h"
@@ -56,6 +58,7 @@ void LoginForm::restoreSettings() {
       controls.lang.setItemIndex(0);  // design texts stay, langindex stays 0
     }
   } catch (...) {
+    logCurrentFailure("login window: restoring the remembered settings");
   }
 }
 
@@ -219,6 +222,7 @@ void LoginForm::completeLogin(bool expired) {
   try {
     main.routetype.setItemIndex(0);
   } catch (...) {
+    logCurrentFailure("login: selecting global routing");
   }
   close();
 }
@@ -233,6 +237,7 @@ void LoginForm::rememberLogin() {
       key.writePassword(controls.edt_pass.text());
     }
   } catch (...) {
+    logCurrentFailure("login: remembering the user and language");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/startup/main_form.h"
 
+#include "platform/diag_log.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +23,7 @@ void guarded(Fn&& step) {
   try {
     step();
   } catch (...) {
+    logCurrentFailure("main window step");
   }
 }
 
