@@ -18,7 +18,7 @@
 #include <random>
 #include <thread>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "quiet_seams.h"
 #include "catalogue/latency_test.h"
 #include "platform/virtual_scheduler.h"

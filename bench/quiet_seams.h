@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/shell.h"
+#include "core/dialogs.h"
+#include "core/shell.h"
 #include "platform/char_mapping.h"
 
 namespace zq {

@@ -2,7 +2,7 @@
 // a catalogue, and the resolution of a whole catalogue value.
 #include <random>
 
-#include "app/convert.h"
+#include "core/convert.h"
 #include "connection/line_resolution.h"
 #include "fuzz_check.h"
 #include "platform/ini_document.h"

@@ -1,5 +1,5 @@
 // The deployment settings file.
-#include "app/deployment.h"
+#include "core/deployment.h"
 #include "fuzz_check.h"
 #include "service/scramble.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/deployment.h"
+#include "core/deployment.h"
 
 namespace zq::fuzz {
 

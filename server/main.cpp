@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "app/deployment.h"
+#include "core/deployment.h"
 #include "ref_node.h"
 
 namespace {

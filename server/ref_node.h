@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/deployment.h"
+#include "core/deployment.h"
 
 namespace zq::refnode {
 

@@ -2,7 +2,7 @@
 
 #include "platform/diag_log.h"
 
-#include "app/convert.h"
+#include "core/convert.h"
 #include "catalogue/remembered_choice.h"
 #include "service/scramble.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "catalogue/line_list.h"
 #include "catalogue/line_paint.h"
 #include "platform/desktop.h"

@@ -1,6 +1,6 @@
 #include "catalogue/latency_test.h"
 
-#include "app/convert.h"
+#include "core/convert.h"
 #include "service/scramble.h"
 #include "service/text_functions.h"
 

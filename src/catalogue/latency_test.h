@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "catalogue/echo_pool.h"
 #include "catalogue/line_list.h"
 #include "catalogue/ping_form.h"

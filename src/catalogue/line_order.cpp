@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/convert.h"
+#include "core/convert.h"
 
 namespace zq {
 namespace {

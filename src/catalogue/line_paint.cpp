@@ -1,6 +1,6 @@
 #include "catalogue/line_paint.h"
 
-#include "app/convert.h"
+#include "core/convert.h"
 
 namespace zq {
 

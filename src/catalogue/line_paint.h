@@ -5,7 +5,7 @@
 // background); a failure text paints grey.
 #include <optional>
 
-#include "app/controls.h"
+#include "core/controls.h"
 #include "catalogue/line_record.h"
 
 namespace zq {

@@ -1,7 +1,7 @@
 #include "catalogue/remembered_choice.h"
 
-#include "app/convert.h"
-#include "app/settings_store.h"
+#include "core/convert.h"
+#include "core/settings_store.h"
 #include "platform/diag_log.h"
 
 namespace zq {

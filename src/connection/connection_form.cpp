@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "app/convert.h"
-#include "app/options_check.h"
+#include "core/convert.h"
+#include "core/options_check.h"
 #include "connection/line_resolution.h"
 #include "connection/phonebook_entry.h"
 #include "service/digests.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "catalogue/line_list.h"
 #include "connection/connection_requests.h"
 #include "connection/connection_session.h"

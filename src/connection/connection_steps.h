@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/main_controls.h"
-#include "app/option_flags.h"
+#include "core/main_controls.h"
+#include "core/option_flags.h"
 
 namespace zq {
 

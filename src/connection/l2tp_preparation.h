@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 
 namespace zq {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/convert.h"
+#include "core/convert.h"
 #include "platform/diag_log.h"
 
 namespace zq {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "catalogue/line_list.h"
 
 namespace zq {

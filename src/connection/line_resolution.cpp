@@ -1,6 +1,6 @@
 #include "connection/line_resolution.h"
 
-#include "app/convert.h"
+#include "core/convert.h"
 #include "service/text_functions.h"
 
 namespace zq {

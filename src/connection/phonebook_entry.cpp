@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/language.h"
+#include "core/language.h"
 
 namespace zq {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dns_choice.h"
+#include "core/dns_choice.h"
 #include "netconfig/network_journal.h"
 #include "platform/iphelper.h"
 #include "platform/registry.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "netconfig/dns_config.h"
 #include "netconfig/network_journal.h"
 #include "netconfig/route_store.h"

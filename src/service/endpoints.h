@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/deployment.h"
-#include "app/session.h"
+#include "core/deployment.h"
+#include "core/session.h"
 #include "platform/code_page.h"
 #include "platform/http.h"
 #include "service/requests.h"

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "app/convert.h"
+#include "core/convert.h"
 
 namespace zq {
 namespace {

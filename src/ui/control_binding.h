@@ -8,8 +8,8 @@
 // model then just stops showing anywhere).
 #include <functional>
 
-#include "app/controls.h"
-#include "app/dialogs.h"
+#include "core/controls.h"
+#include "core/dialogs.h"
 
 class QAbstractButton;
 class QAction;

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/convert.h"
+#include "core/convert.h"
 
 namespace zq {
 namespace {

@@ -6,8 +6,8 @@
 #include <QVector>
 #include <functional>
 
-#include "app/dialogs.h"
-#include "app/main_controls.h"
+#include "core/dialogs.h"
+#include "core/main_controls.h"
 
 class QPushButton;
 class QVBoxLayout;

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QPainter>
 
-#include "app/convert.h"
+#include "core/convert.h"
 
 namespace zq {
 namespace {

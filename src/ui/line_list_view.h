@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <optional>
 
-#include "app/dialogs.h"
-#include "app/main_controls.h"
+#include "core/dialogs.h"
+#include "core/main_controls.h"
 #include "catalogue/catalogue_form.h"
 #include "catalogue/line_list.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/startup/login_form.h"
+#include "core/app_context.h"
+#include "app/login_form.h"
 #include "ui/control_binding.h"
 
 class QCheckBox;

@@ -43,15 +43,11 @@ void setPixelFont(QWidget* widget, int px, bool bold) {
 
 }  // namespace
 
-MainWindow::MainWindow(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps& later,
-                       ConnectionSteps& connectionSteps, MainWindowSeams seams, QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), pageHttp_(pageHttp), binder_(ctx.dialogs) {
-  MainFormShell shell;
+MainWindow::MainWindow(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), pageHttp_(pageHttp), binder_(ctx.dialogs), parts_(&parts) {
+  MainFormShell& shell = parts.mainForm.shell();
   shell.close = [this] { close(); };
   shell.minimize = [this] { showMinimized(); };
-  shell.exitProcess = std::move(seams.exitProcess);
-  shell.programDir = std::move(seams.programDir);
-  parts_ = std::make_unique<ProgramParts>(ctx, std::move(seams.runLogin), std::move(shell), later, connectionSteps);
 
   // Fixed single border: system menu and minimise box, no maximise, no resizing.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -61,6 +57,10 @@ MainWindow::MainWindow(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps
 }
 
 MainWindow::~MainWindow() {
+  // The program's parts outlive the window: they must not call back into it.
+  MainFormShell& shell = parts_->mainForm.shell();
+  shell.close = nullptr;
+  shell.minimize = nullptr;
   // The views point into the program's parts: they go first.
   delete pingWindow_;
   delete takeCentralWidget();

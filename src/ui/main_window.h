@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/startup/program_parts.h"
+#include "core/app_context.h"
+#include "app/program_parts.h"
 #include "ui/control_binding.h"
 
 class QCheckBox;
@@ -29,23 +29,15 @@ class LineListView;
 class PingWindow;
 class WebView;
 
-struct MainWindowSeams {
-  // Creates the login window, shows it modally and destroys it.
-  std::function<void()> runLogin;
-  // Ends the process at once with the given exit code.
-  std::function<void(int)> exitProcess;
-  // Folder of the executable (the route batch files are deleted there at exit).
-  std::string programDir;
-};
-
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 791;
   static constexpr int kClientHeight = 603;
 
-  MainWindow(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps& later, ConnectionSteps& connectionSteps,
-             MainWindowSeams seams, QWidget* parent = nullptr);
+  // Builds the widgets over `parts` (which outlives the window) and gives the
+  // main form its close and minimise hooks.
+  MainWindow(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   ProgramParts& parts() { return *parts_; }
@@ -115,7 +107,7 @@ class MainWindow : public QMainWindow {
   AppContext& ctx_;
   HttpClient& pageHttp_;
   ControlBinder binder_;
-  std::unique_ptr<ProgramParts> parts_;
+  ProgramParts* parts_;
   QMenu* taskmenu1_ = nullptr;
   PingWindow* pingWindow_ = nullptr;
   bool shown_ = false;

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "app/startup/advanced_settings_form.h"
-#include "app/startup/change_password_form.h"
+#include "app/advanced_settings_form.h"
+#include "app/change_password_form.h"
 #include "ui/control_binding.h"
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/listeners.h"
+#include "core/listeners.h"
 
 namespace zq {
 

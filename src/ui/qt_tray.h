@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/shell.h"
+#include "core/shell.h"
 
 class QIcon;
 class QMenu;

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/startup/update_notice.h"
+#include "core/app_context.h"
+#include "app/update_notice.h"
 #include "ui/control_binding.h"
 
 class QLabel;

@@ -3,8 +3,8 @@
 // AdvancedSettingsForm: the DNS choice, the tray choice, OK and Cancel.
 #include <functional>
 
-#include "app/app_context.h"
-#include "app/startup/advanced_settings_form.h"
+#include "core/app_context.h"
+#include "app/advanced_settings_form.h"
 #include "winui/native_binding.h"
 #include "winui/native_window.h"
 

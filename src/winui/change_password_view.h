@@ -3,8 +3,8 @@
 // ChangePasswordForm: the account, the old password, the new one twice.
 #include <functional>
 
-#include "app/app_context.h"
-#include "app/startup/change_password_form.h"
+#include "core/app_context.h"
+#include "app/change_password_form.h"
 #include "winui/native_binding.h"
 #include "winui/native_window.h"
 

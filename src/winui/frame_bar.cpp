@@ -1,7 +1,7 @@
 #include "winui/frame_bar.h"
 
-#include "app/convert.h"
-#include "app/listeners.h"
+#include "core/convert.h"
+#include "core/listeners.h"
 #include "winui/native_binding.h"
 
 namespace zq::winui {

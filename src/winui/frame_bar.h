@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/main_controls.h"
+#include "core/dialogs.h"
+#include "core/main_controls.h"
 #include "winui/native_window.h"
 
 namespace zq::winui {

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "app/convert.h"
-#include "app/listeners.h"
+#include "core/convert.h"
+#include "core/listeners.h"
 #include "catalogue/line_paint.h"
 #include "platform/win32/wide_text.h"
 #include "winui/native_binding.h"

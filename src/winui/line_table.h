@@ -8,8 +8,8 @@
 
 #include <commctrl.h>
 
-#include "app/dialogs.h"
-#include "app/main_controls.h"
+#include "core/dialogs.h"
+#include "core/main_controls.h"
 #include "catalogue/catalogue_form.h"
 #include "catalogue/line_list.h"
 #include "winui/native_window.h"

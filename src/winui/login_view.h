@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/startup/login_form.h"
+#include "core/app_context.h"
+#include "app/login_form.h"
 #include "winui/native_binding.h"
 #include "winui/native_window.h"
 #include "winui/web_pane.h"

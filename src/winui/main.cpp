@@ -14,15 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/convert.h"
-#include "app/deployment.h"
-#include "app/startup/login_form.h"
-#include "app/startup/program_options.h"
-#include "app/startup/program_steps.h"
+#include "core/app_context.h"
+#include "core/convert.h"
+#include "core/deployment.h"
+#include "app/login_form.h"
+#include "app/program_options.h"
+#include "app/program.h"
 #include "connection/line_change.h"
-#include "netconfig/network_steps.h"
-#include "netconfig/route_store.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
@@ -162,23 +160,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     login.runModal();
   };
 
-  // The route sets beside the deployment settings; the file is in the system code page.
-  const zq::RouteStore routeStore = zq::RouteStore::load(zq::RouteStore::pathBeside(deployPath),
-                               [&platform](std::string_view text) { return platform.codePage->toUtf8(text); });
-  zq::offerRouteTypes(ctx.main, routeStore);
-  zq::NetworkSteps network(ctx, routeStore);
-  zq::OptionSteps optionSteps(ctx, network.dns.choice, [&network] { network.dns.chooseDefaultDns(); });
-  zq::ProgramSteps steps(network, optionSteps);
-  zq::winui::MainView window(ctx, http, steps, steps, tray,
-                             zq::winui::MainViewSeams{runLogin,
-                                                     [&tray](int code) {
-                                                       tray.setEnabled(false);  // no icon left behind
-                                                       exitNow(code);
-                                                     },
-                                                     exeDir});
-
-  optionSteps.attach(window.parts());
-  optionSteps.setWindows(zq::OptionWindows{
+  zq::MainFormShell shell;
+  shell.exitProcess = [&tray](int code) {
+    tray.setEnabled(false);  // no icon left behind
+    exitNow(code);
+  };
+  shell.programDir = exeDir;
+  zq::Program program(ctx, zq::Program::loadRouteSetsBeside(deployPath, *platform.codePage), runLogin,
+                      std::move(shell));
+  zq::winui::MainView window(ctx, http, program.parts, tray);
+  program.options.setWindows(zq::OptionWindows{
       [&](zq::AdvancedSettingsForm& form, std::function<void()>& close) {
         zq::winui::runAdvancedSettingsView(ctx, form, close, window.hwnd());
       },
@@ -188,7 +179,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   window.runFormCreate();  // the login; a failed one has ended the process here
   window.createLaterWindows();
-  optionSteps.loadAdvancedSettings();
+  program.options.loadAdvancedSettings();
   window.show();
 
   if (options->autoConnect) {

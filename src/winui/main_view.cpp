@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/listeners.h"
+#include "core/listeners.h"
 #include "platform/win32/wide_text.h"
 #include "winui/ping_view.h"
 
@@ -14,15 +14,11 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 }  // namespace
 
-MainView::MainView(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps& later, ConnectionSteps& connectionSteps,
-                   WinTray& tray, MainViewSeams seams)
-    : ctx_(ctx), pageHttp_(pageHttp), tray_(tray), binder_(*this, ctx.dialogs) {
-  MainFormShell shell;
+MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, WinTray& tray)
+    : ctx_(ctx), pageHttp_(pageHttp), tray_(tray), binder_(*this, ctx.dialogs), parts_(&parts) {
+  MainFormShell& shell = parts.mainForm.shell();
   shell.close = [this] { requestClose(); };
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
-  shell.exitProcess = std::move(seams.exitProcess);
-  shell.programDir = std::move(seams.programDir);
-  parts_ = std::make_unique<ProgramParts>(ctx, std::move(seams.runLogin), std::move(shell), later, connectionSteps);
 
   menu_ = CreateMenu();
   createWindow(L"ZqMainWindow", kStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + 22, kStyle, kExStyle, true),
@@ -32,6 +28,10 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps& la
 }
 
 MainView::~MainView() {
+  // The program's parts outlive the window: they must not call back into it.
+  MainFormShell& shell = parts_->mainForm.shell();
+  shell.close = nullptr;
+  shell.minimize = nullptr;
   ping_.reset();
   if (taskmenu1_) DestroyMenu(taskmenu1_);
 }

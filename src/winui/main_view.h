@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/startup/program_parts.h"
+#include "core/app_context.h"
+#include "app/program_parts.h"
 #include "winui/frame_bar.h"
 #include "winui/line_table.h"
 #include "winui/native_binding.h"
@@ -20,19 +20,14 @@ namespace zq::winui {
 
 class PingView;
 
-struct MainViewSeams {
-  std::function<void()> runLogin;      // the modal login window
-  std::function<void(int)> exitProcess;  // ends the process at once
-  std::string programDir;              // folder of the executable
-};
-
 class MainView : public NativeWindow {
  public:
   static constexpr int kClientWidth = 791;
   static constexpr int kClientHeight = 603;
 
-  MainView(AppContext& ctx, HttpClient& pageHttp, MainFormLaterSteps& later, ConnectionSteps& connectionSteps,
-           WinTray& tray, MainViewSeams seams);
+  // Builds the window over `parts` (which outlives it) and gives the main
+  // form its close and minimise hooks.
+  MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, WinTray& tray);
   ~MainView() override;
 
   ProgramParts& parts() { return *parts_; }
@@ -65,7 +60,7 @@ class MainView : public NativeWindow {
   HttpClient& pageHttp_;
   WinTray& tray_;
   NativeBinder binder_;
-  std::unique_ptr<ProgramParts> parts_;
+  ProgramParts* parts_;
   std::unique_ptr<WebPane> web1_, web2_;
   std::unique_ptr<FrameBar> sb_;
   std::unique_ptr<LineTable> table_;

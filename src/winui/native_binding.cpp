@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/convert.h"
-#include "app/listeners.h"
+#include "core/convert.h"
+#include "core/listeners.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::winui {

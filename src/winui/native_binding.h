@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/controls.h"
-#include "app/dialogs.h"
+#include "core/controls.h"
+#include "core/dialogs.h"
 #include "winui/native_window.h"
 
 namespace zq::winui {

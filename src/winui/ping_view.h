@@ -2,7 +2,7 @@
 // The ping test window TForm1 as a native window over PingForm: a fixed 254 x 205
 // window with the result list and the "test again" button, shown beside the
 // main window.
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 #include "catalogue/ping_form.h"
 #include "winui/native_binding.h"
 #include "winui/native_window.h"

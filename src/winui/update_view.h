@@ -2,8 +2,8 @@
 // The update notice window TForm6 as a native modal window over UpdateNoticeForm.
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/startup/update_notice.h"
+#include "core/app_context.h"
+#include "app/update_notice.h"
 #include "winui/native_binding.h"
 #include "winui/native_window.h"
 

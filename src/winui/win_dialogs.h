@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 namespace zq::winui {
 

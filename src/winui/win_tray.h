@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/shell.h"
+#include "core/shell.h"
 
 namespace zq::winui {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/virtual_scheduler.h"
 
 namespace zq::test {

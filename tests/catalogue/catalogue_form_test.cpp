@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/convert.h"
+#include "core/convert.h"
 #include "catalogue/catalogue_form.h"
 #include "catalogue/catalogue_fixture.h"
 

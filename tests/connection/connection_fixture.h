@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/convert.h"
+#include "core/app_context.h"
+#include "core/convert.h"
 #include "connection/connection_form.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_hotkeys.h"

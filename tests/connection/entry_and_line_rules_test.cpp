@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "app/convert.h"
-#include "app/language.h"
+#include "core/convert.h"
+#include "core/language.h"
 #include "connection/connection_form.h"
 #include "connection/line_resolution.h"
 #include "connection/phonebook_entry.h"

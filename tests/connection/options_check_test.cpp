@@ -1,9 +1,9 @@
 // The user options' checking rules and the flags saveOptions copies.
-#include "app/options_check.h"
+#include "core/options_check.h"
 
 #include <gtest/gtest.h>
 
-#include "app/convert.h"
+#include "core/convert.h"
 #include "connection_fixture.h"
 
 namespace zq::conntest {

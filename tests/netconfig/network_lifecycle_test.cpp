@@ -11,7 +11,7 @@
 #include <map>
 #include <random>
 
-#include "app/startup/main_form.h"
+#include "app/main_form.h"
 #include "connection/connection_form.h"
 #include "net_fixture.h"
 #include "netconfig/network_steps.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/deployment.h"
+#include "core/deployment.h"
 #include "platform/http.h"
 #include "support/demo_files.h"
 

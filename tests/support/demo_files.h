@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/deployment.h"
+#include "core/deployment.h"
 
 namespace zq {
 

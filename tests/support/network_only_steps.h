@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/startup/main_form_steps.h"
+#include "app/main_form_steps.h"
 #include "connection/connection_steps.h"
 #include "netconfig/network_steps.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/shell.h"
+#include "core/dialogs.h"
+#include "core/shell.h"
 
 namespace zq {
 

@@ -21,7 +21,7 @@
 #include <random>
 #include <thread>
 
-#include "app/settings_store.h"
+#include "core/settings_store.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"

@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <random>
 
-#include "app/app_context.h"
-#include "app/startup/program_steps.h"
+#include "core/app_context.h"
+#include "app/program.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
@@ -59,19 +59,16 @@ class MainWindowTest : public ::testing::Test {
   }
 
   MainWindow& makeWindow(bool loginSucceeds) {
-    MainWindowSeams seams;
-    seams.runLogin = [this, loginSucceeds] {
+    auto runLogin = [this, loginSucceeds] {
       ctx_.session.loginok = loginSucceeds;
       ctx_.session.mainhost = "127.0.0.1:9";
       ctx_.session.lineCatalogue = IniDocument::parse("[香港]\nHK-01=a1,80%,1,1\nHK-02=a2,9%,1,1\n[日本]\nJP-01=b1,1%,1,1\n");
     };
-    seams.exitProcess = [this](int code) { exits.push_back(code); };
-    seams.programDir = dir_.string();
-    network_ = std::make_unique<NetworkSteps>(ctx_, noRouteSets_);
-    optionSteps_ = std::make_unique<OptionSteps>(ctx_, network_->dns.choice, [this] { network_->dns.chooseDefaultDns(); });
-    steps_ = std::make_unique<ProgramSteps>(*network_, *optionSteps_);
-    window_ = std::make_unique<MainWindow>(ctx_, http_, *steps_, *steps_, seams);
-    optionSteps_->attach(window_->parts());
+    MainFormShell shell;
+    shell.exitProcess = [this](int code) { exits.push_back(code); };
+    shell.programDir = dir_.string();
+    program_ = std::make_unique<Program>(ctx_, RouteStore{}, runLogin, std::move(shell));
+    window_ = std::make_unique<MainWindow>(ctx_, http_, program_->parts);
     return *window_;
   }
 
@@ -98,13 +95,10 @@ class MainWindowTest : public ::testing::Test {
   LogDialogs dialogs_;
   LogTray tray_;
   DeploymentSettings deployment_;
-  RouteStore noRouteSets_;
 
  protected:
   AppContext ctx_;
-  std::unique_ptr<NetworkSteps> network_;
-  std::unique_ptr<OptionSteps> optionSteps_;
-  std::unique_ptr<ProgramSteps> steps_;
+  std::unique_ptr<Program> program_;
   std::unique_ptr<MainWindow> window_;
 
   VirtualScheduler& scheduler() { return scheduler_; }

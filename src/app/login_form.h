@@ -1,0 +1,75 @@
+#pragma once
+// The login window Tfrmlogin: restoring the remembered settings, the language
+// switch, main-node discovery and the login attempt. Toolkit-free: the Qt view
+// forwards its events here and shows the control models in `controls`.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/app_context.h"
+#include "app/login_controls.h"
+
+namespace zq {
+
+// The service requests the login makes.
+struct LoginRequests {
+  // Discovery reply of one main node (host:port); "" when it does not answer.
+  std::function<std::string(std::string_view node)> netcheck;
+  // Account check on session.mainhost with the fallback to session.sparehost
+  // (which may move mainhost); "" when neither answers.
+  std::function<std::string(Session& session, std::string_view user, std::string_view pass)> accountcheck;
+  // Line list body of the login download; "" on failure.
+  std::function<std::string(const Session& session, std::string_view user)> downloadlinelist;
+
+  // The requests over the service endpoints; the service speaks `codePage`.
+  static LoginRequests over(HttpClient& http, CodePage& codePage);
+};
+
+// What the login window asks of its view and of the program.
+struct LoginShell {
+  std::function<void()> close;                                   // close the login window
+  std::function<void()> showUpdateNotice;                        // a new TForm6, modal, then destroyed
+  std::function<void(const std::string& url)> navigateBanner;    // wb1
+  std::function<void(const std::string& title)> setAppTitle;     // application title
+};
+
+class LoginForm {
+ public:
+  LoginForm(AppContext& ctx, LoginRequests requests, LoginShell shell);
+  LoginForm(const LoginForm&) = delete;
+  LoginForm& operator=(const LoginForm&) = delete;
+
+  LoginControls controls;
+
+  void FormCreate();
+  void FormShow();
+  void edt_userKeyPress(char key);
+  void edt_passKeyPress(char key);
+  void langChange();
+  void langDblClick();
+  void btn_exitClick();
+  void sButton2Click();  // top-up web shop
+  void sButton4Click();  // customer service
+  void btn_loginClick();
+
+  // Finds a main node and reads the session parameters it announces; false when
+  // neither node answered (the user has been told).
+  bool discover();
+
+  bool closed() const { return closed_; }
+
+ private:
+  void close();
+  void restoreSettings();
+  // The version gate; false when the login attempt ends here.
+  bool versionGate();
+  void completeLogin(bool expired);
+  void rememberLogin();
+
+  AppContext& ctx_;
+  LoginRequests requests_;
+  LoginShell shell_;
+  bool closed_ = false;
+};
+
+}  // namespace zq

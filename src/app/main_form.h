@@ -1,0 +1,84 @@
+#pragma once
+// The main window Tfrmmain: its life cycle from creation (with the modal login)
+// through the first-show work to the close query and the clean-up at exit, its
+// menus, tray menu and About box, and the update reminder. Toolkit-free: the Qt
+// view forwards its events here and shows the control models of AppContext.
+#include <string>
+
+#include "core/app_context.h"
+#include "core/controls.h"
+#include "app/main_form_steps.h"
+
+namespace zq {
+
+// An embedded web view as the logic sees it: it is only ever navigated.
+class BrowserPane : public Control {
+ public:
+  using Control::Control;
+  const std::string& url() const { return url_; }
+  void navigate(std::string url) { url_ = std::move(url); changed(); }
+
+ private:
+  std::string url_;
+};
+
+class MainForm {
+ public:
+  MainForm(AppContext& ctx, MainFormParts parts, MainFormLaterSteps& later, MainFormShell shell);
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  // The window's hooks; the window sets close and minimise when it is built.
+  MainFormShell& shell() { return shell_; }
+
+  BrowserPane web1{"web1"};  // banner page
+  BrowserPane web2{"web2"};  // news page
+
+  // Life cycle.
+  void FormCreate();
+  void FormShow();
+  void mainshowTimer();
+  // Enter (13) typed while the window itself has the focus connects.
+  void FormKeyPress(char key);
+  // True when the window may close. A conversion error of an option field is
+  // thrown to the event boundary, which refuses the close.
+  bool FormCloseQuery();
+  void FormClose();
+
+  // Main menu mm1.
+  void N1Click();   // About
+  void N3Click();   // web shop
+  void N4Click();   // change password
+  void N14Click();  // refresh the line list
+  void N15Click();  // advanced settings
+  void L2TPQ1Click();         // hidden: force the L2TP settings
+  void onechangelineClick();  // hidden: change the line (the hotkey's action)
+  // Tray menu taskmenu1.
+  void N7Click();   // exit
+  void N8Click() { N1Click(); }
+  void N9Click();   // show the main window
+  void N16Click() { N15Click(); }
+
+  // Update reminder (the vercheck timer).
+  void vercheckTimer();
+
+  bool showMarker() const { return showMarker_; }
+
+ private:
+  void writeMachineChoice();
+  void deleteProgramFile(const char* name);
+
+  AppContext& ctx_;
+  MainFormParts parts_;
+  MainFormLaterSteps& later_;
+  MainFormShell shell_;
+  bool showMarker_ = false;
+};
+
+// The check digests of the session (salts C and D of the deployment).
+void computeCheckDigests(Session& session, const DeploymentSettings& deployment);
+
+// The folder-relative files the route installer leaves behind.
+inline constexpr const char* kRouteBatchFiles[] = {"delroute.bat", "route.bat"};
+
+}  // namespace zq

@@ -1,0 +1,52 @@
+#pragma once
+// The steps the main window and the connection handlers name, put together from
+// the network configuration (routes, DNS, local network lock) and the option
+// work (options, hotkey, line change, browser cleanup, L2TP, small windows).
+#include <functional>
+#include <string>
+
+#include "app/main_form_steps.h"
+#include "app/option_steps.h"
+#include "connection/connection_steps.h"
+#include "netconfig/network_steps.h"
+
+namespace zq {
+
+class ProgramSteps : public MainFormLaterSteps, public ConnectionSteps {
+ public:
+  ProgramSteps(NetworkSteps& network, OptionSteps& options) : network_(network), options_(options) {}
+
+  // Main window life cycle.
+  void loadiphelper() override { network_.restoreAfterUncleanExit(); }
+  void sizerouterlists() override { network_.sizerouterlists(); }
+  void getlocaldns() override { network_.startupDns(); }
+  void loadOptions(MainControls& controls, OptionFlags& flags) override { options_.loadOptions(controls, flags); }
+  void storeOptions(const MainControls& controls) override { options_.storeOptions(controls); }
+  void applyHotkey(const OptionFlags& flags) override { options_.applyHotkey(flags); }
+  void releasehotkey() override { options_.releasehotkey(); }
+  void cleanuproutes() override { network_.cleanuproutes(); }
+  void restorelocaldns() override { network_.restorelocaldns(); }
+  void showChangePassword() override { options_.showChangePassword(); }
+  void showAdvancedSettings() override { options_.showAdvancedSettings(); }
+  void L2TPQ1Click() override { options_.L2TPQ1Click(); }
+  void onechangelineClick() override { options_.onechangelineClick(); }
+
+  // Connection handlers.
+  void cleanBrowser() override { options_.cleanBrowser(); }
+  void installGlobalRoute(bool global) override { network_.installGlobalRoute(global); }
+  void applyLocalLock(bool on, const std::function<std::string()>& server) override { network_.applyLocalLock(on, server); }
+  std::string lookuphost(const std::string& host) override { return network_.lookuphost(host); }
+  bool l2tpCheck() override { return options_.l2tpCheck(); }
+  void installRouteTypeRoutes(const std::string& routetype) override { network_.installRouteTypeRoutes(routetype); }
+  void applyVpnDns() override { network_.applyVpnDns(); }
+  void releaseNetworkChanges() override { network_.releaseNetworkChanges(); }
+  void selectGlobalRoutes() override { network_.selectGlobalRoutes(); }
+  void selectRouteSet(const std::string& name) override { network_.selectRouteSet(name); }
+  void autochangelineTimer() override { options_.autochangelineTimer(); }
+
+ private:
+  NetworkSteps& network_;
+  OptionSteps& options_;
+};
+
+}  // namespace zq

@@ -1,0 +1,50 @@
+#include "app/update_notice.h"
+
+namespace zq {
+
+bool isWebAddress(std::string_view url) {
+  auto startsWithNoCase = [&](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      if (c != prefix[i]) return false;
+    }
+    return true;
+  };
+  if (!startsWithNoCase("http://") && !startsWithNoCase("https://")) return false;
+  for (unsigned char c : url)
+    if (c <= 32 || c == 127) return false;
+  return true;
+}
+
+bool openUpdateUrl(AppContext& ctx, const std::string& url) {
+  if (!isWebAddress(url) || !ctx.platform.urlOpener) return false;
+  try {
+    return ctx.platform.urlOpener->open(url);
+  } catch (...) {
+    return false;
+  }
+}
+
+void UpdateNoticeForm::FormShow() {
+  const Texts& t = ctx_.texts;
+  caption.setText(t.pick("Update", "软件更新"));
+  sLabel1.setText(t.pick("There have been updated version, the old version may not be available, we strongly "
+                         "recommend that you download the latest version",
+                         "已经有新版，请立即下载更新，否则可能无法使用"));
+  sButton1.setText(t.pick("Download", "立即下载"));
+  sButton2.setText(t.pick("Cancel", "下次再说"));
+}
+
+void UpdateNoticeForm::sButton1Click() {
+  openUpdateUrl(ctx_, ctx_.session.updateurl);
+  ctx_.session.updatechosen = "2";
+  if (close_) close_();
+}
+
+void UpdateNoticeForm::sButton2Click() {
+  if (close_) close_();
+}
+
+}  // namespace zq

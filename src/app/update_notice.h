@@ -1,0 +1,44 @@
+#pragma once
+// The update notice window TForm6 (its logic) and the guarded opening of the
+// download address the service announces.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/app_context.h"
+#include "core/controls.h"
+
+namespace zq {
+
+// True for an http:// or https:// address without blanks or control characters.
+// The download address comes from the network: nothing else is handed to the
+// default handler.
+bool isWebAddress(std::string_view url);
+
+// Opens `url` with the default handler when it is a web address; false otherwise
+// or when the handler fails. Never reports anything to the user.
+bool openUpdateUrl(AppContext& ctx, const std::string& url);
+
+class UpdateNoticeForm {
+ public:
+  // `close` closes the (modal) window.
+  UpdateNoticeForm(AppContext& ctx, std::function<void()> close) : ctx_(ctx), close_(std::move(close)) {}
+
+  TextControl caption{"caption", "软件更新"};
+  Label sLabel1{"sLabel1", "已经有新版，请立即下载更新，否则可能无法使用"};  // red, word wrap
+  Button sButton1{"sButton1", "立即下载"};
+  Button sButton2{"sButton2", "下次再说"};
+
+  // Sets the texts in the current language.
+  void FormShow();
+  // Download: opens the announced address, remembers the choice, closes.
+  void sButton1Click();
+  // Later: closes.
+  void sButton2Click();
+
+ private:
+  AppContext& ctx_;
+  std::function<void()> close_;
+};
+
+}  // namespace zq

@@ -1,0 +1,43 @@
+#pragma once
+// What every window's logic is handed at construction: the platform seams, the
+// user-interface scheduler, the boxes, the process-wide values and the main
+// window's controls and timers. Built once by the program entry (or by a test).
+#include <cstdint>
+#include <random>
+
+#include "core/deployment.h"
+#include "core/dialogs.h"
+#include "core/language.h"
+#include "core/main_controls.h"
+#include "core/option_flags.h"
+#include "core/session.h"
+#include "core/shell.h"
+#include "platform/platform.h"
+#include "platform/scheduler.h"
+
+namespace zq {
+
+struct AppContext {
+  AppContext(Platform& platform, Scheduler& scheduler, Dialogs& dialogs, TrayIcon& tray,
+             const DeploymentSettings& deployment, std::uint32_t randomSeed = std::random_device{}())
+      : platform(platform), scheduler(scheduler), dialogs(dialogs), tray(tray), deployment(deployment),
+        texts(session, *platform.charMapping), timers(scheduler), random(randomSeed) {}
+
+  Platform& platform;
+  Scheduler& scheduler;
+  Dialogs& dialogs;
+  TrayIcon& tray;
+  const DeploymentSettings& deployment;
+
+  Session session;
+  Texts texts;
+  OptionFlags options;
+  MainControls main;
+  MainTimers timers;
+  std::mt19937 random;  // seeded once at start-up
+
+  // The application title, in the current language.
+  std::string appTitle() const { return texts.pick("ZelQon ADSL Client v2020.5", "岚鲸动态IP官方版 v2020.5"); }
+};
+
+}  // namespace zq

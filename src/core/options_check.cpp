@@ -1,0 +1,57 @@
+#include "core/options_check.h"
+
+#include "platform/diag_log.h"
+
+#include "core/convert.h"
+#include "core/dialogs.h"
+#include "core/language.h"
+
+namespace zq {
+
+std::optional<std::string> checkOptions(const MainControls& c, const Texts& texts) {
+  if (c.aclcheck.checked() && c.redialcheck.checked())
+    return texts.pick("Auto redial and Auto Change IP cannot simultaneously enabled", "自动换IP和自动重拨不能同时启用");
+  if (c.acltime.text().empty()) return texts.pick("Interval can not be empty", "间隔时间不能为空");
+  if (strtoint(c.acltime.text()) < 30)
+    return texts.pick("Interval Time cannot be less than 30 seconds", "间隔时间不能小于30秒");
+  if (c.redialtime.text().empty())
+    return texts.pick("auto redial Interval can not be empty", "自动重拨间隔时间不能为空");
+  if (strtoint(c.redialtime.text()) < 15)
+    return texts.pick("auto redial Interval Time cannot be less than 15 seconds", "自动重拨间隔时间不能小于15秒");
+  if (c.shortcutname.text().empty()) return texts.pick("Hotkey can not be empty", "热键不能为空");
+  return std::nullopt;
+}
+
+void copyOptionFlags(const MainControls& c, OptionFlags& f) {
+  f.autochangeflag = c.aclcheck.checked() ? "2" : "1";
+  if (c.aclcheck.checked()) f.autochangetime = c.acltime.text();
+  f.hotkeyflag = c.shortcutkeycheck.checked() ? "2" : "1";
+  if (c.shortcutkeycheck.checked()) f.hotkeyname = c.shortcutname.text();
+  f.cleanieflag = c.acldelcheck.checked() ? "2" : "1";
+  f.redialflag = c.redialcheck.checked() ? "2" : "1";
+  if (c.redialcheck.checked()) f.redialtimetext = c.redialtime.text();
+  f.stoplocalflag = c.stoplocalcheck.checked() ? "2" : "1";
+}
+
+bool saveOptions(const MainControls& c, const Texts& texts, Dialogs& dialogs, OptionFlags& flags,
+                 const OptionsStore& store) {
+  if (auto failed = checkOptions(c, texts)) {
+    dialogs.warning(*failed);
+    return false;
+  }
+  // Storing failures are silent; the flags are still copied.
+  try {
+    if (store.store) store.store(c);
+  } catch (...) {
+    logCurrentFailure("options: storing");
+  }
+  copyOptionFlags(c, flags);
+  try {
+    if (store.applyHotkey) store.applyHotkey(flags);
+  } catch (...) {
+    logCurrentFailure("options: applying the hotkey");
+  }
+  return true;
+}
+
+}  // namespace zq

@@ -1,0 +1,120 @@
+#include "ui/desktop_client.h"
+
+#include <QDialog>
+#include <QStyle>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/login_form.h"
+#include "core/convert.h"
+#include "platform/sim/sim_hotkeys.h"
+#include "ui/login_window.h"
+#include "ui/option_windows.h"
+#include "ui/qt_text.h"
+
+namespace zq {
+
+namespace {
+
+constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
+
+// Ends the process at once, as the close handler's last step asks.
+[[noreturn]] void exitNow(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+MainFormShell processShell(std::string exeDir) {
+  MainFormShell shell;
+  shell.exitProcess = [](int code) { exitNow(code); };
+  shell.programDir = std::move(exeDir);
+  return shell;
+}
+
+}  // namespace
+
+DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, ProgramOptions options, std::string exeDir)
+    : app_(app),
+      desktop_(desktop),
+      options_(std::move(options)),
+      dialogs_([this] { return context_ ? context_->appTitle() : std::string(kAppTitle); }),
+      tray_(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon)),
+      ctx_(desktop.platform, desktop.scheduler, dialogs_, tray_, desktop.deployment),
+      program_(ctx_, Program::loadRouteSetsBeside(desktop.deployPath, *desktop.platform.codePage),
+               [this] { runLogin(); }, processShell(std::move(exeDir))),
+      window_(ctx_, desktop.http, program_.parts),
+      hotkeyForwarder_(desktop.hotKeys()) {
+  context_ = &ctx_;
+  program_.options.setWindows(OptionWindows{
+      [this](AdvancedSettingsForm& form, std::function<void()>& close) {
+        runAdvancedSettingsWindow(form, close, dialogs_, &window_);
+      },
+      [this](ChangePasswordForm& form, std::function<void()>& close) {
+        runChangePasswordWindow(form, close, dialogs_, &window_);
+      }});
+  // The line-change hotkey: a key the program registered on the simulated
+  // machine is pressed there while one of the client's windows has the focus.
+  app_.installEventFilter(&hotkeyForwarder_);
+  tray_.setWindow(&window_);
+  tray_.setContextMenu(window_.taskmenu1());
+  tray_.onLeftClick = [this] { runHandler(dialogs_, [this] { window_.form().N9Click(); }); };
+}
+
+void DesktopClient::runLogin() {
+  auto setAppTitle = [](const std::string& title) { QApplication::setApplicationName(q(title)); };
+  HttpClient& http = desktop_.http;
+  LoginRequests requests = LoginRequests::over(http, *desktop_.platform.codePage);
+  if (!options_.autoLogin) {
+    runLoginWindow(ctx_, requests, http, setAppTitle);
+    return;
+  }
+  // Test aid: the login window with the credentials typed in, logging in by itself.
+  LoginWindow login(ctx_, requests, http, setAppTitle);
+  login.form().controls.edt_user.setText(options_.autoLogin->first);
+  login.form().controls.edt_pass.setText(options_.autoLogin->second);
+  QTimer::singleShot(800, &login, [&] { runHandler(dialogs_, [&] { login.form().btn_loginClick(); }); });
+  login.exec();
+}
+
+int DesktopClient::run() {
+  window_.runFormCreate();  // the login; a failed one has ended the process here
+  window_.createLaterWindows();
+  program_.options.loadAdvancedSettings();
+  window_.show();
+  scheduleTestAids();
+  return app_.exec();
+}
+
+void DesktopClient::scheduleTestAids() {
+  for (const auto& [key, ms] : options_.hotkeyPresses) {
+    // The simulated user presses a key.
+    QTimer::singleShot(ms, &window_, [this, name = key] {
+      if (auto vk = hotkeyCode(name)) desktop_.hotKeys().press(*vk);
+    });
+  }
+  if (!options_.screenshotWindow.empty() && !options_.screenshotPath.empty()) {
+    // Open a small window from its menu, save it, then close everything.
+    QTimer::singleShot(options_.screenshotDelayMs, &window_, [this] {
+      QTimer::singleShot(1500, &window_, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          auto* dialog = qobject_cast<QDialog*>(w);
+          if (!dialog || !dialog->isVisible()) continue;
+          dialog->grab().save(q(options_.screenshotPath));
+          dialog->reject();
+        }
+        window_.close();
+      });
+      if (options_.screenshotWindow == "advanced") window_.form().N15Click();
+      else window_.form().N4Click();
+    });
+  } else if (!options_.screenshotPath.empty()) {
+    // Save the main window once the first-show work and the pages are done.
+    QTimer::singleShot(options_.screenshotDelayMs, &window_, [this] {
+      window_.grab().save(q(options_.screenshotPath));
+      window_.close();
+    });
+  }
+}
+
+}  // namespace zq

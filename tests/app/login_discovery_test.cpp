@@ -1,0 +1,226 @@
+// Main-node discovery and the version gate of the login.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/login_form.h"
+#include "app/update_reminder.h"
+#include "login_fixture.h"
+
+namespace zq {
+namespace {
+
+using logintest::LoginRun;
+using logintest::MachineFile;
+using logintest::NodeUnderTest;
+using logintest::NoticeAnswer;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct DiscoveryCase {
+  const char* name;
+  const char* primaryReply;   // "" = no answer
+  const char* fallbackReply;  // "" = no answer
+  bool found;
+  const char* mainhost;
+  const char* sparehost;
+  const char* userpeerip;
+  const char* latestver;
+  const char* reportinterval;
+  const char* updateurl;
+};
+
+TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
+  const DiscoveryCase cases[] = {
+      {"primary answers", "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u.example/new.exe)|0", "x", true,
+       "9.9.9.9:80", "fallback:2", "1.2.3.4", "2020.5", "300000", "http://u.example/new.exe"},
+      {"only fallback answers", "", "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u/x)|0", true,
+       "fallback:2", "9.9.9.9:80", "1.2.3.4", "2020.5", "300000", "http://u/x"},
+      {"three fields", "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80", "", true, "9.9.9.9:80", "fallback:2",
+       "1.2.3.4", "2020.5", "300000", ""},
+      {"empty inner field shifts", "1.2.3.4-5.6.7.8||9.9.9.9:80|(http://u/x)|0", "", true, "(http://u/x)",
+       "fallback:2", "1.2.3.4", "9.9.9.9:80", "", "0"},
+      {"address without parentheses", "a-b|v-f-r-i|h:1|http://u/x|0", "", true, "h:1", "fallback:2", "a", "v", "i",
+       "http://u/x"},
+      {"no separator at all", "garbage", "", true, "", "fallback:2", "garbage", "", "", ""},
+      {"nobody answers", "", "", false, "", "", "", "", "", ""},
+  };
+  for (const DiscoveryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineFile file;
+    DeploymentSettings deployment = demoDeployment();
+    deployment.primaryNode = "primary:1";
+    deployment.fallbackNode = "fallback:2";
+    LoginRun run(file, deployment);
+    std::vector<std::string> asked;
+    std::string statusWhileAsking;
+    LoginRequests requests;
+    requests.netcheck = [&](std::string_view node) {
+      asked.emplace_back(node);
+      statusWhileAsking = run.form->controls.Label3.text();
+      return std::string(node == "primary:1" ? c.primaryReply : c.fallbackReply);
+    };
+    run.useRequests(requests);
+    run.form->controls.Label3.setVisible(false);
+
+    EXPECT_EQ(run.form->discover(), c.found);
+    const Session& s = run.ctx.session;
+    EXPECT_EQ(s.mainhost, c.mainhost);
+    EXPECT_EQ(s.sparehost, c.sparehost);
+    EXPECT_EQ(s.userpeerip, c.userpeerip);
+    EXPECT_EQ(s.latestver, c.latestver);
+    EXPECT_EQ(s.reportinterval, c.reportinterval);
+    EXPECT_EQ(s.updateurl, c.updateurl);
+    EXPECT_EQ(asked.size(), std::string(c.primaryReply).empty() ? 2u : 1u);
+    EXPECT_EQ(statusWhileAsking, "请稍候，正在向主节点获取连接信息......");
+    EXPECT_EQ(run.form->controls.Label3.visible(), c.found);
+    if (c.found) {
+      EXPECT_THAT(run.dialogs.log, IsEmpty());
+    } else {
+      EXPECT_THAT(run.dialogs.log, ElementsAre("message:服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试"));
+    }
+  }
+}
+
+TEST(Discovery, LoginThroughTheFallbackNodeAndFailedDiscoveryKeepsTheWindowOpen) {
+  NodeUnderTest node;
+  node.node.setAnnounce("127.0.0.1:7");
+  node.deployment.fallbackNode = node.deployment.primaryNode;
+  node.deployment.primaryNode = "127.0.0.1:1";
+  MachineFile file;
+  {
+    LoginRun run(file, node.deployment);
+    run.form->controls.edt_user.setText("demo");
+    run.form->controls.edt_pass.setText("demo123");
+    run.form->btn_loginClick();
+    EXPECT_TRUE(run.ctx.session.loginok);
+    // The account check went to the fallback node, the announced host became the spare.
+    EXPECT_EQ(run.ctx.session.mainhost, node.node.hostport());
+    EXPECT_EQ(run.ctx.session.sparehost, "127.0.0.1:7");
+  }
+  node.deployment.fallbackNode = "127.0.0.1:1";
+  LoginRun run(file, node.deployment);
+  run.form->controls.lang.setItemIndex(1);
+  run.form->langChange();
+  run.form->controls.edt_user.setText("demo");
+  run.form->controls.edt_pass.setText("demo123");
+  run.form->btn_loginClick();
+  EXPECT_FALSE(run.ctx.session.loginok);
+  EXPECT_EQ(run.closes, 0);
+  EXPECT_FALSE(run.form->controls.Label3.visible());
+  EXPECT_THAT(run.dialogs.log,
+              ElementsAre("message:network quality is poor, please try connecting again or try again later"));
+}
+
+struct GateCase {
+  const char* name;
+  const char* version;
+  const char* flag;
+  NoticeAnswer answer;
+  bool noticeShown;
+  bool loginok;
+  bool opened;
+  bool reminders;
+};
+
+TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
+  const GateCase cases[] = {
+      {"compulsory", "2020.6", "3", NoticeAnswer::Later, false, false, true, true},
+      {"optional, later", "2020.6", "1", NoticeAnswer::Later, true, true, false, true},
+      {"optional, download", "2020.6", "1", NoticeAnswer::Download, true, false, true, true},
+      {"trailing blank", "2020.6 ", "3", NoticeAnswer::Download, false, true, false, false},
+      {"current release", "2020.5", "3", NoticeAnswer::Download, false, true, false, false},
+  };
+  for (const GateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    refnode::NodeConfig config = logintest::demoNodeConfig();
+    config.version = c.version;
+    config.updateflag = c.flag;
+    config.updateurl = "http://127.0.0.1:9/zelqon-2020.6.exe";
+    NodeUnderTest node(config);
+    MachineFile file;
+    LoginRun run(file, node.deployment);
+    run.answer = c.answer;
+    run.ctx.timers.vercheck.setOnTimer([&run] { vercheckTimer(run.ctx); });
+    run.form->FormCreate();
+    run.form->controls.edt_user.setText("demo");
+    run.form->controls.edt_pass.setText("demo123");
+    run.form->btn_loginClick();
+
+    EXPECT_EQ(run.notices, c.noticeShown ? 1 : 0);
+    EXPECT_EQ(run.ctx.session.loginok, c.loginok);
+    EXPECT_EQ(run.closes, 1);  // closed by the gate or by the completed login
+    bool checked = false;
+    for (const auto& r : node.node.requests()) checked |= r.endpoint == "usercheck";
+    EXPECT_EQ(checked, c.loginok);
+    if (c.opened) {
+      EXPECT_THAT(run.openedUrls(), ElementsAre("http://127.0.0.1:9/zelqon-2020.6.exe"));
+    } else {
+      EXPECT_THAT(run.openedUrls(), IsEmpty());
+    }
+    if (c.noticeShown) {
+      EXPECT_EQ(run.noticeTexts, "软件更新|立即下载|下次再说");
+      EXPECT_EQ(run.form->controls.Label3.text(), "已经新版本，旧版本可能无法使用，建议您下载最新版本");
+    }
+
+    EXPECT_EQ(run.ctx.timers.vercheck.enabled(), c.reminders);
+    run.scheduler.advance(60000);
+    if (c.reminders) {
+      EXPECT_THAT(run.tray.balloons, ElementsAre("更新提示|已经有更新版本，强烈建议您下载最新版本|10",
+                                                 "更新提示|已经有更新版本，强烈建议您下载最新版本|10"));
+      EXPECT_FALSE(run.ctx.timers.vercheck.enabled());
+    } else {
+      EXPECT_THAT(run.tray.balloons, IsEmpty());
+    }
+  }
+}
+
+TEST(VersionGate, OnlyWebAddressesFromTheServiceAreOpened) {
+  struct Case {
+    const char* url;
+    bool web;
+  };
+  const Case cases[] = {
+      {"http://example.com/a.exe", true}, {"HTTPS://example.com/", true},   {"http://", false},
+      {"file:///C:/Windows/System32/calc.exe", false}, {"calc.exe", false}, {"", false},
+      {"http://x/a b", false},          {"javascript:alert(1)", false}, {"\\\\server\\share\\x.exe", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isWebAddress(c.url), c.web) << c.url;
+
+  refnode::NodeConfig config = logintest::demoNodeConfig();
+  config.version = "2020.6";
+  config.updateflag = "3";
+  config.updateurl = "file:///C:/Windows/System32/calc.exe";
+  NodeUnderTest node(config);
+  MachineFile file;
+  LoginRun run(file, node.deployment);
+  run.form->controls.edt_user.setText("demo");
+  run.form->controls.edt_pass.setText("demo123");
+  run.form->btn_loginClick();
+  EXPECT_EQ(run.closes, 1);
+  EXPECT_FALSE(run.ctx.session.loginok);
+  EXPECT_THAT(run.openedUrls(), IsEmpty());
+}
+
+TEST(UpdateNotice, TextsFollowTheLanguageAndLaterOnlyCloses) {
+  MachineFile file;
+  LoginRun run(file, demoDeployment());
+  int closes = 0;
+  UpdateNoticeForm notice(run.ctx, [&] { ++closes; });
+  run.ctx.session.langindex = 2;
+  notice.FormShow();
+  EXPECT_EQ(notice.caption.text(), "Update");
+  EXPECT_EQ(notice.sButton1.text(), "Download");
+  EXPECT_EQ(notice.sButton2.text(), "Cancel");
+  run.ctx.session.langindex = 3;
+  notice.FormShow();
+  EXPECT_EQ(notice.caption.text(), "軟件更新");
+  notice.sButton2Click();
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(run.ctx.session.updatechosen, "");
+  EXPECT_THAT(run.openedUrls(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zq

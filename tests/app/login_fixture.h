@@ -1,0 +1,144 @@
+#pragma once
+// A login window's logic over a simulated machine, the libcurl client and the
+// reference main node on loopback, in virtual time. Boxes and tray notices are
+// recorded; the update notice answers as the test says.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/recording_seams.h"
+#include "support/short_timeouts.h"
+#include "core/app_context.h"
+#include "app/login_form.h"
+#include "app/update_notice.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/virtual_scheduler.h"
+#include "ref_node.h"
+#include "support/demo_files.h"
+
+namespace zq::logintest {
+
+inline refnode::NodeConfig demoNodeConfig() {
+  std::string error;
+  auto c = refnode::NodeConfig::load(sourceDir() + "/deploy/demo-node.json", &error);
+  if (!c) throw std::runtime_error("demo-node.json: " + error);
+  return *c;
+}
+
+// A machine file shared by every program run of one test.
+class MachineFile {
+ public:
+  MachineFile() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("zq-login-" + std::to_string(rd()) + std::to_string(rd()) + ".json");
+  }
+  ~MachineFile() { std::filesystem::remove(path_); }
+  std::string path() const { return path_.string(); }
+  std::string text() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+enum class NoticeAnswer { Later, Download };
+
+// One program run: a machine, a context, a login window's logic.
+class LoginRun {
+ public:
+  LoginRun(const MachineFile& file, const DeploymentSettings& deployment)
+      : machine_(file.path()), sim_(makeSimPlatform(machine_, scheduler)), platform_(withHttp(sim_->platform())),
+        ctx(platform_, scheduler, dialogs, tray, deployment, 7) {
+    platform_.registry->createKey(Hive::LocalMachine, "SOFTWARE");
+    LoginShell shell;
+    shell.close = [this] { ++closes; };
+    shell.showUpdateNotice = [this] {
+      ++notices;
+      UpdateNoticeForm notice(ctx, [this] { ++noticeCloses; });
+      notice.FormShow();
+      noticeTexts = notice.caption.text() + "|" + notice.sButton1.text() + "|" + notice.sButton2.text();
+      if (answer == NoticeAnswer::Download) notice.sButton1Click();
+      else notice.sButton2Click();
+    };
+    shell.navigateBanner = [this](const std::string& url) { banner = url; };
+    shell.setAppTitle = [this](const std::string& t) { appTitle = t; };
+    requests_ = LoginRequests::over(http, *platform_.codePage);
+    form = std::make_unique<LoginForm>(ctx, requests_, std::move(shell));
+  }
+
+  // Replaces the service requests (before the first use of `form`).
+  void useRequests(LoginRequests requests) {
+    LoginShell shell;
+    shell.close = [this] { ++closes; };
+    form = std::make_unique<LoginForm>(ctx, std::move(requests), std::move(shell));
+  }
+
+  std::vector<std::string> openedUrls() {
+    std::vector<std::string> urls;
+    machine_.inspect([&](const nlohmann::json& doc) {
+      if (doc.contains("opened_urls"))
+        for (const auto& u : doc["opened_urls"]) urls.push_back(u.is_string() ? u.get<std::string>() : u.dump());
+    });
+    return urls;
+  }
+
+  Registry& registry() { return *platform_.registry; }
+
+  VirtualScheduler scheduler;
+  LogDialogs dialogs;
+  LogTray tray;
+  NoticeAnswer answer = NoticeAnswer::Later;
+  int closes = 0;
+  int notices = 0;
+  int noticeCloses = 0;
+  std::string noticeTexts;
+  std::string banner;
+  std::string appTitle;
+
+ private:
+  Platform withHttp(Platform p) {
+    p.http = &http;
+    return p;
+  }
+  SimMachine machine_;
+  std::unique_ptr<SimPlatform> sim_;
+  CurlHttpClient curl_;
+
+ public:
+  ShortTimeoutHttp http{curl_};
+
+ private:
+  Platform platform_;
+  LoginRequests requests_;
+
+ public:
+  AppContext ctx;
+  std::unique_ptr<LoginForm> form;
+};
+
+// A reference node on an ephemeral loopback port, with the deployment pointing
+// at it (the fallback node is a closed port unless a second node is started).
+class NodeUnderTest {
+ public:
+  explicit NodeUnderTest(refnode::NodeConfig config = demoNodeConfig())
+      : deployment(demoDeployment()), node(std::move(config), deployment) {
+    if (!node.start(0)) throw std::runtime_error("reference node did not start");
+    deployment.primaryNode = node.hostport();
+    deployment.fallbackNode = "127.0.0.1:1";
+  }
+  DeploymentSettings deployment;
+  refnode::RefNode node;
+};
+
+}  // namespace zq::logintest

@@ -1,0 +1,243 @@
+#pragma once
+// A main window wired to recording parts, over a small in-memory machine and
+// virtual time: tests drive its events and read what happened, in order.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app_context.h"
+#include "app/main_form.h"
+#include "platform/virtual_scheduler.h"
+
+namespace zq::testing {
+
+// Registry keys and values in memory; paths compared case-insensitively.
+class MemoryRegistry : public Registry {
+ public:
+  MemoryRegistry() { createKey(Hive::LocalMachine, "SOFTWARE"); createKey(Hive::CurrentUser, "Software"); }
+  static std::string norm(Hive h, std::string p) {
+    while (!p.empty() && p.front() == '\\') p.erase(0, 1);
+    while (!p.empty() && p.back() == '\\') p.pop_back();
+    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
+    return (h == Hive::LocalMachine ? "HKLM\\" : "HKCU\\") + p;
+  }
+  RegResult openKey(Hive h, const std::string& p, bool) override { return keys.count(norm(h, p)) ? RegResult::Ok : RegResult::NotFound; }
+  RegResult createKey(Hive h, const std::string& p) override { keys[norm(h, p)]; return RegResult::Ok; }
+  RegResult readValue(Hive h, const std::string& p, const std::string& n, RegValue& out) override {
+    auto k = keys.find(norm(h, p));
+    if (k == keys.end() || !k->second.count(n)) return RegResult::NotFound;
+    out = k->second.at(n);
+    return RegResult::Ok;
+  }
+  RegResult writeValue(Hive h, const std::string& p, const std::string& n, const RegValue& v) override {
+    auto k = keys.find(norm(h, p));
+    if (k == keys.end()) return RegResult::NotFound;
+    k->second[n] = v;
+    return RegResult::Ok;
+  }
+  RegResult deleteValue(Hive h, const std::string& p, const std::string& n) override {
+    auto k = keys.find(norm(h, p));
+    return k != keys.end() && k->second.erase(n) ? RegResult::Ok : RegResult::NotFound;
+  }
+  RegResult listSubKeys(Hive, const std::string&, std::vector<std::string>&) override { return RegResult::Ok; }
+
+  const RegValue* value(Hive h, const std::string& p, const std::string& n) const {
+    auto k = keys.find(norm(h, p));
+    if (k == keys.end()) return nullptr;
+    auto v = k->second.find(n);
+    return v == k->second.end() ? nullptr : &v->second;
+  }
+  std::size_t valueCount() const {
+    std::size_t n = 0;
+    for (auto& [_, values] : keys) n += values.size();
+    return n;
+  }
+  std::map<std::string, std::map<std::string, RegValue>> keys;
+};
+
+// Converts the few Simplified characters the window's texts use.
+class SmallCharMapping : public CharMapping {
+ public:
+  std::optional<std::string> toTraditional(const std::string& s) override {
+    static const std::vector<std::pair<std::string, std::string>> table = {
+        {"岚", "嵐"}, {"鲸", "鯨"}, {"态", "態"}, {"关", "關"}, {"于", "於"}, {"连", "連"},
+        {"闭", "閉"}, {"断", "斷"}, {"确", "確"}, {"吗", "嗎"}, {"节", "節"}, {"点", "點"},
+        {"线", "線"}, {"时", "時"}, {"间", "間"}, {"换", "換"}, {"启", "啟"}, {"拨", "撥"},
+        {"动", "動"}, {"更", "更"}, {"新", "新"}, {"提", "提"}, {"经", "經"}, {"议", "議"},
+        {"载", "載"}, {"务", "務"}, {"续", "續"}, {"费", "費"}};
+    std::string out = s;
+    for (auto& [from, to] : table)
+      for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
+        out.replace(at, from.size(), to);
+    return out;
+  }
+};
+
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  bool open(const std::string& url) override { opened.push_back(url); return true; }
+  std::vector<std::string> opened;
+};
+
+// Boxes answer from a script and are logged as "kind:text".
+class ScriptedDialogs : public Dialogs {
+ public:
+  void warning(const std::string& t) override { log.push_back("warning:" + t); }
+  void information(const std::string& t) override { log.push_back("information:" + t); }
+  void message(const std::string& t) override { log.push_back("message:" + t); }
+  bool question(const std::string& t) override { log.push_back("question:" + t); return answerYes; }
+  void error(const std::string& t) override { log.push_back("error:" + t); }
+  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back("box[" + c + "]:" + t); }
+  bool answerYes = true;
+  std::vector<std::string> log;
+};
+
+class RecordingTray : public TrayIcon {
+ public:
+  void showBalloon(const std::string& title, const std::string& text, BalloonIcon, int seconds) override {
+    balloons.push_back(title + "|" + text + "|" + std::to_string(seconds));
+  }
+  void setHint(const std::string& h) override { hint = h; }
+  void setEnabled(bool e) override { enabled = e; if (steps) steps->push_back(e ? "tray on" : "tray off"); }
+  void minimizeToTray() override {}
+  void restoreFromTray() override { ++restores; }
+  std::vector<std::string> balloons;
+  std::string hint;
+  bool enabled = false;
+  int restores = 0;
+  std::vector<std::string>* steps = nullptr;
+};
+
+// Every later step logs its name.
+class RecordingLaterSteps : public MainFormLaterSteps {
+ public:
+  explicit RecordingLaterSteps(std::vector<std::string>& steps) : steps_(steps) {}
+  void loadiphelper() override { steps_.push_back("loadiphelper"); }
+  void sizerouterlists() override { steps_.push_back("sizerouterlists"); }
+  void getlocaldns() override { steps_.push_back("getlocaldns"); }
+  void loadOptions(MainControls&, OptionFlags&) override { steps_.push_back("loadOptions"); }
+  void storeOptions(const MainControls&) override { steps_.push_back("storeOptions"); }
+  void applyHotkey(const OptionFlags&) override {}
+  void releasehotkey() override { steps_.push_back("releasehotkey"); }
+  void cleanuproutes() override { steps_.push_back("cleanuproutes"); }
+  void restorelocaldns() override { steps_.push_back("restorelocaldns"); }
+  void showChangePassword() override { steps_.push_back("changepassword"); }
+  void showAdvancedSettings() override { steps_.push_back("advancedsettings"); }
+  void L2TPQ1Click() override { steps_.push_back("L2TPQ1Click"); }
+  void onechangelineClick() override { steps_.push_back("onechangelineClick"); }
+
+ private:
+  std::vector<std::string>& steps_;
+};
+
+struct MainFormRig {
+  explicit MainFormRig(bool loginSucceeds = true) : loginSucceeds(loginSucceeds) {
+    platform.registry = &registry;
+    platform.charMapping = &mapping;
+    platform.urlOpener = &urls;
+    deployment.saltC = "hmpdeaj";
+    deployment.saltD = "xsobfcu";
+    deployment.shopPage = "http://shop.example:8080/product/index";
+    tray.steps = &steps;
+    programDir = std::filesystem::temp_directory_path() /
+                 ("zq_main_form_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(programDir);
+    ctx = std::make_unique<AppContext>(platform, scheduler, dialogs, tray, deployment, 7);
+    form = std::make_unique<MainForm>(*ctx, parts(), later, shell());
+  }
+  ~MainFormRig() {
+    std::error_code ec;
+    std::filesystem::remove_all(programDir, ec);
+  }
+
+  MainFormParts parts() {
+    MainFormParts p;
+    auto log = [this](const char* name) { return [this, name] { steps.push_back(name); }; };
+    p.runLogin = [this] {
+      steps.push_back("login");
+      Session& s = ctx->session;
+      s.loginok = loginSucceeds;
+      s.mainhost = "10.1.2.3:8080";
+      s.userdigest = "u-digest";
+      s.passdigest = "p-digest";
+    };
+    p.createDialer = log("createDialer");
+    p.destroyDialer = log("destroyDialer");
+    p.loadAreas = [this] {
+      steps.push_back("loadAreas");
+      if (loadAreasFails) throw std::runtime_error("Invalid data type for 'AREACombobox2'");
+      ctx->main.AreaTxt2.setItems({"香港", "日本"});
+      ctx->main.AreaTxt2.setItemIndex(1);
+    };
+    p.AreaTxt2Change = [this] { steps.push_back("AreaTxt2Change:" + ctx->main.AreaTxt2.text()); };
+    p.clickFirstShowTitle = [this] {
+      steps.push_back("clickFirstShowTitle");
+      ctx->main.IPAddrTxt.setItems({"JP-01", "JP-02"});
+      ctx->main.IPAddrTxt.setItemIndex(1);
+    };
+    p.routetypeChange = log("routetypeChange");
+    p.downloadLineList = [this](const Session&) {
+      steps.push_back("downloadLineList");
+      return refreshBody;
+    };
+    p.vpnconnected = [this] { return connected; };
+    p.btn_connClick = log("btn_connClick");
+    p.btn_disconnClick = [this] { steps.push_back("btn_disconnClick"); connected = false; };
+    p.hangupentry = [this] { steps.push_back("hangupentry"); connected = false; };
+    p.stopBatchTesting = log("stopBatchTesting");
+    return p;
+  }
+
+  MainFormShell shell() {
+    MainFormShell s;
+    // As the window does: the query, then the close handler when it passes.
+    s.close = [this] {
+      steps.push_back("close");
+      if (form->FormCloseQuery()) form->FormClose();
+    };
+    s.minimize = [this] { steps.push_back("minimize"); };
+    s.exitProcess = [this](int code) { steps.push_back("exit " + std::to_string(code)); exitCode = code; };
+    s.programDir = programDir.string();
+    return s;
+  }
+
+  void touch(const std::string& file) { std::ofstream(programDir / file) << "route print\r\n"; }
+  bool exists(const std::string& file) const { return std::filesystem::exists(programDir / file); }
+  std::string machineValue(const std::string& name) const {
+    const RegValue* v = registry.value(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", name);
+    return v ? v->str : "<absent>";
+  }
+  // Create the window and let the first show finish.
+  void createAndShow() {
+    form->FormCreate();
+    form->FormShow();
+    scheduler.advance(1000);
+  }
+
+  bool loginSucceeds;
+  bool loadAreasFails = false;
+  std::string refreshBody = "[日本]\nJP-01=abc,90%\n";
+  bool connected = false;
+  int exitCode = -1;
+  std::vector<std::string> steps;
+
+  MemoryRegistry registry;
+  SmallCharMapping mapping;
+  RecordingUrlOpener urls;
+  Platform platform;
+  VirtualScheduler scheduler;
+  ScriptedDialogs dialogs;
+  RecordingTray tray;
+  DeploymentSettings deployment;
+  RecordingLaterSteps later{steps};
+  std::filesystem::path programDir;
+  std::unique_ptr<AppContext> ctx;
+  std::unique_ptr<MainForm> form;
+};
+
+}  // namespace zq::testing

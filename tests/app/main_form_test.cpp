@@ -1,0 +1,248 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/convert.h"
+#include "service/digests.h"
+#include "app/main_form_fixture.h"
+
+namespace zq::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::vector<std::string> after(const std::vector<std::string>& steps, const std::string& first) {
+  auto it = std::find(steps.begin(), steps.end(), first);
+  return {it, steps.end()};
+}
+
+TEST(MainFormLifeCycle, CancelledLoginEndsAtOnceWithoutStoringAnything) {
+  MainFormRig rig(/*loginSucceeds=*/false);
+  rig.touch("route.bat");
+  rig.ctx->main.aclcheck.setChecked(true);  // option controls are not stored either
+  rig.form->FormCreate();
+
+  EXPECT_THAT(rig.steps, ElementsAre("loadiphelper", "login", "createDialer", "close", "releasehotkey",
+                                     "stopBatchTesting", "cleanuproutes", "restorelocaldns", "hangupentry",
+                                     "tray off", "destroyDialer", "exit 0"));
+  EXPECT_EQ(rig.machineValue("AREACombobox2"), "<absent>");
+  EXPECT_EQ(rig.registry.valueCount(), 0u);
+  EXPECT_FALSE(rig.exists("route.bat"));
+  EXPECT_EQ(rig.ctx->main.caption, "岚鲸动态IP官方版 v2020.5");
+}
+
+TEST(MainFormLifeCycle, FirstShowRunsEachStepOnceInOrder) {
+  MainFormRig rig;
+  rig.form->FormCreate();
+  EXPECT_THAT(rig.steps, ElementsAre("loadiphelper", "login", "createDialer", "tray on", "sizerouterlists"));
+  EXPECT_EQ(rig.tray.hint, "岚鲸动态IP官方版 v2020.5");
+
+  rig.steps.clear();
+  rig.form->FormShow();
+  rig.scheduler.advance(999);
+  EXPECT_THAT(rig.steps, IsEmpty());
+  rig.scheduler.advance(1);
+  EXPECT_THAT(rig.steps,
+              ElementsAre("loadAreas", "clickFirstShowTitle", "routetypeChange", "getlocaldns", "loadOptions"));
+
+  const Session& s = rig.ctx->session;
+  EXPECT_EQ(s.checkdigesta, checkdigestaof("u-digest", "p-digest", rig.deployment));
+  EXPECT_EQ(s.checkdigestb, checkdigestbof(s.checkdigesta, rig.deployment));
+  EXPECT_EQ(s.checkdigesta.size(), 32u);
+  EXPECT_EQ(rig.ctx->main.linelabel.text(), "当前节点：JP-02");
+  EXPECT_EQ(rig.form->web1.url(), "http://10.1.2.3:8080/zelqonclient/maintop.htm");
+  EXPECT_EQ(rig.form->web2.url(), "http://10.1.2.3:8080/zelqonclient/news.htm");
+  EXPECT_FALSE(rig.ctx->timers.mainshow.enabled());
+  EXPECT_FALSE(rig.form->showMarker());
+
+  rig.steps.clear();
+  rig.scheduler.advance(10000);
+  EXPECT_THAT(rig.steps, IsEmpty());
+}
+
+TEST(MainFormLifeCycle, FailingAreaBuildFallsBackToFirstAreaAndLaterStepsStillRun) {
+  MainFormRig rig;
+  rig.loadAreasFails = true;
+  rig.ctx->session.langindex = 2;
+  rig.ctx->main.AreaTxt2.setItems({"香港", "日本"});
+  rig.form->FormCreate();
+  rig.steps.clear();
+  rig.form->FormShow();
+  rig.scheduler.advance(1000);
+
+  EXPECT_THAT(rig.steps, ElementsAre("loadAreas", "AreaTxt2Change:香港", "clickFirstShowTitle", "routetypeChange",
+                                     "getlocaldns", "loadOptions"));
+  EXPECT_EQ(rig.ctx->main.linelabel.text(), "Line:JP-02");
+  EXPECT_THAT(rig.dialogs.log, IsEmpty());
+}
+
+struct StoredChoice {
+  int area, line;
+  const char* areaText;
+  const char* lineText;
+};
+
+class MainFormStoresChoice : public ::testing::TestWithParam<StoredChoice> {};
+
+TEST_P(MainFormStoresChoice, ClosingAfterLoginStoresAreaAndLineThenCleansUpInOrder) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.touch("route.bat");
+  rig.touch("delroute.bat");
+  rig.ctx->main.AreaTxt2.setItemIndex(GetParam().area);
+  rig.ctx->main.IPAddrTxt.setItemIndex(GetParam().line);
+
+  rig.steps.clear();
+  ASSERT_TRUE(rig.form->FormCloseQuery());
+  rig.form->FormClose();
+
+  EXPECT_EQ(rig.machineValue("AREACombobox2"), GetParam().areaText);
+  EXPECT_EQ(rig.machineValue("IPCombobox2"), GetParam().lineText);
+  EXPECT_THAT(rig.steps, ElementsAre("storeOptions", "releasehotkey", "stopBatchTesting", "cleanuproutes",
+                                     "restorelocaldns", "hangupentry", "tray off", "destroyDialer", "exit 0"));
+  EXPECT_EQ(rig.ctx->options.autochangeflag, "1");  // saveOptions copied the flags
+  EXPECT_FALSE(rig.exists("route.bat"));
+  EXPECT_FALSE(rig.exists("delroute.bat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, MainFormStoresChoice,
+                         ::testing::Values(StoredChoice{1, 1, "1", "1"}, StoredChoice{-1, -1, "-1", "-1"},
+                                           StoredChoice{0, -1, "0", "-1"}));
+
+TEST(MainFormCloseQuery, ConnectedAndAnsweredNoMinimisesAndKeepsEverything) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.connected = true;
+  rig.dialogs.answerYes = false;
+  rig.steps.clear();
+
+  EXPECT_FALSE(rig.form->FormCloseQuery());
+  EXPECT_THAT(rig.steps, ElementsAre("minimize"));
+  EXPECT_THAT(rig.dialogs.log, ElementsAre("question:VPN正在连接,关闭将断开VPN连接,您确定要关闭吗"));
+  EXPECT_TRUE(rig.connected);
+  EXPECT_EQ(rig.machineValue("AREACombobox2"), "<absent>");
+}
+
+TEST(MainFormCloseQuery, ConnectedAndAnsweredYesHangsUpInTheClose) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.connected = true;
+  rig.ctx->session.langindex = 2;
+  rig.steps.clear();
+
+  ASSERT_TRUE(rig.form->FormCloseQuery());
+  rig.form->FormClose();
+  EXPECT_THAT(rig.dialogs.log, ElementsAre("question:Network is connected, are you sure you want to close it?"));
+  EXPECT_FALSE(rig.connected);
+  EXPECT_EQ(rig.exitCode, 0);
+}
+
+TEST(MainFormCloseQuery, FailingOptionRuleWarnsAndKeepsTheWindowOpen) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.ctx->main.aclcheck.setChecked(true);
+  rig.ctx->main.redialcheck.setChecked(true);
+  rig.steps.clear();
+
+  rig.form->N7Click();  // the tray exit goes through the same query
+  EXPECT_THAT(rig.dialogs.log, ElementsAre("warning:自动换IP和自动重拨不能同时启用"));
+  EXPECT_THAT(rig.steps, ElementsAre("close"));
+  EXPECT_EQ(rig.exitCode, -1);
+}
+
+TEST(MainFormCloseQuery, IntervalThatIsNoNumberRefusesTheCloseWithTheConversionError) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.ctx->main.acltime.setText("abc");
+  bool canClose = false;
+  runHandler(rig.dialogs, [&] { canClose = rig.form->FormCloseQuery(); });
+  EXPECT_FALSE(canClose);
+  EXPECT_THAT(rig.dialogs.log, ElementsAre("error:'abc' is not a valid integer value"));
+}
+
+TEST(MainFormMenus, TrayExitWhileConnectedDisconnectsFirstThenClosesWithoutAsking) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.connected = true;
+  rig.steps.clear();
+
+  rig.form->N7Click();
+  EXPECT_THAT(rig.steps, ElementsAre("btn_disconnClick", "close", "storeOptions", "releasehotkey",
+                                     "stopBatchTesting", "cleanuproutes", "restorelocaldns", "hangupentry",
+                                     "tray off", "destroyDialer", "exit 0"));
+  EXPECT_THAT(rig.dialogs.log, IsEmpty());
+  EXPECT_EQ(rig.machineValue("IPCombobox2"), "1");
+}
+
+struct AboutCase {
+  int langindex;
+  const char* caption;
+  const char* text;
+};
+
+class MainFormAbout : public ::testing::TestWithParam<AboutCase> {};
+
+TEST_P(MainFormAbout, AboutBoxFollowsTheLanguage) {
+  MainFormRig rig;
+  rig.ctx->session.langindex = GetParam().langindex;
+  rig.form->N1Click();
+  rig.form->N8Click();
+  std::string expected = std::string("box[") + GetParam().caption + "]:" + GetParam().text;
+  EXPECT_THAT(rig.dialogs.log, ElementsAre(expected, expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainFormAbout,
+                         ::testing::Values(AboutCase{0, "关于", "岚鲸动态IP官方版 v2020.5"},
+                                           AboutCase{1, "关于", "岚鲸动态IP官方版 v2020.5"},
+                                           AboutCase{2, "About", "ZelQon ADSL Client v2020.5"},
+                                           AboutCase{3, "關於", "嵐鯨動態IP官方版 v2020.5"}));
+
+TEST(MainFormMenus, ItemsReachTheirActions) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.steps.clear();
+
+  rig.form->N3Click();
+  EXPECT_THAT(rig.urls.opened, ElementsAre("http://shop.example:8080/product/index"));
+  rig.form->N4Click();
+  rig.form->N15Click();
+  rig.form->N16Click();
+  rig.form->N9Click();
+  rig.form->FormKeyPress('a');
+  rig.form->FormKeyPress(13);
+  EXPECT_THAT(rig.steps, ElementsAre("changepassword", "advancedsettings", "advancedsettings", "btn_connClick"));
+  EXPECT_EQ(rig.tray.restores, 1);
+}
+
+TEST(MainFormMenus, RefreshRebuildsAreasOnlyWhenTheCatalogueWasReplaced) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.steps.clear();
+
+  rig.refreshBody.clear();
+  rig.form->N14Click();
+  EXPECT_THAT(rig.steps, ElementsAre("downloadLineList"));
+  EXPECT_THAT(rig.dialogs.log, ElementsAre("message:无法更新服务器列表，请稍后再试"));
+
+  rig.steps.clear();
+  rig.refreshBody = "[日本]\nJP-01=abc,90%\n";
+  rig.form->N14Click();
+  EXPECT_THAT(rig.steps, ElementsAre("downloadLineList", "loadAreas", "AreaTxt2Change:日本"));
+}
+
+TEST(MainFormUpdateReminder, TimerShowsTwoTrayNoticesThenStopsItself) {
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.ctx->session.latestver = "2020.6";
+  rig.ctx->timers.vercheck.setEnabled(true);
+
+  rig.scheduler.advance(30000);
+  ASSERT_EQ(rig.tray.balloons.size(), 2u);
+  EXPECT_EQ(rig.tray.balloons[0], "更新提示|已经有更新版本，强烈建议您下载最新版本|10");
+  rig.scheduler.advance(15000);
+  EXPECT_FALSE(rig.ctx->timers.vercheck.enabled());
+  EXPECT_EQ(rig.tray.balloons.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zq::testing

@@ -1,0 +1,192 @@
+#include "core/settings_store.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "sim_fixture.h"
+
+namespace zq {
+namespace {
+
+using apptest::SimFixture;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The values the program keeps under its per-user key: name, registry kind and
+// what reading gives when the value is absent.
+struct KeptValue {
+  const char* name;
+  StoredKind kind;
+  const char* absent;
+};
+const KeptValue kSettingsValues[] = {
+    {"savepassword", StoredKind::Truth, "0"},     {"savelang", StoredKind::Text, ""},
+    {"username", StoredKind::Text, ""},           {"password", StoredKind::ProtectedText, ""},
+    {"selectdnsindex", StoredKind::Text, ""},     {"selectdnsvalue", StoredKind::Text, ""},
+    {"taskmincheck", StoredKind::Truth, "0"},     {"acltime", StoredKind::Text, ""},
+    {"aclcheck", StoredKind::Truth, "0"},         {"shortcutname", StoredKind::Text, ""},
+    {"shortcutkeycheck", StoredKind::Truth, "0"}, {"acldelcheck", StoredKind::Truth, "0"},
+    {"redialtime", StoredKind::Text, ""},         {"redialcheck", StoredKind::Truth, "0"},
+    {"stoplocalcheck", StoredKind::Truth, "0"},
+};
+const char* const kMachineValues[] = {"AREACombobox2", "IPCombobox2"};
+
+TEST(SettingsStore, TheProgramsListOfKeptValuesIsComplete) {
+  auto describe = [](std::string_view name, StoredKind kind, std::string_view absent) {
+    return std::string(name) + " " + std::to_string(int(kind)) + " '" + std::string(absent) + "'";
+  };
+  std::vector<std::string> listed, kept;
+  for (const StoredValue& v : settingsValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
+  for (const KeptValue& v : kSettingsValues) kept.push_back(describe(v.name, v.kind, v.absent));
+  EXPECT_THAT(listed, ::testing::UnorderedElementsAreArray(kept));
+  listed.clear();
+  kept.clear();
+  for (const StoredValue& v : machineValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
+  for (const char* name : kMachineValues) kept.push_back(describe(name, StoredKind::Text, ""));
+  EXPECT_THAT(listed, ::testing::UnorderedElementsAreArray(kept));
+}
+
+TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) {
+  SimFixture sim;
+  {
+    SettingsKey key(sim.registry(), sim.protection());
+    for (const KeptValue& v : kSettingsValues) {
+      const std::string name(v.name);
+      switch (v.kind) {
+        case StoredKind::Truth: EXPECT_EQ(key.readBool(name), std::string(v.absent) == "1") << name; break;
+        case StoredKind::Text: EXPECT_EQ(key.readString(name), v.absent) << name; break;
+        case StoredKind::ProtectedText: EXPECT_EQ(key.readPassword(), v.absent) << name; break;
+      }
+      EXPECT_FALSE(key.valueExists(name)) << name;
+    }
+    MachineKey machine(sim.registry());
+    for (const char* name : kMachineValues) EXPECT_EQ(machine.readString(name), "") << name;
+  }
+  {
+    SettingsKey key(sim.registry(), sim.protection());
+    for (const KeptValue& v : kSettingsValues) {
+      const std::string name(v.name);
+      switch (v.kind) {
+        case StoredKind::Truth: key.writeBool(name, true); break;
+        case StoredKind::Text: key.writeString(name, name + " 值 7"); break;
+        case StoredKind::ProtectedText: key.writePassword(" pässwörd 密码 "); break;
+      }
+    }
+    MachineKey machine(sim.registry());
+    machine.writeString("AREACombobox2", "3");
+    machine.writeString("IPCombobox2", "-1");
+  }
+  sim.restart();
+  SettingsKey key(sim.registry(), sim.protection());
+  for (const KeptValue& v : kSettingsValues) {
+    const std::string name(v.name);
+    RegValue raw;
+    ASSERT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, name, raw), RegResult::Ok) << name;
+    switch (v.kind) {
+      case StoredKind::Truth:
+        EXPECT_EQ(raw.type, RegType::Dword) << name;
+        EXPECT_EQ(raw.dword, 1u) << name;
+        EXPECT_TRUE(key.readBool(name));
+        break;
+      case StoredKind::Text:
+        EXPECT_EQ(raw.type, RegType::String) << name;
+        EXPECT_EQ(key.readString(name), name + " 值 7");
+        break;
+      case StoredKind::ProtectedText:
+        EXPECT_EQ(raw.type, RegType::Binary);
+        EXPECT_EQ(key.readPassword(), " pässwörd 密码 ");
+        break;
+    }
+  }
+  key.writeBool("aclcheck", false);
+  EXPECT_FALSE(key.readBool("aclcheck"));
+  EXPECT_TRUE(key.valueExists("aclcheck"));
+  MachineKey machine(sim.registry());
+  EXPECT_EQ(machine.readString("AREACombobox2"), "3");
+  EXPECT_EQ(machine.readString("IPCombobox2"), "-1");
+}
+
+
+TEST(SettingsStore, ValueOfAnotherTypeThrowsTheRegistryClassMessage) {
+  SimFixture sim;
+  SettingsKey key(sim.registry(), sim.protection());
+  key.writeString("savepassword", "1");
+  key.writeBool("savelang", true);
+  try {
+    key.readBool("savepassword");
+    FAIL() << "a string read as a truth value";
+  } catch (const RegistryError& e) {
+    EXPECT_STREQ(e.what(), "Invalid data type for 'savepassword'");
+  }
+  EXPECT_THROW(key.readString("savelang"), RegistryError);
+}
+
+TEST(SettingsStore, PlainPasswordStillReadsAndIsProtectedAtTheNextSave) {
+  SimFixture sim;
+  {
+    SettingsKey key(sim.registry(), sim.protection());
+    key.writeString("password", "oldplain42");
+    EXPECT_EQ(key.readPassword(), "oldplain42");
+    key.writePassword(key.readPassword());
+  }
+  sim.restart();
+  RegValue raw;
+  ASSERT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw), RegResult::Ok);
+  EXPECT_EQ(raw.type, RegType::Binary);
+  EXPECT_EQ(SettingsKey(sim.registry(), sim.protection()).readPassword(), "oldplain42");
+  EXPECT_THAT(sim.fileText(), Not(HasSubstr("oldplain42")));
+}
+
+TEST(SettingsStore, MachineFileNeverHoldsTheRememberedPasswordInClear) {
+  SimFixture sim;
+  SettingsKey key(sim.registry(), sim.protection());
+  key.writePassword("Secr3tPassw0rd");
+  key.writeString("username", "demo");
+  const std::string file = sim.fileText();
+  EXPECT_THAT(file, HasSubstr("demo"));  // the file is the one we wrote to
+  EXPECT_THAT(file, Not(HasSubstr("Secr3tPassw0rd")));
+}
+
+TEST(SettingsStore, DamagedPasswordBlobReadsEmpty) {
+  SimFixture sim;
+  SettingsKey key(sim.registry(), sim.protection());
+  key.writePassword("demo123");
+  RegValue raw;
+  ASSERT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw), RegResult::Ok);
+  raw.bin.back() ^= 0x5A;
+  sim.registry().writeValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw);
+  EXPECT_EQ(key.readPassword(), "");
+  sim.registry().writeValue(Hive::CurrentUser, SettingsKey::kPath, "password", RegValue::binary({}));
+  EXPECT_EQ(key.readPassword(), "");
+}
+
+// A protection facility that refuses: the password must not fall back to clear text.
+class RefusingProtection : public DataProtection {
+ public:
+  std::optional<std::vector<std::uint8_t>> protect(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> unprotect(const std::vector<std::uint8_t>&) override { return std::nullopt; }
+};
+
+TEST(SettingsStore, PasswordThatCannotBeProtectedIsNotWritten) {
+  SimFixture sim;
+  RefusingProtection refusing;
+  SettingsKey key(sim.registry(), refusing);
+  EXPECT_THROW(key.writePassword("demo123"), RegistryError);
+  EXPECT_FALSE(key.valueExists("password"));
+}
+
+TEST(SettingsStore, MachineKeyIsCreatedUnderSoftwareInTheMachineHive) {
+  SimFixture sim;
+  RegValue raw;
+  EXPECT_EQ(sim.registry().openKey(Hive::LocalMachine, MachineKey::kPath, false), RegResult::NotFound);
+  MachineKey machine(sim.registry());
+  EXPECT_EQ(sim.registry().openKey(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", false), RegResult::Ok);
+  machine.writeString("AREACombobox2", "2");
+  ASSERT_EQ(sim.registry().readValue(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", "AREACombobox2", raw),
+            RegResult::Ok);
+  EXPECT_EQ(raw.str, "2");
+  EXPECT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, "AREACombobox2", raw), RegResult::NotFound);
+}
+
+}  // namespace
+}  // namespace zq
