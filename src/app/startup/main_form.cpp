@@ -129,7 +129,8 @@ void MainForm::FormClose() {
   guardStep("exit: restoring the local DNS", [&] { later_.restorelocaldns(); });
   guardStep("exit: hanging up", [&] { callIfSet(parts_.hangupentry); });
   guardStep("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
-  for (const char* file : kRouteBatchFiles) guardStep("exit: deleting a route batch file", [&] { deleteProgramFile(file); });
+  for (const char* file : kRouteBatchFiles)
+    guardStep("exit: deleting a route batch file", [&] { deleteProgramFile(file); });
   guardStep("exit: releasing the dialer", [&] { callIfSet(parts_.destroyDialer); });
   callIfSet(shell_.exitProcess, 0);
 }
