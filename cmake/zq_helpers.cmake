@@ -3,7 +3,7 @@ function(zq_library name dir)
   zq_layer(${name} ${dir} ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT _srcs)
-    # Nothing to compile yet: headers only.
+    # A folder of headers only: an interface library.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     if(ARGN)

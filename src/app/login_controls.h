@@ -1,6 +1,6 @@
 #pragma once
-// The login window Tfrmlogin as toolkit-free control models, with their design
-// texts. The Qt view binds to these; the login logic and the tests work on them.
+// The login window Tfrmlogin as toolkit-free control models, with their
+// built-in texts. The Qt view binds to these; the login logic and the tests work on them.
 #include <string>
 #include <string_view>
 

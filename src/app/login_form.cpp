@@ -43,7 +43,7 @@ void LoginForm::FormCreate() {
 
 void LoginForm::restoreSettings() {
   // One guard for all steps: the first failure skips the rest.
-  try {
+  guardStep("login window: restoring the remembered settings", [&] {
     SettingsKey key(*ctx_.platform.registry, *ctx_.platform.dataProtection);
     controls.chkpass.setChecked(key.readBool("savepassword"));
     if (controls.chkpass.checked()) {
@@ -55,11 +55,9 @@ void LoginForm::restoreSettings() {
       controls.lang.setItemIndex(strtoint(savelang));
       langChange();
     } else {
-      controls.lang.setItemIndex(0);  // design texts stay, langindex stays 0
+      controls.lang.setItemIndex(0);  // the built-in texts stay, langindex stays 0
     }
-  } catch (...) {
-    logCurrentFailure("login window: restoring the remembered settings");
-  }
+  });
 }
 
 void LoginForm::FormShow() {
@@ -219,16 +217,12 @@ void LoginForm::completeLogin(bool expired) {
   std::string body = requests_.downloadlinelist ? requests_.downloadlinelist(s, s.loginuser) : std::string();
   s.lineCatalogue = IniDocument::parse(body);
 
-  try {
-    main.routetype.setItemIndex(0);
-  } catch (...) {
-    logCurrentFailure("login: selecting global routing");
-  }
+  guardStep("login: selecting global routing", [&] { main.routetype.setItemIndex(0); });
   close();
 }
 
 void LoginForm::rememberLogin() {
-  try {
+  guardStep("login: remembering the user and language", [&] {
     SettingsKey key(*ctx_.platform.registry, *ctx_.platform.dataProtection);
     key.writeBool("savepassword", controls.chkpass.checked());
     key.writeString("savelang", std::to_string(controls.lang.itemIndex()));
@@ -236,9 +230,7 @@ void LoginForm::rememberLogin() {
       key.writeString("username", controls.edt_user.text());  // as typed
       key.writePassword(controls.edt_pass.text());
     }
-  } catch (...) {
-    logCurrentFailure("login: remembering the user and language");
-  }
+  });
 }
 
 }  // namespace zq

@@ -16,17 +16,6 @@ namespace zq {
 
 namespace {
 
-// Runs one step of a multi-step handler: its failure is swallowed so that the
-// next step still runs.
-template <typename Fn>
-void guarded(Fn&& step) {
-  try {
-    step();
-  } catch (...) {
-    logCurrentFailure("main window step");
-  }
-}
-
 template <typename Fn, typename... Args>
 void callIfSet(const Fn& fn, Args&&... args) {
   if (fn) fn(std::forward<Args>(args)...);
@@ -49,7 +38,7 @@ MainForm::MainForm(AppContext& ctx, MainFormParts parts, MainFormLaterSteps& lat
 }
 
 void MainForm::FormCreate() {
-  guarded([&] { later_.loadiphelper(); });
+  guardStep("main window: restoring the network after an unclean exit", [&] { later_.loadiphelper(); });
   ctx_.main.caption = ctx_.appTitle();
   callIfSet(parts_.runLogin);
   callIfSet(parts_.createDialer);
@@ -60,7 +49,7 @@ void MainForm::FormCreate() {
   ctx_.tray.setEnabled(true);
   ctx_.tray.setHint(ctx_.main.caption);
   // The list rows carry their records by construction of the list model.
-  guarded([&] { later_.sizerouterlists(); });
+  guardStep("main window: sizing the route lists", [&] { later_.sizerouterlists(); });
 }
 
 void MainForm::FormShow() {
@@ -70,24 +59,21 @@ void MainForm::FormShow() {
 
 void MainForm::mainshowTimer() {
   if (!showMarker_) return;
-  guarded([&] {
-    try {
-      callIfSet(parts_.loadAreas);
-    } catch (...) {
-      // Fall back to the first area.
+  if (!guardStep("first show: loading the areas", [&] { callIfSet(parts_.loadAreas); })) {
+    guardStep("first show: falling back to the first area", [&] {
       if (ctx_.main.AreaTxt2.count() > 0) ctx_.main.AreaTxt2.setItemIndex(0);
       callIfSet(parts_.AreaTxt2Change);
-    }
-  });
-  guarded([&] { callIfSet(parts_.clickFirstShowTitle); });
-  guarded([&] { computeCheckDigests(ctx_.session, ctx_.deployment); });
-  guarded([&] { callIfSet(parts_.routetypeChange); });
-  guarded([&] {
+    });
+  }
+  guardStep("first show: opening the remembered area title", [&] { callIfSet(parts_.clickFirstShowTitle); });
+  guardStep("first show: check digests", [&] { computeCheckDigests(ctx_.session, ctx_.deployment); });
+  guardStep("first show: routing type", [&] { callIfSet(parts_.routetypeChange); });
+  guardStep("first show: line label", [&] {
     ctx_.main.linelabel.setText(ctx_.texts.pick("Line:", "当前节点：") + ctx_.main.IPAddrTxt.text());
   });
-  guarded([&] { later_.getlocaldns(); });
-  guarded([&] { later_.loadOptions(ctx_.main, ctx_.options); });
-  guarded([&] {
+  guardStep("first show: reading the local DNS", [&] { later_.getlocaldns(); });
+  guardStep("first show: loading the options", [&] { later_.loadOptions(ctx_.main, ctx_.options); });
+  guardStep("first show: web pages", [&] {
     web1.navigate("http://" + ctx_.session.mainhost + kMainTopPage);
     web2.navigate("http://" + ctx_.session.mainhost + kNewsPage);
   });
@@ -128,23 +114,24 @@ void MainForm::deleteProgramFile(const char* name) {
 
 void MainForm::FormClose() {
   if (ctx_.session.loginok) {
-    guarded([&] { writeMachineChoice(); });
+    guardStep("exit: remembering the area and line", [&] { writeMachineChoice(); });
     // The close query has checked the options already; a failure while storing
     // must not keep the connection and routes from being cleaned up.
-    guarded([&] {
+    guardStep("exit: storing the options", [&] {
       OptionsStore store{[this](const MainControls& c) { later_.storeOptions(c); },
                          [this](const OptionFlags& f) { later_.applyHotkey(f); }};
       saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, store);
     });
   }
-  guarded([&] { later_.releasehotkey(); });
-  guarded([&] { callIfSet(parts_.stopBatchTesting); });
-  guarded([&] { later_.cleanuproutes(); });
-  guarded([&] { later_.restorelocaldns(); });
-  guarded([&] { callIfSet(parts_.hangupentry); });
-  guarded([&] { ctx_.tray.setEnabled(false); });
-  for (const char* file : kRouteBatchFiles) guarded([&] { deleteProgramFile(file); });
-  guarded([&] { callIfSet(parts_.destroyDialer); });
+  guardStep("exit: releasing the hotkey", [&] { later_.releasehotkey(); });
+  guardStep("exit: stopping the line test", [&] { callIfSet(parts_.stopBatchTesting); });
+  guardStep("exit: removing the routes", [&] { later_.cleanuproutes(); });
+  guardStep("exit: restoring the local DNS", [&] { later_.restorelocaldns(); });
+  guardStep("exit: hanging up", [&] { callIfSet(parts_.hangupentry); });
+  guardStep("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
+  for (const char* file : kRouteBatchFiles)
+    guardStep("exit: deleting a route batch file", [&] { deleteProgramFile(file); });
+  guardStep("exit: releasing the dialer", [&] { callIfSet(parts_.destroyDialer); });
   callIfSet(shell_.exitProcess, 0);
 }
 
@@ -161,9 +148,7 @@ void MainForm::N4Click() { later_.showChangePassword(); }
 void MainForm::N14Click() {
   zq::N14Click(ctx_, parts_.downloadLineList, [this] {
     // A new catalogue: rebuild the areas and list the current area's lines.
-    try {
-      callIfSet(parts_.loadAreas);
-    } catch (...) {
+    if (!guardStep("line list refresh: loading the areas", [&] { callIfSet(parts_.loadAreas); })) {
       if (ctx_.main.AreaTxt2.count() > 0) ctx_.main.AreaTxt2.setItemIndex(0);
     }
     callIfSet(parts_.AreaTxt2Change);

@@ -36,7 +36,7 @@ class ProgramParts {
   LatencyTest latency;
   MainForm mainForm;
 
-  // Made after the login (FormCreate step 4), gone at exit.
+  // Made right after the login while the main window is created, gone at exit.
   RasComponents* ras() { return ras_.get(); }
   ConnectionForm* connection() { return connection_.get(); }
 

@@ -1,5 +1,7 @@
 #include "app/update_notice.h"
 
+#include "platform/diag_log.h"
+
 namespace zq {
 
 bool isWebAddress(std::string_view url) {
@@ -20,11 +22,7 @@ bool isWebAddress(std::string_view url) {
 
 bool openUpdateUrl(AppContext& ctx, const std::string& url) {
   if (!isWebAddress(url) || !ctx.platform.urlOpener) return false;
-  try {
-    return ctx.platform.urlOpener->open(url);
-  } catch (...) {
-    return false;
-  }
+  return guardStepOr("opening the update page", false, [&] { return ctx.platform.urlOpener->open(url); });
 }
 
 void UpdateNoticeForm::FormShow() {

@@ -54,7 +54,7 @@ void CatalogueForm::loadAreas() {
 }
 
 void CatalogueForm::reloadAreasKeepArea(int areaIndex) {
-  try {
+  guardStep("area lists", [&] {
     const auto areas = catalogue().sectionNames();
     m_.AreaTxt2.setItems(areas);
     m_.AreaTxt.setItems(areas);
@@ -63,9 +63,7 @@ void CatalogueForm::reloadAreasKeepArea(int areaIndex) {
     m_.IPAddrTxt.setItems(lineNames(m_.AreaTxt2.text()));
     rebuildFrameBar(m_.AreaTxt2.itemIndex());
     m_.com_game.clear();
-  } catch (...) {
-    logCurrentFailure("area lists");
-  }
+  });
 }
 
 void CatalogueForm::rebuildFrameBar(int selectedArea) {
@@ -183,7 +181,7 @@ void CatalogueForm::vt1HeaderClick(int column) {
 }
 
 void CatalogueForm::vt1Click() {
-  try {
+  const bool shown = guardStep("line list click", [&] {
     const LineRow* row = list_.focusedRow();
     if (!row) {
       m_.IPAddrTxt.setItemIndex(0);
@@ -193,9 +191,8 @@ void CatalogueForm::vt1Click() {
     const std::string name = row->ps.name;
     m_.IPAddrTxt.setText(name);
     m_.linelabel.setText(ctx_.texts.pick("Line:", "当前节点：") + name);
-  } catch (...) {
-    m_.IPAddrTxt.setItemIndex(0);
-  }
+  });
+  if (!shown) m_.IPAddrTxt.setItemIndex(0);
 }
 
 void CatalogueForm::vt1KeyPress(int key) {

@@ -1,5 +1,7 @@
 #include "catalogue/echo_pool.h"
 
+#include "platform/diag_log.h"
+
 #include <algorithm>
 
 namespace zq {
@@ -63,11 +65,8 @@ void EchoPool::run(Worker* self) {
     auto task = std::move(tasks_.front());
     tasks_.pop_front();
     lock.unlock();
-    try {
-      task();
-    } catch (...) {
-      // a task that dies is not re-queued
-    }
+    // A task that dies is not re-queued.
+    guardStep("echo task", [&] { task(); });
     lock.lock();
   }
   --live_;

@@ -120,7 +120,7 @@ void ConnectionForm::connectSequence(bool variant) {
   const Texts& t = ctx_.texts;
   OptionFlags& o = ctx_.options;
 
-  // 1-2. Options: the rules, then store (a non-number interval throws).
+  // The options first: their rules, then storing them (a non-number interval throws).
   if (auto failed = checkOptions(m, t)) {
     ctx_.dialogs.warning(*failed);
     return;
@@ -129,17 +129,13 @@ void ConnectionForm::connectSequence(bool variant) {
                      [this](const OptionFlags& f) { steps_.applyHotkey(f); }};
   if (!saveOptions(m, t, ctx_.dialogs, o, store)) return;
 
-  // 3. Browser cleanup.
+  // The browser cleanup the user asked for; when it fails nothing is dialled.
   if (!variant && o.on(o.cleanieflag)) {
     setStatus(t.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"), true);
-    try {
-      steps_.cleanBrowser();
-    } catch (...) {
-      return;
-    }
+    if (!guardStep("connect: cleaning the browser cache", [&] { steps_.cleanBrowser(); })) return;
   }
 
-  // 4-6.
+  // Nothing to dial without a line; an expired account may not connect.
   lines_.currentnode = lines_.focused();
   if (trim(m.IPAddrTxt.text()).empty()) {
     m.IPAddrTxt.setFocus();
@@ -151,12 +147,12 @@ void ConnectionForm::connectSequence(bool variant) {
     return;
   }
 
-  // 7.
+  // Lock the controls and hang up what is left of an earlier connection.
   lockControls();
   conn_.vpnconnected = false;
   hangupentry();
 
-  // 8. The line: a bad mode or protocol number throws and leaves the controls locked.
+  // The line: a bad mode or protocol number throws and leaves the controls locked.
   const std::string value = ctx_.session.lineCatalogue.value(m.AreaTxt2.text(), m.IPAddrTxt.text());
   if (value.empty()) {
     ctx_.dialogs.message(t.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
@@ -173,34 +169,28 @@ void ConnectionForm::connectSequence(bool variant) {
   }
   const std::string server = line->serverAddress;
 
-  // 9-10. Global route and local network lock; failures never stop the dial.
-  try {
-    steps_.installGlobalRoute(m.routetype.itemIndex() == 0);
-  } catch (...) {
-    logCurrentFailure("connect: global route");
-  }
-  try {
+  // The global route and the local network lock; their failures never stop the dial.
+  guardStep("connect: global route", [&] { steps_.installGlobalRoute(m.routetype.itemIndex() == 0); });
+  guardStep("connect: local network lock", [&] {
     steps_.applyLocalLock(o.on(o.stoplocalflag), [this, server] { return steps_.lookuphost(server); });
-  } catch (...) {
-    logCurrentFailure("connect: local network lock");
-  }
+  });
 
-  // 11.
+  // Tell the user the dial is starting.
   m.StatusBar1.setPanel(0, t.pick("Connecting....", "正在建立连接"));
   setStatus(t.pick("Connecting...", "正在建立连接"), false);
   m.linelabel.setText(t.pick("Line:", "连接线路：") + m.IPAddrTxt.text());
 
-  // 12. Entry from defaults.
+  // The phonebook entry starts from the defaults.
   PhonebookEntryEditor& editor = ras_.editor;
   editor.PPPDefault();
   editor.PBLocation = 1;
 
-  // 13. L2TP check.
+  // The L2TP check, for the lines that dial over L2TP.
   bool l2tpUnavailable = false;
   if ((m.rb_lp2p.checked() && line->l2tpstatus == "1") || line->l2tpstatus == "3")
     l2tpUnavailable = !steps_.l2tpCheck();
 
-  // 14. Device, fixed properties, credentials.
+  // Device, fixed properties, credentials.
   const bool pptp = usesPptpDevice(m.rb_pptp.checked(), line->l2tpstatus, l2tpUnavailable);
   applyDevice(editor.props, pptp, t);
   editor.props.previewUserPw = editor.props.previewPhoneNumber = true;
@@ -208,7 +198,7 @@ void ConnectionForm::connectSequence(bool variant) {
   conn_.lineserver = server;
   if (!resolveCredentials(server, line->marknum)) return;
 
-  // 15. Names, encryption, the entry and its credentials, the dial.
+  // Names, encryption, the entry and its credentials, the dial.
   conn_.uniqueid.clear();
   const std::int64_t now = ctx_.scheduler.localTimeMs();
   conn_.entryname = formatEntryName(now);
@@ -226,7 +216,7 @@ void ConnectionForm::connectSequence(bool variant) {
   int rc = dialer.GetDialParams();
   if (rc == 0) rc = dialer.AutoConnectEx(conn_.connhandle);
 
-  // 16. The dial did not start.
+  // The dial did not start.
   MainTimers& timers = ctx_.timers;
   if (rc != 0) {
     setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc) + "-" + ras_.dialer.StatusStr(), false);
@@ -234,7 +224,7 @@ void ConnectionForm::connectSequence(bool variant) {
     return;
   }
 
-  // 17. The dial started: the monitors take over.
+  // The dial started: the monitors take over.
   timers.dialupstatus.setEnabled(true);
   timers.dialupcheck.setEnabled(true);
   timers.Timer2.setEnabled(true);
@@ -304,17 +294,9 @@ void ConnectionForm::successActions() {
   setStatus(t.pick("Connected", "连接成功"), true);
   m.StatusBar1.setPanel(0, t.pick("Connected", "服务器连接成功"));
   if (m.routetype.itemIndex() != 0 && !m.routetype.text().empty()) {
-    try {
-      steps_.installRouteTypeRoutes(m.routetype.text());
-    } catch (...) {
-      logCurrentFailure("connected: route-type routes");
-    }
+    guardStep("connected: route-type routes", [&] { steps_.installRouteTypeRoutes(m.routetype.text()); });
   }
-  try {
-    steps_.applyVpnDns();
-  } catch (...) {
-    logCurrentFailure("connected: DNS servers");
-  }
+  guardStep("connected: DNS servers", [&] { steps_.applyVpnDns(); });
   m.btn_speed.setEnabled(false);
   m.vt1.setEnabled(false);
   timers.rast12.setEnabled(true);
@@ -334,11 +316,7 @@ void ConnectionForm::failureActions() {
   ctx_.timers.rast12.setEnabled(false);
   ctx_.timers.statuscheck.setEnabled(false);
   hangupentry();
-  try {
-    steps_.releaseNetworkChanges();
-  } catch (...) {
-    logCurrentFailure("failed dial: releasing the network changes");
-  }
+  guardStep("failed dial: releasing the network changes", [&] { steps_.releaseNetworkChanges(); });
 }
 
 void ConnectionForm::lineChangeAfterFailure() {
@@ -395,7 +373,7 @@ void ConnectionForm::dialupcheckTimer() {
 }
 
 void ConnectionForm::autodialstatusTimer() {
-  try {
+  guardStep("drop monitor", [&] {
     MainTimers& timers = ctx_.timers;
     const Texts& t = ctx_.texts;
     RasDialer& dialer = ras_.dialer;
@@ -414,15 +392,14 @@ void ConnectionForm::autodialstatusTimer() {
       btn_connClick();
       ++conn_.redialcount;
       if (!o.redialtimetext.empty()) {
-        // A text that is not a number throws here and is swallowed below.
+        // A text that is not a number throws here: the failure is logged and the
+        // interval stays as it was.
         strtoint(o.redialtimetext);
         timers.autodialstatus.setInterval(*secondsToInterval(o.redialtimetext));
       }
     }
     if (conn_.redialcount >= 1000) timers.autodialstatus.setEnabled(false);
-  } catch (...) {
-    logCurrentFailure("drop monitor");
-  }
+  });
 }
 
 void ConnectionForm::rast12Timer() {
@@ -450,7 +427,7 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
 
   setStatus(t.pick("disconnecting....", "正在断开"), false);
   if (!conn_.owncredentials) {
-    try {
+    guardStep("disconnect: stop report", [&] {
       dialer.CurrentStatusEx(conn_.connhandle);
       ras_.counters.setSlot1(conn_.connhandle);
       if (dialer.ConnectState() == kRasConnected) {
@@ -461,9 +438,7 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
                                           ras_.counters.StatsXmit(), ras_.counters.StatsRecv(), onlineTimeMs()});
         ctx_.scheduler.processMessages();
       }
-    } catch (...) {
-      logCurrentFailure("disconnect: stop report");
-    }
+    });
   }
 
   unlockControls();
@@ -483,33 +458,23 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
   timers.autodialstatus.setEnabled(false);
   hangupentry();
   if (stopAutochange) timers.autochangeline.setEnabled(false);
-  try {
-    steps_.releaseNetworkChanges();
-  } catch (...) {
-    logCurrentFailure("disconnect: releasing the network changes");
-  }
+  guardStep("disconnect: releasing the network changes", [&] { steps_.releaseNetworkChanges(); });
 }
 
 void ConnectionForm::hangupentry() {
   RasDialer& dialer = ras_.dialer;
   if (conn_.connhandle != 0) {
-    try {
-      dialer.DisconnectEx(conn_.connhandle, 0, 3000, true);
-    } catch (...) {
-      logCurrentFailure("hang-up");
-    }
+    guardStep("hang-up", [&] { dialer.DisconnectEx(conn_.connhandle, 0, 3000, true); });
     conn_.connhandle = 0;
   }
-  try {
+  guardStep("hang-up: deleting the phonebook entry", [&] {
     if (dialer.ValidateName(conn_.entryname) == 0) return;
     if (dialer.GetConnection() == 0 && dialer.CurConnName == conn_.entryname && dialer.CurRasConn != 0)
       dialer.DisconnectEx(dialer.CurRasConn, 0, 3000, false);
     dialer.EntryName = conn_.entryname;
     dialer.DeletePhonebook();
     dialer.DeletePhonebook();
-  } catch (...) {
-    logCurrentFailure("hang-up: deleting the phonebook entry");
-  }
+  });
 }
 
 // ---------------------------------------------------------------- status reports

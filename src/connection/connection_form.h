@@ -88,8 +88,8 @@ std::string formatTraffic(std::uint32_t sent, std::uint32_t received, std::int64
 // Interval of a timer from a count of seconds; nullopt when not a number.
 // Negative counts give 0 (the timer never ticks); huge ones are capped.
 std::optional<int> secondsToInterval(const std::string& seconds, int addSeconds = 0);
-// Period of the status reports from reportinterval: nullopt (keep the design
-// period) when not a number or negative; at least 1000 ms otherwise, 0 stays 0.
+// Period of the status reports from reportinterval: nullopt (keep the timer's
+// default period) when not a number or negative; at least 1000 ms otherwise, 0 stays 0.
 std::optional<int> reportPeriod(const std::string& reportinterval);
 
 }  // namespace zq

@@ -8,30 +8,22 @@ namespace zq {
 std::string HttpConnectionRequests::ipcheck(const std::string& mainhost, const std::string& serverip,
                                             const std::string& username, const std::string& password,
                                             const std::string& checkcode) {
-  try {
+  return guardStepOr("line credentials request", std::string(), [&] {
     return zq::ipcheck(http_, mainhost, serverip, username, password, checkcode);
-  } catch (...) {
-    return {};
-  }
+  });
 }
 
 std::optional<std::string> HttpConnectionRequests::statusReport(const std::string& mainhost,
                                                                 const StatusReportFields& fields) {
-  try {
+  return guardStepOr("status report", std::optional<std::string>(), [&]() -> std::optional<std::string> {
     PostReply reply = sendstatusreport(http_, mainhost, fields);
     if (!reply.ok) return std::nullopt;
     return reply.body;
-  } catch (...) {
-    return std::nullopt;
-  }
+  });
 }
 
 void HttpConnectionRequests::stopReport(const std::string& mainhost, const StopReportFields& fields) {
-  try {
-    sendstopreport(http_, mainhost, fields);
-  } catch (...) {
-    logCurrentFailure("stop report");
-  }
+  guardStep("stop report", [&] { sendstopreport(http_, mainhost, fields); });
 }
 
 }  // namespace zq

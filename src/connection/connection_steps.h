@@ -21,12 +21,13 @@ class ConnectionSteps {
   // Registers (hotkeyflag "2") or releases the line-change hotkey.
   virtual void applyHotkey(const OptionFlags&) = 0;
 
-  // The two browser-cleanup steps; a throw ends the connect handler silently.
+  // The two browser-cleanup steps; a throw ends the connect attempt (the failure
+  // is logged).
   virtual void cleanBrowser() = 0;
 
-  // Connect step 9: the global host route, once per run (routerlist2added).
+  // Before the dial: the global host route, once per run (routerlist2added).
   virtual void installGlobalRoute(bool globalRoutingSelected) = 0;
-  // Connect step 10: the local network lock actions and their flags.
+  // Before the dial: the local network lock actions and their flags.
   // `serverAddress` resolves the line's server with lookuphost when called.
   virtual void applyLocalLock(bool stoplocalOn, const std::function<std::string()>& serverAddress) = 0;
   // Host name to dotted IPv4; "" when it cannot be resolved.
@@ -35,11 +36,11 @@ class ConnectionSteps {
   // (it has shown its message and the dial goes on as mode one).
   virtual bool l2tpCheck() = 0;
 
-  // Success action 3: the routes of the chosen route type (routerlistadded).
+  // Once connected: the routes of the chosen route type (routerlistadded).
   virtual void installRouteTypeRoutes(const std::string& routetype) = 0;
-  // Success action 4: the chosen DNS servers (dnschanged, selecteddns).
+  // Once connected: the chosen DNS servers (dnschanged, selecteddns).
   virtual void applyVpnDns() = 0;
-  // Failure action 3 / disconnect step 8: remove the connection's routes and
+  // After a failed dial or a disconnect: remove the connection's routes and
   // restore the local DNS setting.
   virtual void releaseNetworkChanges() = 0;
 

@@ -87,16 +87,10 @@ bool LineChange::cleanBeforeChange() {
   const OptionFlags& o = ctx_.options;
   if (!o.on(o.cleanieflag)) return true;
   setStatus(ctx_.texts.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"));
-  try {
+  // A failed cleanup cancels this change.
+  return guardStep("line change: browser cleanup", [&] {
     if (actions_.cleanbrowser) actions_.cleanbrowser();
-  } catch (const std::exception& e) {
-    logWarn(std::string("line change: browser cleanup failed, no change: ") + e.what());
-    return false;
-  } catch (...) {
-    logWarn("line change: browser cleanup failed, no change");
-    return false;
-  }
-  return true;
+  });
 }
 
 void LineChange::selectRow(int index) {
@@ -110,7 +104,7 @@ void LineChange::selectRow(int index) {
 }
 
 void LineChange::moveToNextLine() {
-  try {
+  guardStep("line change", [&] {
     if (lines_.count() == 1) {
       delayms(ctx_.scheduler, kDialPauseMs);
       if (actions_.btn_conn2Click) actions_.btn_conn2Click();
@@ -133,11 +127,7 @@ void LineChange::moveToNextLine() {
     }
     delayms(ctx_.scheduler, kDialPauseMs);
     if (actions_.btn_conn2Click) actions_.btn_conn2Click();
-  } catch (const std::exception& e) {
-    logWarn(std::string("line change: ") + e.what());
-  } catch (...) {
-    logWarn("line change failed");
-  }
+  });
 }
 
 void LineChange::autochangelineTimer() {

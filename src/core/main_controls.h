@@ -124,7 +124,7 @@ struct MainControls {
   }
 };
 
-// The main window's timers, all off at creation, with their design intervals.
+// The main window's timers, all off at creation, with their default intervals.
 struct MainTimers {
   explicit MainTimers(Scheduler& s)
       : mainshow(s, 1000), Timer1(s, 2000), Timer2(s, 1000), dialupstatus(s, 1000), dialupcheck(s, 14000),

@@ -39,18 +39,14 @@ bool saveOptions(const MainControls& c, const Texts& texts, Dialogs& dialogs, Op
     dialogs.warning(*failed);
     return false;
   }
-  // Storing failures are silent; the flags are still copied.
-  try {
+  // A failure to store is logged; the flags are still copied.
+  guardStep("options: storing", [&] {
     if (store.store) store.store(c);
-  } catch (...) {
-    logCurrentFailure("options: storing");
-  }
+  });
   copyOptionFlags(c, flags);
-  try {
+  guardStep("options: applying the hotkey", [&] {
     if (store.applyHotkey) store.applyHotkey(flags);
-  } catch (...) {
-    logCurrentFailure("options: applying the hotkey");
-  }
+  });
   return true;
 }
 

@@ -28,8 +28,7 @@ struct StoredValue {
 const std::vector<StoredValue>& settingsValues();  // of settingskey
 const std::vector<StoredValue>& machineValues();   // of machinekey
 
-// A registry key read and written the way the registry class of the original
-// program does: a value of another type than asked for throws
+// A registry key read and written strictly by type: a value of another type than asked for throws
 // "Invalid data type for '<name>'".
 class RegistryKey {
  public:

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zq {
 
@@ -32,5 +33,14 @@ void logCurrentFailure(std::string_view stepName);
 // Runs one named step and goes on when it throws: the failure is written to the
 // log with the step's name. Returns false when the step failed.
 bool guardStep(std::string_view stepName, const std::function<void()>& step);
+
+// Runs one named step that yields a value; when it throws, the failure is written
+// to the log with the step's name and `fallback` is returned in its place.
+template <typename T, typename Step>
+T guardStepOr(std::string_view stepName, T fallback, Step&& step) {
+  T result = std::move(fallback);
+  guardStep(stepName, [&] { result = step(); });
+  return result;
+}
 
 }  // namespace zq

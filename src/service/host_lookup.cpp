@@ -2,23 +2,24 @@
 
 #include <cstdio>
 
+#include "platform/diag_log.h"
+
 namespace zq {
 
 HostLookup lookuphost(HostResolver& resolver, std::string_view name) {
   HostLookup result;
   if (name.size() > 255) return result;
-  try {
+  const bool looked = guardStep("host lookup", [&] {
     auto addresses = resolver.resolveIPv4(std::string(name));
-    if (addresses.empty()) return result;
+    if (addresses.empty()) return;
     std::uint32_t a = addresses.front();
     char text[16];
     std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(a >> 24 & 0xFF), static_cast<int>(a >> 16 & 0xFF),
                   static_cast<int>(a >> 8 & 0xFF), static_cast<int>(a & 0xFF));
     result.found = true;
     result.address = text;
-  } catch (...) {
-    result = HostLookup{};
-  }
+  });
+  if (!looked) result = HostLookup{};
   return result;
 }
 

@@ -1,5 +1,7 @@
 #include "service/requests.h"
 
+#include "platform/diag_log.h"
+
 namespace zq {
 
 HttpRequest formrequest(std::string url, FormFields fields, int readTimeoutMs) {
@@ -15,13 +17,11 @@ HttpRequest formrequest(std::string url, FormFields fields, int readTimeoutMs) {
 }
 
 PostReply formpost(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs) {
-  try {
+  return guardStepOr("form post", PostReply{}, [&]() -> PostReply {
     HttpResponse response = http.send(formrequest(std::move(url), std::move(fields), readTimeoutMs));
     if (!response.ok) return {};
     return {true, std::move(response.body)};
-  } catch (...) {
-    return {};
-  }
+  });
 }
 
 std::string httpget(HttpClient& http, std::string url) {
@@ -31,13 +31,11 @@ std::string httpget(HttpClient& http, std::string url) {
   request.userAgent = kGetUserAgent;
   request.readTimeoutMs = kGetTimeoutMs;
   request.followRedirects = true;
-  try {
+  return guardStepOr("page get", std::string(), [&]() -> std::string {
     HttpResponse response = http.send(request);
     if (!response.ok) return "";
     return std::move(response.body);
-  } catch (...) {
-    return "";
-  }
+  });
 }
 
 }  // namespace zq

@@ -66,7 +66,8 @@ class LoginWindow : public QDialog {
   bool shown_ = false;
 };
 
-// Creates the login window, shows it modally and destroys it (start-up step 3).
+// Creates the login window, shows it modally and destroys it (while the main
+// window is being created, before anything else needs the session).
 // The outcome is the session's `loginok`.
 void runLoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
                     std::function<void(const std::string&)> setAppTitle = {});

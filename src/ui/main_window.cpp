@@ -87,13 +87,13 @@ void MainWindow::build() {
   connect(linenametxt, &QLineEdit::returnPressed, this,
           [this] { binder_.run([this] { parts_->catalogue.linenametxtKeyPress(13); }); });
   linenamesearch = place(new QPushButton(client), 432, 162, 52, 22);
-  linenamesearch->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow design width
+  linenamesearch->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow button
   binder_.button(m.linenamesearch, linenamesearch, [this] { parts_->catalogue.linenamesearchClick(); });
 
   vt1 = place(new LineListView(parts_->lineList, parts_->catalogue, m, ctx_.dialogs, client), 114, 187, 370, 378);
   binder_.common(m.vt1, vt1);
 
-  // The connect buttons carry a bold 15-pixel font by design.
+  // The connect buttons stand out in a bold 15-pixel font.
   m.btn_conn.setBold(true);
   m.btn_disconn.setBold(true);
   btn_conn = place(new QPushButton(client), 500, 93, 130, 45);

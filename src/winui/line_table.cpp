@@ -184,7 +184,7 @@ LRESULT LineTable::customDraw(NMLVCUSTOMDRAW* draw) {
 
 LRESULT CALLBACK LineTable::headerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   if (msg == HDM_LAYOUT) {
-    // The design's header height.
+    // The header keeps the layout's fixed height.
     LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     auto* layout = reinterpret_cast<HDLAYOUT*>(lp);
     layout->pwpos->cy = NativeWindow::scale(kHeaderHeight);

@@ -24,7 +24,7 @@ class LoginView : public NativeWindow {
   ~LoginView() override;
 
   LoginForm& form() { return *form_; }
-  // Shows the window and pumps messages until it closes (start-up step 3).
+  // Shows the window and pumps messages until it closes.
   void runModal();
 
   HWND edt_user = nullptr;

@@ -54,7 +54,7 @@ void MainView::build() {
   table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->catalogue, m, ctx_.dialogs);
   binder_.common(m.vt1, table_->control());
 
-  // The connect buttons carry a bold 15-pixel font by design.
+  // The connect buttons stand out in a bold 15-pixel font.
   m.btn_conn.setBold(true);
   m.btn_disconn.setBold(true);
   HWND conn = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 500, 93, 130, 45);
@@ -170,7 +170,7 @@ void MainView::buildBottomPanel() {
 void MainView::buildMenus() {
   MainControls& m = ctx_.main;
   MainForm& f = form();
-  // Items hidden by design are left out of the native menus.
+  // Items the menu model hides are left out of the native menus.
   auto item = [this](HMENU menu, MenuItem& model, std::function<void()> onClick = {}) {
     if (!model.visible()) return;
     const UINT id = newMenuId();

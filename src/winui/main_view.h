@@ -1,7 +1,7 @@
 #pragma once
 // The main window Tfrmmain as a native window over the program's logic
 // (ProgramParts / MainForm): fixed client area of 791 x 603 pixels with the
-// controls at their design places, the main menu mm1, the tray menu taskmenu1
+// controls at fixed places, the main menu mm1, the tray menu taskmenu1
 // and the status bar StatusBar1. Every event goes through the event boundary.
 #include <functional>
 #include <memory>

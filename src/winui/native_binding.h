@@ -56,6 +56,6 @@ std::string windowText(HWND control);
 void setWindowTextIfChanged(HWND control, const std::string& text);
 // Colour of the models (0xRRGGBB) as COLORREF.
 inline COLORREF colorOf(Rgb c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-// Menu captions use "&" as in the design; a static control does not.
+// Menu captions mark their access key with "&"; a static control's text does not.
 
 }  // namespace zq::winui

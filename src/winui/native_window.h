@@ -2,7 +2,7 @@
 // A top-level window of the native front-end: registers its class once, keeps
 // the child controls' handlers by control id, paints texts in their model colour
 // and hands every other message to the derived window. Controls are placed at
-// fixed pixel positions, as the design gives them.
+// fixed pixel positions of a 96 dots-per-inch layout, scaled to the screen.
 #include <windows.h>
 
 #include <functional>
@@ -21,7 +21,7 @@ class NativeWindow {
   HWND hwnd() const { return hwnd_; }
 
   // A child control of a system class ("BUTTON", "EDIT", ...) at x, y with size
-  // w x h (design pixels) inside `parent` (the window itself when null).
+  // w x h (layout pixels) inside `parent` (the window itself when null).
   HWND addControl(const wchar_t* cls, DWORD style, int x, int y, int w, int h, HWND parent = nullptr,
                   DWORD exStyle = 0);
   int idOf(HWND control) const { return GetDlgCtrlID(control); }
@@ -48,7 +48,7 @@ class NativeWindow {
   static HFONT boldFont(int pixelHeight = 12);
   static HFONT plainFont(int pixelHeight);
 
-  // Design pixels (at 96 dots per inch) in pixels of this screen: the layout
+  // Layout pixels (at 96 dots per inch) in pixels of this screen: the layout
   // keeps its proportions at any system DPI, as the manifest says it does.
   static int scale(int designPixels);
 

@@ -215,7 +215,7 @@ TEST(Login, RestoreStopsAtTheFirstUnreadableValue) {
     EXPECT_EQ(ctl.edt_pass.text(), c.checked ? "demo123" : "");
     EXPECT_EQ(run.ctx.session.langindex, c.langindex);
     EXPECT_EQ(ctl.lang.itemIndex(), c.selected);
-    EXPECT_EQ(ctl.btn_login.text(), c.langindex == 2 ? "Login" : "登  陆");  // design text unless switched
+    EXPECT_EQ(ctl.btn_login.text(), c.langindex == 2 ? "Login" : "登  陆");  // built-in text unless switched
     EXPECT_THAT(run.dialogs.log, IsEmpty());
   }
 }

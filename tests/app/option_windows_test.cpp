@@ -46,7 +46,7 @@ class AdvancedSettingsTest : public ::testing::Test {
   int closes = 0;
 };
 
-TEST_F(AdvancedSettingsTest, StoredCustomListKeepsTheDesignTextAndOkStoresTheBox) {
+TEST_F(AdvancedSettingsTest, StoredCustomListKeepsTheBuiltInTextAndOkStoresTheBox) {
   key().writeString("selectdnsindex", "6");
   key().writeString("selectdnsvalue", "1.1.1.1,1.0.0.1");
   auto form = open();

@@ -103,7 +103,7 @@ TEST_F(DemoMachine, HasALanWithADefaultRouteAndAnEmptyProgramRegistry) {
   sim->platform().ipHelper->adapters(adapters);
   ASSERT_EQ(adapters.size(), 1u);
   EXPECT_EQ(adapters[0].gateways.front(), "192.168.1.1");
-  // The standard software keys exist, as on every Windows; the program's own keys do not yet.
+  // The standard software keys exist, as on every Windows; the program's own keys appear only once it runs.
   EXPECT_EQ(sim->platform().registry->openKey(Hive::LocalMachine, "SOFTWARE", false), RegResult::Ok);
   EXPECT_EQ(sim->platform().registry->openKey(Hive::CurrentUser, "Software", false), RegResult::Ok);
   EXPECT_EQ(sim->platform().registry->openKey(Hive::CurrentUser, "Software\\zelqondtsoftclient", false),

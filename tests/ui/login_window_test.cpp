@@ -124,7 +124,7 @@ TEST_F(LoginWindowTest, ShowsTheTextsOfEachLanguage) {
     return std::vector<std::string>{t.title, t.group, t.user,  t.pass,  t.lang,  t.remember,
                                     t.shop,  t.support, t.login, t.exit, t.status};
   };
-  // First start: the design texts.
+  // First start: the built-in texts.
   EXPECT_EQ(shown(), expect({"岚鲸动态IP官方版 v2020.5", "登陆", "用户名:", "密  码:", "语  言:", "记住密码", "购买续费",
                              "联系客服", "登  陆", "关  闭", "欢迎使用岚鲸动态IP官方版 v2020.5"}));
   EXPECT_EQ(w->lang->currentIndex(), 0);

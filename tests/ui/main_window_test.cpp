@@ -1,5 +1,5 @@
 // The real main window, offscreen, over a simulated machine in virtual time:
-// its design layout, the first show filling the areas, and the close path
+// its fixed layout, the first show filling the areas, and the close path
 // through the window's own close event.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -105,7 +105,7 @@ class MainWindowTest : public ::testing::Test {
   LogTray& tray() { return tray_; }
 };
 
-TEST_F(MainWindowTest, DesignLayoutTextsAndFonts) {
+TEST_F(MainWindowTest, FixedLayoutTextsAndFonts) {
   MainWindow& w = makeWindow(true);
   EXPECT_EQ(w.centralWidget()->size(), QSize(791, 603));
   EXPECT_EQ(w.windowTitle(), q("岚鲸动态IP官方版 v2020.5"));
