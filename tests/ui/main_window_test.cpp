@@ -6,7 +6,9 @@
 
 #include <QApplication>
 
-#include "support/recording_seams.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
+#include "support/temp_machine_file.h"
 #include "ui/qt_test_application.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,19 +46,14 @@ class NoHttp : public HttpClient {
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest()
-      : dir_(std::filesystem::temp_directory_path() / ("zq-mainwindow-" + std::to_string(std::random_device{}()))),
-        machine_((std::filesystem::create_directories(dir_), (dir_ / "machine.json").string())),
+      : machine_(file_.path()),
         sim_(makeSimPlatform(machine_, scheduler_)),
         platform_(withHttp(sim_->platform())),
         ctx_(platform_, scheduler_, dialogs_, tray_, deployment_, 7) {
     ensureApplication();
     platform_.registry->createKey(Hive::LocalMachine, "SOFTWARE");
   }
-  ~MainWindowTest() override {
-    window_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~MainWindowTest() override { window_.reset(); }
 
   MainWindow& makeWindow(bool loginSucceeds) {
     MainWindowSeams seams;
@@ -66,7 +63,7 @@ class MainWindowTest : public ::testing::Test {
       ctx_.session.lineCatalogue = IniDocument::parse("[香港]\nHK-01=a1,80%,1,1\nHK-02=a2,9%,1,1\n[日本]\nJP-01=b1,1%,1,1\n");
     };
     seams.exitProcess = [this](int code) { exits.push_back(code); };
-    seams.programDir = dir_.string();
+    seams.programDir = file_.dir().string();
     network_ = std::make_unique<NetworkSteps>(ctx_, noRouteSets_);
     optionSteps_ = std::make_unique<OptionSteps>(ctx_, network_->dns.choice, [this] { network_->dns.chooseDefaultDns(); });
     steps_ = std::make_unique<ProgramSteps>(*network_, *optionSteps_);
@@ -89,14 +86,14 @@ class MainWindowTest : public ::testing::Test {
     p.http = &http_;
     return p;
   }
-  std::filesystem::path dir_;
+  TempMachineFile file_;  // its folder is the program folder too
   VirtualScheduler scheduler_;
   SimMachine machine_;
   std::unique_ptr<SimPlatform> sim_;
   NoHttp http_;
   Platform platform_;
-  LogDialogs dialogs_;
-  LogTray tray_;
+  FakeDialogs dialogs_;
+  FakeTray tray_;
   DeploymentSettings deployment_;
   RouteStore noRouteSets_;
 
@@ -108,7 +105,7 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 
   VirtualScheduler& scheduler() { return scheduler_; }
-  LogTray& tray() { return tray_; }
+  FakeTray& tray() { return tray_; }
 };
 
 TEST_F(MainWindowTest, DesignLayoutTextsAndFonts) {
