@@ -19,9 +19,11 @@
 #include <thread>
 
 #include "core/app_context.h"
-#include "quiet_seams.h"
 #include "catalogue/latency_test.h"
 #include "platform/virtual_scheduler.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
+#include "support/recording_seams.h"
 
 namespace zq {
 namespace {
@@ -45,11 +47,11 @@ class SimulatedEcho : public IcmpEcho {
 
 int run(int rowCount, int queueIntervalMs) {
   SimulatedEcho echo;
-  NoMapping mapping;
+  MarkingCharMapping mapping{""};
   Platform platform{nullptr, nullptr, &mapping, nullptr, nullptr, &echo};
   VirtualScheduler ui;  // used only as the user-interface thread's queue
-  NoDialogs dialogs;
-  NoTray tray;
+  FakeDialogs dialogs;
+  FakeTray tray;
   DeploymentSettings deployment;
   AppContext ctx(platform, ui, dialogs, tray, deployment, 1);
   LineList list;

@@ -1,8 +1,7 @@
 // The simulated machine's file as another program or an old version may have
 // left it: loading it and reading every part of it through the seams.
-#include <unistd.h>
-
-#include <fstream>
+#include <memory>
+#include <string>
 
 #include "fuzz_check.h"
 #include "platform/sim/sim_browser.h"
@@ -16,12 +15,14 @@
 #include "platform/sim/sim_resolver.h"
 #include "platform/sim/sim_system_services.h"
 #include "platform/virtual_scheduler.h"
+#include "support/temp_machine_file.h"
 
 namespace {
 
-const std::string& machinePath() {
-  static const std::string path = "/tmp/zq-fuzz-machine-" + std::to_string(::getpid()) + ".json";
-  return path;
+// One machine file for the whole run, rewritten with each input.
+const zq::TempMachineFile& machineFile() {
+  static const zq::TempMachineFile file;
+  return file;
 }
 
 void readEverything(zq::SimMachine& machine) {
@@ -71,13 +72,10 @@ void readEverything(zq::SimMachine& machine) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(machinePath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  machineFile().write(std::string(reinterpret_cast<const char*>(data), size));
   std::unique_ptr<zq::SimMachine> machine;
   try {
-    machine = std::make_unique<zq::SimMachine>(machinePath(), zq::SimMachine::Sync::Fast);
+    machine = std::make_unique<zq::SimMachine>(machineFile().path(), zq::SimMachine::Sync::Fast);
   } catch (const zq::SimMachineError&) {
     return 0;  // a file that is not a JSON object is refused with a message naming it
   }
@@ -88,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A change that meets a member of the wrong kind is refused whole.
   }
   // Whatever was read or refused, the file on disk still parses.
-  zq::SimMachine again(machinePath(), zq::SimMachine::Sync::Fast);
+  zq::SimMachine again(machineFile().path(), zq::SimMachine::Sync::Fast);
   FUZZ_CHECK(again.snapshot().is_object());
   return 0;
 }

@@ -9,12 +9,11 @@ namespace zq {
 namespace {
 
 using logintest::LoginRun;
-using logintest::MachineFile;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(LineRefresh, EmptyBodyKeepsTheCatalogueNonEmptyReplacesItAndRebuilds) {
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, demoDeployment());
   run.ctx.session.lineCatalogue = IniDocument::parse("[Old]\nL1=a,b,c,d|e,f\n");
   int rebuilds = 0;
@@ -33,7 +32,7 @@ TEST(LineRefresh, EmptyBodyKeepsTheCatalogueNonEmptyReplacesItAndRebuilds) {
 
 TEST(LineRefresh, AgainstTheReferenceNodeAfterALogin) {
   logintest::NodeUnderTest node;
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, node.deployment);
   run.form->controls.edt_user.setText("demo");
   run.form->controls.edt_pass.setText("demo123");

@@ -12,7 +12,6 @@ namespace zq {
 namespace {
 
 using logintest::LoginRun;
-using logintest::MachineFile;
 using logintest::NodeUnderTest;
 using logintest::NoticeAnswer;
 using ::testing::ElementsAre;
@@ -33,22 +32,80 @@ struct DiscoveryCase {
 
 TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
   const DiscoveryCase cases[] = {
-      {"primary answers", "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u.example/new.exe)|0", "x", true,
-       "9.9.9.9:80", "fallback:2", "1.2.3.4", "2020.5", "300000", "http://u.example/new.exe"},
-      {"only fallback answers", "", "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u/x)|0", true,
-       "fallback:2", "9.9.9.9:80", "1.2.3.4", "2020.5", "300000", "http://u/x"},
-      {"three fields", "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80", "", true, "9.9.9.9:80", "fallback:2",
-       "1.2.3.4", "2020.5", "300000", ""},
-      {"empty inner field shifts", "1.2.3.4-5.6.7.8||9.9.9.9:80|(http://u/x)|0", "", true, "(http://u/x)",
-       "fallback:2", "1.2.3.4", "9.9.9.9:80", "", "0"},
-      {"address without parentheses", "a-b|v-f-r-i|h:1|http://u/x|0", "", true, "h:1", "fallback:2", "a", "v", "i",
-       "http://u/x"},
-      {"no separator at all", "garbage", "", true, "", "fallback:2", "garbage", "", "", ""},
-      {"nobody answers", "", "", false, "", "", "", "", "", ""},
+      {.name = "primary answers",
+       .primaryReply = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u.example/new.exe)|0",
+       .fallbackReply = "x",
+       .found = true,
+       .mainhost = "9.9.9.9:80",
+       .sparehost = "fallback:2",
+       .userpeerip = "1.2.3.4",
+       .latestver = "2020.5",
+       .reportinterval = "300000",
+       .updateurl = "http://u.example/new.exe"},
+      {.name = "only fallback answers",
+       .primaryReply = "",
+       .fallbackReply = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u/x)|0",
+       .found = true,
+       .mainhost = "fallback:2",
+       .sparehost = "9.9.9.9:80",
+       .userpeerip = "1.2.3.4",
+       .latestver = "2020.5",
+       .reportinterval = "300000",
+       .updateurl = "http://u/x"},
+      {.name = "three fields",
+       .primaryReply = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80",
+       .fallbackReply = "",
+       .found = true,
+       .mainhost = "9.9.9.9:80",
+       .sparehost = "fallback:2",
+       .userpeerip = "1.2.3.4",
+       .latestver = "2020.5",
+       .reportinterval = "300000",
+       .updateurl = ""},
+      {.name = "empty inner field shifts",
+       .primaryReply = "1.2.3.4-5.6.7.8||9.9.9.9:80|(http://u/x)|0",
+       .fallbackReply = "",
+       .found = true,
+       .mainhost = "(http://u/x)",
+       .sparehost = "fallback:2",
+       .userpeerip = "1.2.3.4",
+       .latestver = "9.9.9.9:80",
+       .reportinterval = "",
+       .updateurl = "0"},
+      {.name = "address without parentheses",
+       .primaryReply = "a-b|v-f-r-i|h:1|http://u/x|0",
+       .fallbackReply = "",
+       .found = true,
+       .mainhost = "h:1",
+       .sparehost = "fallback:2",
+       .userpeerip = "a",
+       .latestver = "v",
+       .reportinterval = "i",
+       .updateurl = "http://u/x"},
+      {.name = "no separator at all",
+       .primaryReply = "garbage",
+       .fallbackReply = "",
+       .found = true,
+       .mainhost = "",
+       .sparehost = "fallback:2",
+       .userpeerip = "garbage",
+       .latestver = "",
+       .reportinterval = "",
+       .updateurl = ""},
+      {.name = "nobody answers",
+       .primaryReply = "",
+       .fallbackReply = "",
+       .found = false,
+       .mainhost = "",
+       .sparehost = "",
+       .userpeerip = "",
+       .latestver = "",
+       .reportinterval = "",
+       .updateurl = ""},
   };
   for (const DiscoveryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MachineFile file;
+    TempMachineFile file;
     DeploymentSettings deployment = demoDeployment();
     deployment.primaryNode = "primary:1";
     deployment.fallbackNode = "fallback:2";
@@ -88,7 +145,7 @@ TEST(Discovery, LoginThroughTheFallbackNodeAndFailedDiscoveryKeepsTheWindowOpen)
   node.node.setAnnounce("127.0.0.1:7");
   node.deployment.fallbackNode = node.deployment.primaryNode;
   node.deployment.primaryNode = "127.0.0.1:1";
-  MachineFile file;
+  TempMachineFile file;
   {
     LoginRun run(file, node.deployment);
     run.form->controls.edt_user.setText("demo");
@@ -126,11 +183,46 @@ struct GateCase {
 
 TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
   const GateCase cases[] = {
-      {"compulsory", "2020.6", "3", NoticeAnswer::Later, false, false, true, true},
-      {"optional, later", "2020.6", "1", NoticeAnswer::Later, true, true, false, true},
-      {"optional, download", "2020.6", "1", NoticeAnswer::Download, true, false, true, true},
-      {"trailing blank", "2020.6 ", "3", NoticeAnswer::Download, false, true, false, false},
-      {"current release", "2020.5", "3", NoticeAnswer::Download, false, true, false, false},
+      {.name = "compulsory",
+       .version = "2020.6",
+       .flag = "3",
+       .answer = NoticeAnswer::Later,
+       .noticeShown = false,
+       .loginok = false,
+       .opened = true,
+       .reminders = true},
+      {.name = "optional, later",
+       .version = "2020.6",
+       .flag = "1",
+       .answer = NoticeAnswer::Later,
+       .noticeShown = true,
+       .loginok = true,
+       .opened = false,
+       .reminders = true},
+      {.name = "optional, download",
+       .version = "2020.6",
+       .flag = "1",
+       .answer = NoticeAnswer::Download,
+       .noticeShown = true,
+       .loginok = false,
+       .opened = true,
+       .reminders = true},
+      {.name = "trailing blank",
+       .version = "2020.6 ",
+       .flag = "3",
+       .answer = NoticeAnswer::Download,
+       .noticeShown = false,
+       .loginok = true,
+       .opened = false,
+       .reminders = false},
+      {.name = "current release",
+       .version = "2020.5",
+       .flag = "3",
+       .answer = NoticeAnswer::Download,
+       .noticeShown = false,
+       .loginok = true,
+       .opened = false,
+       .reminders = false},
   };
   for (const GateCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,7 +231,7 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
     config.updateflag = c.flag;
     config.updateurl = "http://127.0.0.1:9/zelqon-2020.6.exe";
     NodeUnderTest node(config);
-    MachineFile file;
+    TempMachineFile file;
     LoginRun run(file, node.deployment);
     run.answer = c.answer;
     run.ctx.timers.vercheck.setOnTimer([&run] { vercheckTimer(run.ctx); });
@@ -193,7 +285,7 @@ TEST(VersionGate, OnlyWebAddressesFromTheServiceAreOpened) {
   config.updateflag = "3";
   config.updateurl = "file:///C:/Windows/System32/calc.exe";
   NodeUnderTest node(config);
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, node.deployment);
   run.form->controls.edt_user.setText("demo");
   run.form->controls.edt_pass.setText("demo123");
@@ -204,7 +296,7 @@ TEST(VersionGate, OnlyWebAddressesFromTheServiceAreOpened) {
 }
 
 TEST(UpdateNotice, TextsFollowTheLanguageAndLaterOnlyCloses) {
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, demoDeployment());
   int closes = 0;
   UpdateNoticeForm notice(run.ctx, [&] { ++closes; });

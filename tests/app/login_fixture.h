@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_seams.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
 #include "support/short_timeouts.h"
+#include "support/temp_machine_file.h"
 #include "core/app_context.h"
 #include "app/login_form.h"
 #include "app/update_notice.h"
@@ -32,32 +34,12 @@ inline refnode::NodeConfig demoNodeConfig() {
   return *c;
 }
 
-// A machine file shared by every program run of one test.
-class MachineFile {
- public:
-  MachineFile() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("zq-login-" + std::to_string(rd()) + std::to_string(rd()) + ".json");
-  }
-  ~MachineFile() { std::filesystem::remove(path_); }
-  std::string path() const { return path_.string(); }
-  std::string text() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 enum class NoticeAnswer { Later, Download };
 
 // One program run: a machine, a context, a login window's logic.
 class LoginRun {
  public:
-  LoginRun(const MachineFile& file, const DeploymentSettings& deployment)
+  LoginRun(const TempMachineFile& file, const DeploymentSettings& deployment)
       : machine_(file.path()), sim_(makeSimPlatform(machine_, scheduler)), platform_(withHttp(sim_->platform())),
         ctx(platform_, scheduler, dialogs, tray, deployment, 7) {
     platform_.registry->createKey(Hive::LocalMachine, "SOFTWARE");
@@ -96,8 +78,8 @@ class LoginRun {
   Registry& registry() { return *platform_.registry; }
 
   VirtualScheduler scheduler;
-  LogDialogs dialogs;
-  LogTray tray;
+  FakeDialogs dialogs;
+  FakeTray tray;
   NoticeAnswer answer = NoticeAnswer::Later;
   int closes = 0;
   int notices = 0;

@@ -10,7 +10,6 @@ namespace zq {
 namespace {
 
 using logintest::LoginRun;
-using logintest::MachineFile;
 using logintest::NodeUnderTest;
 using logintest::NoticeAnswer;
 using ::testing::ElementsAre;
@@ -42,24 +41,84 @@ struct AccountCase {
 
 TEST(Login, AccountCheckRepliesAgainstTheReferenceNode) {
   const AccountCase cases[] = {
-      {"ok", "demo", 0, false, true, "", "用户名：demo  到期时间：2027-12-31", "本地IP为：127.0.0.1"},
-      {"ok-english", "demo", 1, false, true, "", "UserName：demo  Expires: 2027-12-31", "Local IP：127.0.0.1"},
-      {"error", "nobody", 0, false, false, "message:用户名或密码错误", "", ""},
-      {"error-english", "nobody", 1, false, false, "message:The user name or password is incorrect", "", ""},
-      {"expire", "expired1", 0, false, true, "message:此帐户已过期，请及时充值后才能使用此功能",
-       "用户名：expired1  已过期", "本地IP为：127.0.0.1"},
-      {"expire-english", "expired1", 1, false, true,
-       "message:This account has expired, please recharge in time to use", "用户名：expired1  已过期",
-       "Local IP：127.0.0.1"},
-      {"expire-traditional", "expired1", 2, false, true, nullptr, "用户名：expired1  已过期", "本地IP為：127.0.0.1"},
-      {"useup", "useup1", 0, false, false, "message:此帐户免费测试时间已经用完，请注册正式帐户", "", ""},
-      {"empty", "demo", 0, true, false, "", "", ""},
+      {.name = "ok",
+       .user = "demo",
+       .langIndex = 0,
+       .emptyReply = false,
+       .loginok = true,
+       .box = "",
+       .userlabel = "用户名：demo  到期时间：2027-12-31",
+       .localiplabel = "本地IP为：127.0.0.1"},
+      {.name = "ok-english",
+       .user = "demo",
+       .langIndex = 1,
+       .emptyReply = false,
+       .loginok = true,
+       .box = "",
+       .userlabel = "UserName：demo  Expires: 2027-12-31",
+       .localiplabel = "Local IP：127.0.0.1"},
+      {.name = "error",
+       .user = "nobody",
+       .langIndex = 0,
+       .emptyReply = false,
+       .loginok = false,
+       .box = "message:用户名或密码错误",
+       .userlabel = "",
+       .localiplabel = ""},
+      {.name = "error-english",
+       .user = "nobody",
+       .langIndex = 1,
+       .emptyReply = false,
+       .loginok = false,
+       .box = "message:The user name or password is incorrect",
+       .userlabel = "",
+       .localiplabel = ""},
+      {.name = "expire",
+       .user = "expired1",
+       .langIndex = 0,
+       .emptyReply = false,
+       .loginok = true,
+       .box = "message:此帐户已过期，请及时充值后才能使用此功能",
+       .userlabel = "用户名：expired1  已过期",
+       .localiplabel = "本地IP为：127.0.0.1"},
+      {.name = "expire-english",
+       .user = "expired1",
+       .langIndex = 1,
+       .emptyReply = false,
+       .loginok = true,
+       .box = "message:This account has expired, please recharge in time to use",
+       .userlabel = "用户名：expired1  已过期",
+       .localiplabel = "Local IP：127.0.0.1"},
+      {.name = "expire-traditional",
+       .user = "expired1",
+       .langIndex = 2,
+       .emptyReply = false,
+       .loginok = true,
+       .box = nullptr,
+       .userlabel = "用户名：expired1  已过期",
+       .localiplabel = "本地IP為：127.0.0.1"},
+      {.name = "useup",
+       .user = "useup1",
+       .langIndex = 0,
+       .emptyReply = false,
+       .loginok = false,
+       .box = "message:此帐户免费测试时间已经用完，请注册正式帐户",
+       .userlabel = "",
+       .localiplabel = ""},
+      {.name = "empty",
+       .user = "demo",
+       .langIndex = 0,
+       .emptyReply = true,
+       .loginok = false,
+       .box = "",
+       .userlabel = "",
+       .localiplabel = ""},
   };
   for (const AccountCase& c : cases) {
     SCOPED_TRACE(c.name);
     NodeUnderTest node;
     if (c.emptyReply) node.node.setFailure("usercheck", {refnode::FailureSwitch::Mode::Empty, 0});
-    MachineFile file;
+    TempMachineFile file;
     LoginRun run(file, node.deployment);
     run.form->FormCreate();
     typeLogin(run, c.user, "demo123", c.langIndex);
@@ -99,7 +158,7 @@ TEST(Login, AccountCheckRepliesAgainstTheReferenceNode) {
 
 TEST(Login, EmptyFieldsAreRefusedBeforeAnyRequestButBlanksPassAndAreSentTrimmed) {
   NodeUnderTest node;
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, node.deployment);
   run.form->FormCreate();
 
@@ -125,7 +184,7 @@ TEST(Login, EmptyFieldsAreRefusedBeforeAnyRequestButBlanksPassAndAreSentTrimmed)
 
 TEST(Login, EnterInEitherEditBoxLogsInOtherKeysDoNot) {
   NodeUnderTest node;
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, node.deployment);
   run.form->FormCreate();
   typeLogin(run, "demo", "demo123");
@@ -138,7 +197,7 @@ TEST(Login, EnterInEitherEditBoxLogsInOtherKeysDoNot) {
 
 TEST(Login, RemembersTheLoginAsTypedAndRestoresItAtTheNextStart) {
   NodeUnderTest node;
-  MachineFile file;
+  TempMachineFile file;
   {
     LoginRun run(file, node.deployment);
     run.form->FormCreate();
@@ -147,7 +206,7 @@ TEST(Login, RemembersTheLoginAsTypedAndRestoresItAtTheNextStart) {
     ASSERT_TRUE(run.ctx.session.loginok);
     EXPECT_EQ(run.ctx.session.loginuser, "demo");
   }
-  EXPECT_THAT(file.text(), Not(HasSubstr("demo123")));
+  EXPECT_THAT(file.contents(), Not(HasSubstr("demo123")));
   {
     LoginRun run(file, node.deployment);
     run.form->FormCreate();
@@ -188,16 +247,46 @@ TEST(Login, RestoreStopsAtTheFirstUnreadableValue) {
     int selected;
   };
   const Case cases[] = {
-      {"first start", RegValue::number(0), nullptr, false, "", 0, 0},
-      {"savepassword of string type", RegValue::string("1"), "1", false, "", 0, -1},
-      {"savelang not a number", RegValue::number(1), "x1", true, "demo", 0, -1},
-      {"savelang outside the list", RegValue::number(1), "7", true, "demo", 0, -1},
-      {"english", RegValue::number(1), "1", true, "demo", 2, 1},
+      {.name = "first start",
+       .savepassword = RegValue::number(0),
+       .savelang = nullptr,
+       .checked = false,
+       .user = "",
+       .langindex = 0,
+       .selected = 0},
+      {.name = "savepassword of string type",
+       .savepassword = RegValue::string("1"),
+       .savelang = "1",
+       .checked = false,
+       .user = "",
+       .langindex = 0,
+       .selected = -1},
+      {.name = "savelang not a number",
+       .savepassword = RegValue::number(1),
+       .savelang = "x1",
+       .checked = true,
+       .user = "demo",
+       .langindex = 0,
+       .selected = -1},
+      {.name = "savelang outside the list",
+       .savepassword = RegValue::number(1),
+       .savelang = "7",
+       .checked = true,
+       .user = "demo",
+       .langindex = 0,
+       .selected = -1},
+      {.name = "english",
+       .savepassword = RegValue::number(1),
+       .savelang = "1",
+       .checked = true,
+       .user = "demo",
+       .langindex = 2,
+       .selected = 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NodeUnderTest node;
-    MachineFile file;
+    TempMachineFile file;
     LoginRun run(file, node.deployment);
     {
       SettingsKey key(run.registry(), *run.ctx.platform.dataProtection);
@@ -222,7 +311,7 @@ TEST(Login, RestoreStopsAtTheFirstUnreadableValue) {
 
 TEST(Login, ShopAndSupportButtonsAndTheBannerUseTheDeploymentPages) {
   NodeUnderTest node;
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, node.deployment);
   run.form->FormCreate();
   run.form->FormShow();

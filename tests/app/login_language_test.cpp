@@ -13,7 +13,6 @@ namespace zq {
 namespace {
 
 using logintest::LoginRun;
-using logintest::MachineFile;
 
 using Texts = std::map<std::string, std::string>;
 
@@ -77,7 +76,7 @@ const Texts kSimplified = {
 };
 
 TEST(LanguageSwitch, EnglishThenBackToSimplifiedRewritesBothWindows) {
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, demoDeployment());
   LoginControls& c = run.form->controls;
 
@@ -99,7 +98,7 @@ TEST(LanguageSwitch, EnglishThenBackToSimplifiedRewritesBothWindows) {
 }
 
 TEST(LanguageSwitch, TraditionalConvertsAndShowsTheTitleInTheStatusLine) {
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, demoDeployment());
   LoginControls& c = run.form->controls;
   c.lang.setItemIndex(2);
@@ -131,7 +130,7 @@ TEST(LanguageSwitch, TraditionalConvertsAndShowsTheTitleInTheStatusLine) {
 }
 
 TEST(LanguageSwitch, DoubleClickTogglesSimplifiedAndEnglishNothingSelectedDoesNothing) {
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, demoDeployment());
   LoginControls& c = run.form->controls;
   c.lang.setItemIndex(2);

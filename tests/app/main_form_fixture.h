@@ -13,52 +13,12 @@
 #include "core/app_context.h"
 #include "app/main_form.h"
 #include "platform/virtual_scheduler.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
+#include "support/memory_registry.h"
+#include "support/recording_seams.h"
 
 namespace zq::testing {
-
-// Registry keys and values in memory; paths compared case-insensitively.
-class MemoryRegistry : public Registry {
- public:
-  MemoryRegistry() { createKey(Hive::LocalMachine, "SOFTWARE"); createKey(Hive::CurrentUser, "Software"); }
-  static std::string norm(Hive h, std::string p) {
-    while (!p.empty() && p.front() == '\\') p.erase(0, 1);
-    while (!p.empty() && p.back() == '\\') p.pop_back();
-    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
-    return (h == Hive::LocalMachine ? "HKLM\\" : "HKCU\\") + p;
-  }
-  RegResult openKey(Hive h, const std::string& p, bool) override { return keys.count(norm(h, p)) ? RegResult::Ok : RegResult::NotFound; }
-  RegResult createKey(Hive h, const std::string& p) override { keys[norm(h, p)]; return RegResult::Ok; }
-  RegResult readValue(Hive h, const std::string& p, const std::string& n, RegValue& out) override {
-    auto k = keys.find(norm(h, p));
-    if (k == keys.end() || !k->second.count(n)) return RegResult::NotFound;
-    out = k->second.at(n);
-    return RegResult::Ok;
-  }
-  RegResult writeValue(Hive h, const std::string& p, const std::string& n, const RegValue& v) override {
-    auto k = keys.find(norm(h, p));
-    if (k == keys.end()) return RegResult::NotFound;
-    k->second[n] = v;
-    return RegResult::Ok;
-  }
-  RegResult deleteValue(Hive h, const std::string& p, const std::string& n) override {
-    auto k = keys.find(norm(h, p));
-    return k != keys.end() && k->second.erase(n) ? RegResult::Ok : RegResult::NotFound;
-  }
-  RegResult listSubKeys(Hive, const std::string&, std::vector<std::string>&) override { return RegResult::Ok; }
-
-  const RegValue* value(Hive h, const std::string& p, const std::string& n) const {
-    auto k = keys.find(norm(h, p));
-    if (k == keys.end()) return nullptr;
-    auto v = k->second.find(n);
-    return v == k->second.end() ? nullptr : &v->second;
-  }
-  std::size_t valueCount() const {
-    std::size_t n = 0;
-    for (auto& [_, values] : keys) n += values.size();
-    return n;
-  }
-  std::map<std::string, std::map<std::string, RegValue>> keys;
-};
 
 // Converts the few Simplified characters the window's texts use.
 class SmallCharMapping : public CharMapping {
@@ -76,41 +36,6 @@ class SmallCharMapping : public CharMapping {
         out.replace(at, from.size(), to);
     return out;
   }
-};
-
-class RecordingUrlOpener : public UrlOpener {
- public:
-  bool open(const std::string& url) override { opened.push_back(url); return true; }
-  std::vector<std::string> opened;
-};
-
-// Boxes answer from a script and are logged as "kind:text".
-class ScriptedDialogs : public Dialogs {
- public:
-  void warning(const std::string& t) override { log.push_back("warning:" + t); }
-  void information(const std::string& t) override { log.push_back("information:" + t); }
-  void message(const std::string& t) override { log.push_back("message:" + t); }
-  bool question(const std::string& t) override { log.push_back("question:" + t); return answerYes; }
-  void error(const std::string& t) override { log.push_back("error:" + t); }
-  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back("box[" + c + "]:" + t); }
-  bool answerYes = true;
-  std::vector<std::string> log;
-};
-
-class RecordingTray : public TrayIcon {
- public:
-  void showBalloon(const std::string& title, const std::string& text, BalloonIcon, int seconds) override {
-    balloons.push_back(title + "|" + text + "|" + std::to_string(seconds));
-  }
-  void setHint(const std::string& h) override { hint = h; }
-  void setEnabled(bool e) override { enabled = e; if (steps) steps->push_back(e ? "tray on" : "tray off"); }
-  void minimizeToTray() override {}
-  void restoreFromTray() override { ++restores; }
-  std::vector<std::string> balloons;
-  std::string hint;
-  bool enabled = false;
-  int restores = 0;
-  std::vector<std::string>* steps = nullptr;
 };
 
 // Every later step logs its name.
@@ -231,8 +156,8 @@ struct MainFormRig {
   RecordingUrlOpener urls;
   Platform platform;
   VirtualScheduler scheduler;
-  ScriptedDialogs dialogs;
-  RecordingTray tray;
+  FakeDialogs dialogs;
+  FakeTray tray;
   DeploymentSettings deployment;
   RecordingLaterSteps later{steps};
   std::filesystem::path programDir;

@@ -106,14 +106,15 @@ TEST_P(MainFormStoresChoice, ClosingAfterLoginStoresAreaAndLineThenCleansUpInOrd
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, MainFormStoresChoice,
-                         ::testing::Values(StoredChoice{1, 1, "1", "1"}, StoredChoice{-1, -1, "-1", "-1"},
-                                           StoredChoice{0, -1, "0", "-1"}));
+                         ::testing::Values(StoredChoice{.area = 1, .line = 1, .areaText = "1", .lineText = "1"},
+                                           StoredChoice{.area = -1, .line = -1, .areaText = "-1", .lineText = "-1"},
+                                           StoredChoice{.area = 0, .line = -1, .areaText = "0", .lineText = "-1"}));
 
 TEST(MainFormCloseQuery, ConnectedAndAnsweredNoMinimisesAndKeepsEverything) {
   MainFormRig rig;
   rig.createAndShow();
   rig.connected = true;
-  rig.dialogs.answerYes = false;
+  rig.dialogs.defaultAnswer = false;
   rig.steps.clear();
 
   EXPECT_FALSE(rig.form->FormCloseQuery());
@@ -191,11 +192,12 @@ TEST_P(MainFormAbout, AboutBoxFollowsTheLanguage) {
   EXPECT_THAT(rig.dialogs.log, ElementsAre(expected, expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MainFormAbout,
-                         ::testing::Values(AboutCase{0, "关于", "岚鲸动态IP官方版 v2020.5"},
-                                           AboutCase{1, "关于", "岚鲸动态IP官方版 v2020.5"},
-                                           AboutCase{2, "About", "ZelQon ADSL Client v2020.5"},
-                                           AboutCase{3, "關於", "嵐鯨動態IP官方版 v2020.5"}));
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MainFormAbout,
+    ::testing::Values(AboutCase{.langindex = 0, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
+                      AboutCase{.langindex = 1, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
+                      AboutCase{.langindex = 2, .caption = "About", .text = "ZelQon ADSL Client v2020.5"},
+                      AboutCase{.langindex = 3, .caption = "關於", .text = "嵐鯨動態IP官方版 v2020.5"}));
 
 TEST(MainFormMenus, ItemsReachTheirActions) {
   MainFormRig rig;

@@ -15,7 +15,6 @@ namespace zq {
 namespace {
 
 using logintest::LoginRun;
-using logintest::MachineFile;
 using logintest::NodeUnderTest;
 using refnode::FailureSwitch;
 using ::testing::ElementsAre;
@@ -43,8 +42,8 @@ const Misbehaviour kMisbehaviours[] = {
     {"utf16", {FailureSwitch::Mode::OtherEncoding, 0}, true},
 };
 
-nlohmann::json registryOf(const MachineFile& file) {
-  return nlohmann::json::parse(file.text()).value("registry", nlohmann::json::object());
+nlohmann::json registryOf(const TempMachineFile& file) {
+  return nlohmann::json::parse(file.contents()).value("registry", nlohmann::json::object());
 }
 
 struct LoginOutcome {
@@ -58,7 +57,7 @@ struct LoginOutcome {
 };
 
 LoginOutcome logIn(NodeUnderTest& node, const std::function<void(LoginRun&)>& after = {}) {
-  MachineFile file;
+  TempMachineFile file;
   LoginRun run(file, node.deployment);
   run.http.divisor = kTimeoutDivisor;
   run.form->FormCreate();

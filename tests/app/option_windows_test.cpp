@@ -37,7 +37,7 @@ class AdvancedSettingsTest : public ::testing::Test {
     return found;
   }
 
-  MachineFile file;
+  TempMachineFile file;
   NodeUnderTest node;
   LoginRun run;
   DnsChoice dns;
@@ -69,11 +69,11 @@ TEST_F(AdvancedSettingsTest, EachChoiceStoresItsNumberAndServers) {
     int radio;
     const char* index;
     const char* servers;
-  } cases[] = {{0, "1", ""},
-               {1, "2", "8.8.8.8,8.8.4.4"},
-               {2, "3", "223.5.5.5,223.6.6.6"},
-               {3, "4", "208.67.222.222,208.67.220.220"},
-               {4, "5", "114.114.114.119,114.114.115.119"}};
+  } cases[] = {{.radio = 0, .index = "1", .servers = ""},
+               {.radio = 1, .index = "2", .servers = "8.8.8.8,8.8.4.4"},
+               {.radio = 2, .index = "3", .servers = "223.5.5.5,223.6.6.6"},
+               {.radio = 3, .index = "4", .servers = "208.67.222.222,208.67.220.220"},
+               {.radio = 4, .index = "5", .servers = "114.114.114.119,114.114.115.119"}};
   for (const Case& k : cases) {
     auto form = open();
     form->controls.check(*form->controls.radios[k.radio]);
@@ -173,7 +173,7 @@ class ChangePasswordTest : public ::testing::Test {
     f.controls.Upassword2.setText(confirm);
   }
 
-  MachineFile file;
+  TempMachineFile file;
   NodeUnderTest node;
   LoginRun run;
   int requests = 0;
@@ -186,16 +186,54 @@ TEST_F(ChangePasswordTest, InputFaultsStopBeforeAnyRequest) {
     const char* message;
     const char* focused;
   } cases[] = {
-      {"  ", "demo123", "secret1", "secret1", "The user name cannot be empty", "UserID"},
-      {"de-mo", "demo123", "secret1", "secret1",
-       "User name can only be letters and numbers or a combination of the two", "UserID"},
-      {"de_mo", "demo123", "secret1", "secret1",
-       "User name can only be letters and numbers or a combination of the two", "UserID"},
-      {"demo", " ", "secret1", "secret1", "Password cannot be empty", "Upassword"},
-      {"demo", "demo123", "      ", "      ", "Need at least 6", "Upassword1"},
-      {"demo", "demo123", "12345", "12345", "Need at least 6", "Upassword1"},
-      {"demo", "demo123", "secret1", "", "Confirm Password can not be empty", "Upassword2"},
-      {"demo", "demo123", "secret1", "secret1 ", "The two input password do not match", "Upassword1"},
+      {.user = "  ",
+       .old = "demo123",
+       .next = "secret1",
+       .confirm = "secret1",
+       .message = "The user name cannot be empty",
+       .focused = "UserID"},
+      {.user = "de-mo",
+       .old = "demo123",
+       .next = "secret1",
+       .confirm = "secret1",
+       .message = "User name can only be letters and numbers or a combination of the two",
+       .focused = "UserID"},
+      {.user = "de_mo",
+       .old = "demo123",
+       .next = "secret1",
+       .confirm = "secret1",
+       .message = "User name can only be letters and numbers or a combination of the two",
+       .focused = "UserID"},
+      {.user = "demo",
+       .old = " ",
+       .next = "secret1",
+       .confirm = "secret1",
+       .message = "Password cannot be empty",
+       .focused = "Upassword"},
+      {.user = "demo",
+       .old = "demo123",
+       .next = "      ",
+       .confirm = "      ",
+       .message = "Need at least 6",
+       .focused = "Upassword1"},
+      {.user = "demo",
+       .old = "demo123",
+       .next = "12345",
+       .confirm = "12345",
+       .message = "Need at least 6",
+       .focused = "Upassword1"},
+      {.user = "demo",
+       .old = "demo123",
+       .next = "secret1",
+       .confirm = "",
+       .message = "Confirm Password can not be empty",
+       .focused = "Upassword2"},
+      {.user = "demo",
+       .old = "demo123",
+       .next = "secret1",
+       .confirm = "secret1 ",
+       .message = "The two input password do not match",
+       .focused = "Upassword1"},
   };
   for (const Case& c : cases) {
     auto form = open();

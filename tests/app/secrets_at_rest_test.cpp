@@ -17,7 +17,6 @@ namespace zq {
 namespace {
 
 using logintest::LoginRun;
-using logintest::MachineFile;
 
 constexpr const char* kAccountPassword = "Acct-Pw!7zQ";
 constexpr const char* kIssuedPassword = "Issued-Pw#4xV";
@@ -86,7 +85,7 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
   });
 
   logintest::NodeUnderTest node(nodeConfig());
-  MachineFile file;
+  TempMachineFile file;
   {
     // The VPN server at the far end knows the issued account (its table is
     // the simulated server's, not something the program writes).
@@ -135,7 +134,7 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
   setLogSink(previous);
 
   // Everything in the machine file but the far end's own account table.
-  nlohmann::json doc = nlohmann::json::parse(file.text());
+  nlohmann::json doc = nlohmann::json::parse(file.contents());
   doc["ras"]["servers"].erase(kServer);
   const std::string written = doc.dump();
   std::string logged;

@@ -10,7 +10,6 @@ namespace zq {
 namespace {
 
 using logintest::LoginRun;
-using logintest::MachineFile;
 using logintest::NodeUnderTest;
 
 const std::string kLong(10 * 1024, '7');
@@ -28,22 +27,84 @@ std::vector<StoredCase> cases() {
   using V = RegValue;
   const V yes = V::number(1);
   return {
-      {"savepassword as text", {{"savepassword", V::string("1")}, {"savelang", V::string("1")}}, false, 0, "", ""},
-      {"savepassword as bytes", {{"savepassword", V::binary({1})}}, false, 0, "", ""},
-      {"savepassword 2^31", {{"savepassword", V::number(0x80000000u)}, {"username", V::string("u")}}, true, 0, "u",
-       ""},
-      {"savelang 2^31", {{"savelang", V::string("2147483648")}}, false, 0, "", ""},
-      {"savelang negative", {{"savelang", V::string("-1")}}, false, 0, "", ""},
-      {"savelang out of range", {{"savelang", V::string("7")}}, false, 0, "", ""},
-      {"savelang 10 kB", {{"savelang", V::string(kLong)}}, false, 0, "", ""},
-      {"savelang as number", {{"savelang", V::number(1)}}, false, 0, "", ""},
-      {"username as number", {{"savepassword", yes}, {"username", V::number(5)}}, true, 0, "", ""},
-      {"username 10 kB", {{"savepassword", yes}, {"username", V::string(kLong)}}, true, 0, kLong, ""},
-      {"password as number", {{"savepassword", yes}, {"username", V::string("u")}, {"password", V::number(5)}},
-       true, 0, "u", ""},
-      {"password not protected by us", {{"savepassword", yes}, {"password", V::binary({0x5a, 0x51, 1, 2, 3})}}, true,
-       0, "", ""},
-      {"password 10 kB in the clear", {{"savepassword", yes}, {"password", V::string(kLong)}}, true, 0, "", kLong},
+      {.name = "savepassword as text",
+       .values = {{"savepassword", V::string("1")}, {"savelang", V::string("1")}},
+       .remembered = false,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "savepassword as bytes",
+       .values = {{"savepassword", V::binary({1})}},
+       .remembered = false,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "savepassword 2^31",
+       .values = {{"savepassword", V::number(0x80000000u)}, {"username", V::string("u")}},
+       .remembered = true,
+       .langindex = 0,
+       .user = "u",
+       .pass = ""},
+      {.name = "savelang 2^31",
+       .values = {{"savelang", V::string("2147483648")}},
+       .remembered = false,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "savelang negative",
+       .values = {{"savelang", V::string("-1")}},
+       .remembered = false,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "savelang out of range",
+       .values = {{"savelang", V::string("7")}},
+       .remembered = false,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "savelang 10 kB",
+       .values = {{"savelang", V::string(kLong)}},
+       .remembered = false,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "savelang as number",
+       .values = {{"savelang", V::number(1)}},
+       .remembered = false,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "username as number",
+       .values = {{"savepassword", yes}, {"username", V::number(5)}},
+       .remembered = true,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "username 10 kB",
+       .values = {{"savepassword", yes}, {"username", V::string(kLong)}},
+       .remembered = true,
+       .langindex = 0,
+       .user = kLong,
+       .pass = ""},
+      {.name = "password as number",
+       .values = {{"savepassword", yes}, {"username", V::string("u")}, {"password", V::number(5)}},
+       .remembered = true,
+       .langindex = 0,
+       .user = "u",
+       .pass = ""},
+      {.name = "password not protected by us",
+       .values = {{"savepassword", yes}, {"password", V::binary({0x5a, 0x51, 1, 2, 3})}},
+       .remembered = true,
+       .langindex = 0,
+       .user = "",
+       .pass = ""},
+      {.name = "password 10 kB in the clear",
+       .values = {{"savepassword", yes}, {"password", V::string(kLong)}},
+       .remembered = true,
+       .langindex = 0,
+       .user = "",
+       .pass = kLong},
   };
 }
 
@@ -51,7 +112,7 @@ TEST(StoredSettings, UnusableValuesLeaveTheDefaultsAndTheLoginWorks) {
   NodeUnderTest node;
   for (const StoredCase& c : cases()) {
     SCOPED_TRACE(c.name);
-    MachineFile file;
+    TempMachineFile file;
     LoginRun run(file, node.deployment);
     ASSERT_EQ(run.registry().createKey(Hive::CurrentUser, SettingsKey::kPath), RegResult::Ok);
     for (const auto& [name, value] : c.values)

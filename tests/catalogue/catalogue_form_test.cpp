@@ -130,16 +130,17 @@ TEST_F(CatalogueFormTest, RemembersAreaAndLine) {
     int lineIndex;
   };
   const Case cases[] = {
-      {nullptr, nullptr, 0, 0},
-      {"2", "5", 2, 5},
-      {"-1", "-1", 0, 0},
-      {"", "", 0, 0},
-      {"1", nullptr, 1, 0},
-      {"9", "1", 0, 0},   // the catalogue lost that area: first area, first line
-      {"-4", "1", 0, 0},
-      {"2", "40", 2, 0},  // the area lost that line: its first line
-      {"abc", "1", 0, 0},  // not numbers: no choice
-      {"2", "x", 2, 0},
+      {.area = nullptr, .line = nullptr, .areaIndex = 0, .lineIndex = 0},
+      {.area = "2", .line = "5", .areaIndex = 2, .lineIndex = 5},
+      {.area = "-1", .line = "-1", .areaIndex = 0, .lineIndex = 0},
+      {.area = "", .line = "", .areaIndex = 0, .lineIndex = 0},
+      {.area = "1", .line = nullptr, .areaIndex = 1, .lineIndex = 0},
+      // the catalogue lost that area: first area, first line
+      {.area = "9", .line = "1", .areaIndex = 0, .lineIndex = 0},
+      {.area = "-4", .line = "1", .areaIndex = 0, .lineIndex = 0},
+      {.area = "2", .line = "40", .areaIndex = 2, .lineIndex = 0},   // the area lost that line: its first line
+      {.area = "abc", .line = "1", .areaIndex = 0, .lineIndex = 0},  // not numbers: no choice
+      {.area = "2", .line = "x", .areaIndex = 2, .lineIndex = 0},
   };
   for (const auto& c : cases) {
     test::CatalogueWorld world;
@@ -231,7 +232,7 @@ TEST_F(CatalogueFormTest, CatalogueWithoutAreas) {
   form.areaTitleClick(form._zz);
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(m.IPAddrTxt.count(), 0);
-  EXPECT_THAT(w.dialogs.shown, IsEmpty());
+  EXPECT_THAT(w.dialogs.log, IsEmpty());
 }
 
 TEST_F(CatalogueFormTest, AreaChangesRefusedWhileBatchTesting) {
@@ -242,8 +243,8 @@ TEST_F(CatalogueFormTest, AreaChangesRefusedWhileBatchTesting) {
   form.AreaTxt2Change();
   w.ctx.session.langindex = 2;
   form.areaTitleClick(2);
-  EXPECT_THAT(w.dialogs.shown, ElementsAre("information: 请先关闭测速", "information: 请先关闭测速",
-                                           "information: please close bat speed"));
+  EXPECT_THAT(w.dialogs.log, ElementsAre("information:请先关闭测速", "information:请先关闭测速",
+                                          "information:please close bat speed"));
   EXPECT_THAT(rowNames(), ElementsAre("HK-01", "hk-02", "HK-04"));
   EXPECT_THAT(boldTitles(), ElementsAre(0));
   EXPECT_EQ(m.AreaTxt2.itemIndex(), 0);

@@ -192,7 +192,7 @@ TEST_F(BatchTestFixture, ConnectionSeenByTimer2StopsEverything) {
   dialerState = "Connected/Online";
   w.scheduler.advance(1000);
   EXPECT_EQ(m.statuslabel.text(), "连接成功");
-  EXPECT_EQ(w.tray.minimized, 1);
+  EXPECT_EQ(w.tray.minimizes, 1);
   EXPECT_EQ(w.tray.hint, "岚鲸动态IP官方版 v2020.5");
   EXPECT_THAT(w.tray.balloons, ElementsAre("岚鲸动态IP官方版 v2020.5|用户名:alice\r\n到期 2027-01-01|10"));
   EXPECT_FALSE(w.ctx.timers.Timer2.enabled());
@@ -207,7 +207,7 @@ TEST_F(BatchTestFixture, ConnectionSeenByTimer2StopsEverything) {
   w.ctx.timers.Timer2.fire();
   EXPECT_EQ(m.statuslabel.text(), "Connected");
   EXPECT_EQ(w.tray.balloons.back(), "岚鲸动态IP官方版 v2020.5|UserName:alice\r\n到期 2027-01-01|10");
-  EXPECT_EQ(w.tray.minimized, 1);
+  EXPECT_EQ(w.tray.minimizes, 1);
 }
 
 // ---- single test and the ping test window ----------------------------------
@@ -260,7 +260,7 @@ TEST_F(SingleTestFixture, ReplyLineDependsOnlyOnTheReportedTime) {
   m.IPAddrTxt.clear();
   pingForm.ICMPReply(35);
   EXPECT_EQ(pingForm.ListBox1.items().back(), ":  time=35 ms");
-  EXPECT_THAT(w.dialogs.shown, ElementsAre("message: 发生错误，请关闭程序再重新运行"));
+  EXPECT_THAT(w.dialogs.log, ElementsAre("message:发生错误，请关闭程序再重新运行"));
 }
 
 TEST_F(SingleTestFixture, RefusedOrFailingSingleTests) {
@@ -276,7 +276,7 @@ TEST_F(SingleTestFixture, RefusedOrFailingSingleTests) {
   m.IPAddrTxt.setItems({"HK-01", "HK-02"});
   m.IPAddrTxt.setItemIndex(1);
   tester.cesuClick();
-  EXPECT_THAT(w.dialogs.shown, ElementsAre("message: Error occurred, please close the program to run"));
+  EXPECT_THAT(w.dialogs.log, ElementsAre("message:Error occurred, please close the program to run"));
   EXPECT_EQ(w.echo.calls(), 1);
   EXPECT_TRUE(pingForm.ListBox1.items().empty());
   EXPECT_TRUE(m.cesu.enabled());

@@ -45,32 +45,65 @@ TEST_P(ConnectOutcome, LeavesTheExpectedState) {
   // The temporary entry never outlives the attempt's outcome.
   EXPECT_FALSE(f.entryExists());
   if (o.message) {
-    ASSERT_EQ(f.dialogs.messages.size(), 1u);
-    EXPECT_EQ(f.dialogs.messages[0].rfind(o.message, 0), 0u) << f.dialogs.messages[0];
+    ASSERT_EQ(f.dialogs.notices().size(), 1u);
+    EXPECT_EQ(f.dialogs.notices()[0].rfind(o.message, 0), 0u) << f.dialogs.notices()[0];
   } else {
-    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_TRUE(f.dialogs.notices().empty());
   }
-  EXPECT_TRUE(f.dialogs.warnings.empty());
-  EXPECT_TRUE(f.dialogs.errors.empty());
+  EXPECT_TRUE(f.dialogs.texts("warning").empty());
+  EXPECT_TRUE(f.dialogs.texts("error").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectOutcome,
     ::testing::Values(
-        Outcome{"success", "", 0, 0, 3000, "Connected", true, true, false, false, true, true},
-        Outcome{"auth691", "203.0.113.50", 0, 0, 3000, "Error:691 Username or password cannot be verified"},
-        Outcome{"line619", "203.0.113.119", 0, 0, 3000, "Error:619 May your network to limit or the line fault"},
-        Outcome{"system633", "203.0.113.133", 0, 0, 3000,
-                "Error:633 System fault, please open the client or restart the computer"},
-        Outcome{"other720", "203.0.113.120", 0, 0, 3000, "Error:720 Unable to connect, please replace the line"},
-        Outcome{"first602", "203.0.113.102", 0, 0, 3000, "Error:602 Unable to connect, please replace the line"},
+        Outcome{.name = "success",
+                .server = "",
+                .waitMs = 3000,
+                .status = "Connected",
+                .connected = true,
+                .locked = true,
+                .autodialstatus = true,
+                .rast12 = true},
+        Outcome{.name = "auth691",
+                .server = "203.0.113.50",
+                .waitMs = 3000,
+                .status = "Error:691 Username or password cannot be verified"},
+        Outcome{.name = "line619",
+                .server = "203.0.113.119",
+                .waitMs = 3000,
+                .status = "Error:619 May your network to limit or the line fault"},
+        Outcome{.name = "system633",
+                .server = "203.0.113.133",
+                .waitMs = 3000,
+                .status = "Error:633 System fault, please open the client or restart the computer"},
+        Outcome{.name = "other720",
+                .server = "203.0.113.120",
+                .waitMs = 3000,
+                .status = "Error:720 Unable to connect, please replace the line"},
+        Outcome{.name = "first602",
+                .server = "203.0.113.102",
+                .waitMs = 3000,
+                .status = "Error:602 Unable to connect, please replace the line"},
         // Nobody answers: the 14 s check decides; the progress monitor keeps running.
-        Outcome{"noAnswer", ConnectionFixture::kSilent, 0, 0, 15000,
-                "Unable to connect, please replace the other line retry", false, false, true},
-        Outcome{"dialStart", "", 0, 633, 1000,
+        Outcome{.name = "noAnswer",
+                .server = ConnectionFixture::kSilent,
+                .waitMs = 15000,
+                .status = "Unable to connect, please replace the other line retry",
+                .dialupstatus = true},
+        Outcome{
+            .name = "dialStart",
+            .server = "",
+            .failDial = 633,
+            .waitMs = 1000,
+            .status =
                 "Error cole:633-The modem or other connecting device is already in use or is not configured properly."},
-        Outcome{"entryWrite", "", 5, 0, 1000, "Disconected", false, false, false, false, false, false,
-                "Unable to establish a connection, please try one or more of the following operation:"}),
+        Outcome{.name = "entryWrite",
+                .server = "",
+                .failSetEntry = 5,
+                .waitMs = 1000,
+                .status = "Disconected",
+                .message = "Unable to establish a connection, please try one or more of the following operation:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectSequence, NothingIsDecidedBeforeTheDialer) {
@@ -104,8 +137,8 @@ TEST(ConnectSequence, OptionRuleFailureStopsBeforeAnythingElse) {
   f.ctx->main.redialcheck.setChecked(true);
   f.ctx->main.acltime.setText("abc");  // never looked at: rule 1 fails first
   f.form->btn_connClick();
-  ASSERT_EQ(f.dialogs.warnings.size(), 1u);
-  EXPECT_EQ(f.dialogs.warnings[0], "Auto redial and Auto Change IP cannot simultaneously enabled");
+  ASSERT_EQ(f.dialogs.texts("warning").size(), 1u);
+  EXPECT_EQ(f.dialogs.texts("warning")[0], "Auto redial and Auto Change IP cannot simultaneously enabled");
   EXPECT_TRUE(f.ctx->options.autochangeflag.empty());  // nothing stored
   EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.faulty.hangUps + f.faulty.deletes, 0);
@@ -128,7 +161,7 @@ TEST(ConnectSequence, EmptyLineSelectionFocusesTheLineBox) {
   f.form->btn_connClick();
   EXPECT_EQ(f.lines.currentnode, row);  // taken before the selection is looked at
   EXPECT_EQ(f.ctx->main.IPAddrTxt.focusRequests(), 1);
-  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_TRUE(f.dialogs.notices().empty());
   EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.ctx->options.autochangeflag, "1");  // the options were stored all the same
 }
@@ -137,8 +170,8 @@ TEST(ConnectSequence, ExpiredAccountStopsOnlyTheButton) {
   ConnectionFixture f;
   f.ctx->session.expiredflag = "2";
   f.form->btn_connClick();
-  ASSERT_EQ(f.dialogs.messages.size(), 1u);
-  EXPECT_EQ(f.dialogs.messages[0], "你的账户已过期，请充值后重新登录连接");  // in the English interface too
+  ASSERT_EQ(f.dialogs.notices().size(), 1u);
+  EXPECT_EQ(f.dialogs.notices()[0], "你的账户已过期，请充值后重新登录连接");  // in the English interface too
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.timers().dialupstatus.enabled());
 
@@ -169,8 +202,8 @@ TEST(ConnectSequence, MissingCatalogueEntryKeepsTheControlsLocked) {
   f.ctx->main.IPAddrTxt.setItems({"HK-01", "GONE"});
   f.selectLine("GONE");
   f.form->btn_connClick();
-  ASSERT_EQ(f.dialogs.messages.size(), 1u);
-  EXPECT_EQ(f.dialogs.messages[0], "Error occurred, please close the program to run");
+  ASSERT_EQ(f.dialogs.notices().size(), 1u);
+  EXPECT_EQ(f.dialogs.notices()[0], "Error occurred, please close the program to run");
   EXPECT_TRUE(f.locked());
   f.form->btn_disconnClick();
   EXPECT_TRUE(f.unlocked());
@@ -206,8 +239,8 @@ TEST(ConnectSequence, CompositeLineWithoutMembersEndsUnlocked) {
   f.timers().rast12.setEnabled(true);
   f.timers().statuscheck.setEnabled(true);
   f.form->btn_connClick();
-  ASSERT_EQ(f.dialogs.messages.size(), 1u);
-  EXPECT_EQ(f.dialogs.messages[0], "No line matches this smart line, please choose another line");
+  ASSERT_EQ(f.dialogs.notices().size(), 1u);
+  EXPECT_EQ(f.dialogs.notices()[0], "No line matches this smart line, please choose another line");
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.timers().dialupstatus.enabled());
   EXPECT_FALSE(f.timers().rast12.enabled());
@@ -276,8 +309,14 @@ TEST(ConnectSequence, L2tpCheckAndDeviceByProtocolChoice) {
     bool checkRuns;
     bool pptpWhenCheckOpens;
   } cases[] = {
-      {false, "1", false, true}, {true, "1", true, false},  {false, "2", false, true}, {true, "2", false, true},
-      {false, "3", true, false}, {true, "3", true, false},  {false, "", false, false}, {true, "", false, false},
+      {.modeTwo = false, .l2tpstatus = "1", .checkRuns = false, .pptpWhenCheckOpens = true},
+      {.modeTwo = true, .l2tpstatus = "1", .checkRuns = true, .pptpWhenCheckOpens = false},
+      {.modeTwo = false, .l2tpstatus = "2", .checkRuns = false, .pptpWhenCheckOpens = true},
+      {.modeTwo = true, .l2tpstatus = "2", .checkRuns = false, .pptpWhenCheckOpens = true},
+      {.modeTwo = false, .l2tpstatus = "3", .checkRuns = true, .pptpWhenCheckOpens = false},
+      {.modeTwo = true, .l2tpstatus = "3", .checkRuns = true, .pptpWhenCheckOpens = false},
+      {.modeTwo = false, .l2tpstatus = "", .checkRuns = false, .pptpWhenCheckOpens = false},
+      {.modeTwo = true, .l2tpstatus = "", .checkRuns = false, .pptpWhenCheckOpens = false},
   };
   for (const auto& c : cases) {
     for (bool opens : {true, false}) {

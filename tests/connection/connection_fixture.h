@@ -24,45 +24,12 @@
 #include "service/digests.h"
 #include "service/scramble.h"
 #include "support/demo_files.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
 #include "support/short_timeouts.h"
+#include "support/temp_machine_file.h"
 
 namespace zq::conntest {
-
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<std::string> warnings, messages, errors;
-  void warning(const std::string& t) override { warnings.push_back(t); }
-  void information(const std::string& t) override { messages.push_back(t); }
-  void message(const std::string& t) override { messages.push_back(t); }
-  bool answer = true;
-  bool question(const std::string& t) override {
-    questions.push_back(t);
-    return answer;
-  }
-  std::vector<std::string> questions;
-  void error(const std::string& t) override { errors.push_back(t); }
-  void messageWithCaption(const std::string& t, const std::string&) override { messages.push_back(t); }
-};
-
-class RecordingTray : public TrayIcon {
- public:
-  struct Balloon {
-    std::string title, text;
-    std::int64_t atMs;
-  };
-  explicit RecordingTray(Scheduler& s) : scheduler_(s) {}
-  std::vector<Balloon> balloons;
-  void showBalloon(const std::string& title, const std::string& text, BalloonIcon, int) override {
-    balloons.push_back({title, text, scheduler_.nowMs()});
-  }
-  void setHint(const std::string&) override {}
-  void setEnabled(bool) override {}
-  void minimizeToTray() override {}
-  void restoreFromTray() override {}
-
- private:
-  Scheduler& scheduler_;
-};
 
 // The sim dialer with switches for refusals the sim cannot be told to make.
 class FaultyRas : public RasApi {
@@ -188,8 +155,7 @@ class ConnectionFixture {
   static constexpr const char* kSilent = "203.0.113.99";  // never answers
 
   explicit ConnectionFixture(bool useRefNode = false)
-      : path_(freshPath()),
-        machine_(path_.string()),
+      : machine_(file_.path()),
         sim_(makeSimPlatform(machine_, scheduler_)),
         platform_(sim_->platform()),
         deployment_(demoDeployment()),
@@ -236,8 +202,6 @@ class ConnectionFixture {
     ctx.reset();
     if (node) node->stop();
     sim_.reset();
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
   }
 
   // One area "香港" with the given lines; the first line is selected.
@@ -285,12 +249,6 @@ class ConnectionFixture {
   }
 
  private:
-  static std::filesystem::path freshPath() {
-    std::random_device rd;
-    return std::filesystem::temp_directory_path() /
-           ("zq-conn-test-" + std::to_string(rd()) + std::to_string(rd()) + ".json");
-  }
-
   void startNode() {
     refnode::NodeConfig config;
     refnode::Account demo;
@@ -317,7 +275,7 @@ class ConnectionFixture {
     if (!node->start(0)) throw std::runtime_error("reference node did not start");
   }
 
-  std::filesystem::path path_;
+  TempMachineFile file_;
   VirtualScheduler scheduler_;
   SimMachine machine_;
   std::unique_ptr<SimPlatform> sim_;
@@ -333,8 +291,8 @@ class ConnectionFixture {
   HttpConnectionRequests httpRequests_{serviceHttp_};
 
  public:
-  RecordingDialogs dialogs;
-  RecordingTray tray;
+  FakeDialogs dialogs;
+  FakeTray tray;
   FaultyRas faulty;
   RecordingSteps steps;
   LineList lines;

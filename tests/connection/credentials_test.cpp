@@ -72,23 +72,52 @@ TEST_P(LineQuery, ReplyDecidesTheCredentials) {
     EXPECT_EQ(f.status(), c.status);
   }
   if (c.message) {
-    ASSERT_EQ(f.dialogs.messages.size(), 1u);
-    EXPECT_EQ(f.dialogs.messages[0], c.message);
+    ASSERT_EQ(f.dialogs.notices().size(), 1u);
+    EXPECT_EQ(f.dialogs.notices()[0], c.message);
   } else {
-    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_TRUE(f.dialogs.notices().empty());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, LineQuery,
     ::testing::Values(
-        QueryCase{"issued", "203.0.113.21", "vpnuser01", "vpnpass01", false, "", nullptr},
-        QueryCase{"ownMarker", "203.0.113.22", "demo", "demo123", true, "", nullptr},
-        QueryCase{"secondSeparator", "203.0.113.23", "demo", "demo123", true, "", nullptr},
-        QueryCase{"empty", "203.0.113.24", "", "", true,
-                  "network quality is poor, please try connecting again or try again later", nullptr},
-        QueryCase{"garbage", "203.0.113.25", "", "", true, "Disconected",
-                  "Unable to query the server line information, please try connecting again or try again later."}),
+        QueryCase{.name = "issued",
+                  .server = "203.0.113.21",
+                  .user = "vpnuser01",
+                  .password = "vpnpass01",
+                  .own = false,
+                  .status = "",
+                  .message = nullptr},
+        QueryCase{.name = "ownMarker",
+                  .server = "203.0.113.22",
+                  .user = "demo",
+                  .password = "demo123",
+                  .own = true,
+                  .status = "",
+                  .message = nullptr},
+        QueryCase{.name = "secondSeparator",
+                  .server = "203.0.113.23",
+                  .user = "demo",
+                  .password = "demo123",
+                  .own = true,
+                  .status = "",
+                  .message = nullptr},
+        QueryCase{.name = "empty",
+                  .server = "203.0.113.24",
+                  .user = "",
+                  .password = "",
+                  .own = true,
+                  .status = "network quality is poor, please try connecting again or try again later",
+                  .message = nullptr},
+        QueryCase{
+            .name = "garbage",
+            .server = "203.0.113.25",
+            .user = "",
+            .password = "",
+            .own = true,
+            .status = "Disconected",
+            .message = "Unable to query the server line information, please try connecting again or try again later."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineQuery, OwnAndRadiusMarksNeverAsk) {

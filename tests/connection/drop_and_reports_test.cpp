@@ -19,9 +19,8 @@ TEST(DropMonitor, WithoutRedialTheBalloonRepeatsEveryTwentySeconds) {
   f.simRas().dropConnection(f.form->session().connhandle);
   f.advance(60000);
   ASSERT_EQ(f.tray.balloons.size(), 3u);
-  EXPECT_EQ(f.tray.balloons[0].title, "Status Info");
-  EXPECT_EQ(f.tray.balloons[0].text, "vpn is disconnected");
-  EXPECT_EQ(f.tray.balloons[1].atMs - f.tray.balloons[0].atMs, 20000);
+  EXPECT_EQ(f.tray.balloons[0], "Status Info|vpn is disconnected|10");
+  EXPECT_EQ(f.tray.balloonTimesMs[1] - f.tray.balloonTimesMs[0], 20000);
   EXPECT_EQ(f.status(), "Disconnected");
   EXPECT_FALSE(f.form->session().vpnconnected);
   EXPECT_TRUE(f.unlocked());
@@ -140,8 +139,8 @@ TEST(StatusReports, MarkerOnTheFirstReportHangsUpAndSkipsTheSecond) {
   f.advance(4000);
   EXPECT_FALSE(f.form->session().vpnconnected);
   EXPECT_EQ(f.status(), "Disconnected");
-  ASSERT_EQ(f.dialogs.messages.size(), 1u);
-  EXPECT_EQ(f.dialogs.messages[0],
+  ASSERT_EQ(f.dialogs.notices().size(), 1u);
+  EXPECT_EQ(f.dialogs.notices()[0],
             "Your account has been beyond the online computer connection number, please check the previous "
             "connection is disconnected");
   EXPECT_EQ(f.nodeRequests("stopcheck").size(), 1u);
@@ -162,8 +161,8 @@ TEST(StatusReports, MarkerTextsFollowTheirOwnColumnInTraditional) {
   ASSERT_TRUE(f.form->session().vpnconnected);
   f.scripted.statusReplies.push_back(f.deployment().markerUsedUp);
   f.advance(4000);
-  ASSERT_EQ(f.dialogs.messages.size(), 1u);
-  EXPECT_EQ(f.dialogs.messages[0], totraditional(*f.ctx->platform.charMapping, "您的帐户使用时间已用完，请充值后再试"));
+  ASSERT_EQ(f.dialogs.notices().size(), 1u);
+  EXPECT_EQ(f.dialogs.notices()[0], totraditional(*f.ctx->platform.charMapping, "您的帐户使用时间已用完，请充值后再试"));
 }
 
 TEST(StatusReports, FailingNodeKeepsTheFirstReportRetrying) {

@@ -10,14 +10,10 @@
 #include "connection/line_resolution.h"
 #include "connection/phonebook_entry.h"
 #include "platform/char_mapping.h"
+#include "support/recording_seams.h"
 
 namespace zq {
 namespace {
-
-class IdentityMapping : public CharMapping {
- public:
-  std::optional<std::string> toTraditional(const std::string& s) override { return "T:" + s; }
-};
 
 std::string plain(const std::string& s) { return s; }
 
@@ -129,7 +125,7 @@ TEST(ResolveLine, LinesWithoutModeOrProtocolArePlainLines) {
 
 TEST(PhonebookEntry, DeviceAndEncryptionTable) {
   Session session;
-  IdentityMapping mapping;
+  MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   struct Case {
     bool modeOne;  // rb_pptp checked (else rb_lp2p)
@@ -139,14 +135,54 @@ TEST(PhonebookEntry, DeviceAndEncryptionTable) {
     bool pptp;
     EncryptionType encryption;
   } cases[] = {
-      {true, "1", true, false, true, EncryptionType::Require},
-      {true, "1", false, false, true, EncryptionType::Optional},
-      {false, "1", true, false, false, EncryptionType::Optional},  // enhanced over L2TP stays optional
-      {false, "1", true, true, true, EncryptionType::Require},     // parameters unavailable: mode one
-      {false, "2", true, false, true, EncryptionType::Require},
-      {true, "3", true, false, false, EncryptionType::Optional},
-      {true, "", true, false, false, EncryptionType::Optional},
-      {false, "", false, false, false, EncryptionType::Optional},
+      {.modeOne = true,
+       .l2tpstatus = "1",
+       .enhanced = true,
+       .l2tpUnavailable = false,
+       .pptp = true,
+       .encryption = EncryptionType::Require},
+      {.modeOne = true,
+       .l2tpstatus = "1",
+       .enhanced = false,
+       .l2tpUnavailable = false,
+       .pptp = true,
+       .encryption = EncryptionType::Optional},
+      {.modeOne = false,
+       .l2tpstatus = "1",
+       .enhanced = true,
+       .l2tpUnavailable = false,
+       .pptp = false,
+       .encryption = EncryptionType::Optional},  // enhanced over L2TP stays optional
+      {.modeOne = false,
+       .l2tpstatus = "1",
+       .enhanced = true,
+       .l2tpUnavailable = true,
+       .pptp = true,
+       .encryption = EncryptionType::Require},  // parameters unavailable: mode one
+      {.modeOne = false,
+       .l2tpstatus = "2",
+       .enhanced = true,
+       .l2tpUnavailable = false,
+       .pptp = true,
+       .encryption = EncryptionType::Require},
+      {.modeOne = true,
+       .l2tpstatus = "3",
+       .enhanced = true,
+       .l2tpUnavailable = false,
+       .pptp = false,
+       .encryption = EncryptionType::Optional},
+      {.modeOne = true,
+       .l2tpstatus = "",
+       .enhanced = true,
+       .l2tpUnavailable = false,
+       .pptp = false,
+       .encryption = EncryptionType::Optional},
+      {.modeOne = false,
+       .l2tpstatus = "",
+       .enhanced = false,
+       .l2tpUnavailable = false,
+       .pptp = false,
+       .encryption = EncryptionType::Optional},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.modeOne ? "pptp " : "l2tp ") + c.l2tpstatus + (c.enhanced ? " enhanced" : ""));
@@ -171,7 +207,7 @@ TEST(PhonebookEntry, DeviceAndEncryptionTable) {
 
 TEST(PhonebookEntry, DeviceNamesByLanguage) {
   Session session;
-  IdentityMapping mapping;
+  MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   RasEntryProps p;
   session.langindex = 2;
@@ -199,7 +235,7 @@ TEST(PhonebookEntry, NamesFromTheLocalTime) {
 TEST(DialErrors, TextByCode) {
   Session session;
   session.langindex = 2;
-  IdentityMapping mapping;
+  MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   struct Case {
     int code;
@@ -220,7 +256,7 @@ TEST(DialErrors, TextByCode) {
 TEST(TrafficText, RoundsKilobytesAndWrapsHours) {
   Session session;
   session.langindex = 2;
-  IdentityMapping mapping;
+  MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   EXPECT_EQ(formatTraffic(1499, 1501, 0, texts), "Data:1KB/2KB  Time:00:00:00");
   EXPECT_EQ(formatTraffic(499, 4294967295u, 25 * 3600000LL, texts), "Data:0KB/4294967KB  Time:01:00:00");

@@ -87,33 +87,33 @@ TEST_F(L2tpTest, CheckPreparesOnlyAMachineWithoutTheParameter) {
     bool available;
     bool prepares;
   } cases[] = {
-      {"value 1", 1u, true, true, false},
-      {"value 0", 0u, true, true, true},
-      {"value missing", std::nullopt, true, true, true},
-      {"key missing", std::nullopt, false, false, false},
+      {.what = "value 1", .value = 1u, .keyExists = true, .available = true, .prepares = false},
+      {.what = "value 0", .value = 0u, .keyExists = true, .available = true, .prepares = true},
+      {.what = "value missing", .value = std::nullopt, .keyExists = true, .available = true, .prepares = true},
+      {.what = "key missing", .value = std::nullopt, .keyExists = false, .available = false, .prepares = false},
   };
   for (const Case& c : cases) {
     setParameter(c.value, c.keyExists);
-    f.dialogs.messages.clear();
+    f.dialogs.log.clear();
     services.starts.clear();
     const std::int64_t before = f.scheduler().nowMs();
     EXPECT_EQ(l2tp.check(), c.available) << c.what;
     EXPECT_EQ(f.scheduler().nowMs() - before, c.prepares ? 16000 : 0) << c.what;
     EXPECT_EQ(services.starts.size(), c.prepares ? 12u : 0u) << c.what;
-    ASSERT_EQ(f.dialogs.messages.size(), c.available && !c.prepares ? 0u : 1u) << c.what;
+    ASSERT_EQ(f.dialogs.notices().size(), c.available && !c.prepares ? 0u : 1u) << c.what;
     if (!c.keyExists) {
-      EXPECT_EQ(f.dialogs.messages[0], "System error, does not support L2TP, will be linked with Mode 1");
+      EXPECT_EQ(f.dialogs.notices()[0], "System error, does not support L2TP, will be linked with Mode 1");
       EXPECT_EQ(parameter(), std::nullopt);  // the check does not create the key
     } else {
       EXPECT_EQ(parameter(), 1u) << c.what;
     }
     if (c.prepares) {
-      EXPECT_EQ(f.dialogs.messages[0].rfind("1、Setting L2TP parameters, please wait for 10 seconds\r\n\r\n2、", 0), 0u);
+      EXPECT_EQ(f.dialogs.notices()[0].rfind("1、Setting L2TP parameters, please wait for 10 seconds\r\n\r\n2、", 0), 0u);
       EXPECT_EQ(f.status(), "Setting L2TP parameters, please wait for 10 seconds...");
       // The next check shows nothing and does not wait.
-      f.dialogs.messages.clear();
+      f.dialogs.log.clear();
       EXPECT_TRUE(l2tp.check());
-      EXPECT_TRUE(f.dialogs.messages.empty());
+      EXPECT_TRUE(f.dialogs.notices().empty());
     }
     f.machine().update([](nlohmann::json& doc) {
       doc.erase("terminated_pids");
@@ -153,18 +153,18 @@ TEST_F(L2tpTest, WithoutANetsvcsHostOnlyTheValueIsWritten) {
 
 TEST_F(L2tpTest, ForceMenuAsksFirst) {
   setParameter(0u);
-  f.dialogs.answer = false;
+  f.dialogs.defaultAnswer = false;
   l2tp.L2TPQ1Click();
   EXPECT_EQ(parameter(), 0u);
   EXPECT_TRUE(services.starts.empty());
-  ASSERT_EQ(f.dialogs.questions.size(), 1u);
-  EXPECT_EQ(f.dialogs.questions[0], "Will force L2TP settings ?");
+  ASSERT_EQ(f.dialogs.texts("question").size(), 1u);
+  EXPECT_EQ(f.dialogs.texts("question")[0], "Will force L2TP settings ?");
 
-  f.dialogs.answer = true;
+  f.dialogs.defaultAnswer = true;
   l2tp.L2TPQ1Click();
   EXPECT_EQ(parameter(), 1u);
   EXPECT_EQ(services.starts.size(), 12u);
-  EXPECT_EQ(f.dialogs.messages.back(), "Have finished setting!\r\n\r\nTry to connect");
+  EXPECT_EQ(f.dialogs.notices().back(), "Have finished setting!\r\n\r\nTry to connect");
 }
 
 }  // namespace

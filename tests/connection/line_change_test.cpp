@@ -138,8 +138,8 @@ TEST_F(LineChangeTest, HotkeyThrottleLastsAbout27Seconds) {
   f.advance(14000);
   change->onechangelineClick();
   EXPECT_EQ(dials.size(), 1u);
-  ASSERT_EQ(f.dialogs.warnings.size(), 1u);
-  EXPECT_EQ(f.dialogs.warnings[0], "You replace the IP too much, do not tired, please wait a moment");
+  ASSERT_EQ(f.dialogs.texts("warning").size(), 1u);
+  EXPECT_EQ(f.dialogs.texts("warning")[0], "You replace the IP too much, do not tired, please wait a moment");
 
   // The tick comes after 15 s and waits 12 s more before the throttle ends.
   f.advance(2000);

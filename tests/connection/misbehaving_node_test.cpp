@@ -23,12 +23,12 @@ struct Misbehaviour {
 };
 
 const Misbehaviour kMisbehaviours[] = {
-    {"stall", {FailureSwitch::Mode::None, kStallMs}, false, false},
-    {"truncated", {FailureSwitch::Mode::Truncated, 0}, false, false},
-    {"http500", {FailureSwitch::Mode::Http500, 0}, false, false},
-    {"empty", {FailureSwitch::Mode::Empty, 0}, false, true},
-    {"random", {FailureSwitch::Mode::RandomBytes, 0}, true, true},
-    {"utf16", {FailureSwitch::Mode::OtherEncoding, 0}, true, true},
+    {.name = "stall", .failure = {FailureSwitch::Mode::None, kStallMs}, .bodyArrives = false, .replyArrives = false},
+    {.name = "truncated", .failure = {FailureSwitch::Mode::Truncated, 0}, .bodyArrives = false, .replyArrives = false},
+    {.name = "http500", .failure = {FailureSwitch::Mode::Http500, 0}, .bodyArrives = false, .replyArrives = false},
+    {.name = "empty", .failure = {FailureSwitch::Mode::Empty, 0}, .bodyArrives = false, .replyArrives = true},
+    {.name = "random", .failure = {FailureSwitch::Mode::RandomBytes, 0}, .bodyArrives = true, .replyArrives = true},
+    {.name = "utf16", .failure = {FailureSwitch::Mode::OtherEncoding, 0}, .bodyArrives = true, .replyArrives = true},
 };
 
 const char* kNetworkPoor = "network quality is poor, please try connecting again or try again later";
@@ -66,10 +66,10 @@ TEST_P(MisbehavingNode, LineQueryRefusesTheConnectAndUnlocks) {
   EXPECT_FALSE(f.timers().dialupstatus.enabled());
   if (m.bodyArrives) {
     // Neither a marker nor credentials: the query failed.
-    ASSERT_EQ(f.dialogs.messages.size(), 1u);
-    EXPECT_EQ(f.dialogs.messages[0], kQueryFailed);
+    ASSERT_EQ(f.dialogs.notices().size(), 1u);
+    EXPECT_EQ(f.dialogs.notices()[0], kQueryFailed);
   } else {
-    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_TRUE(f.dialogs.notices().empty());
     EXPECT_EQ(f.status(), kNetworkPoor);
   }
   EXPECT_EQ(f.registry(), before);
@@ -86,7 +86,7 @@ TEST_P(MisbehavingNode, StatusReportKeepsTheConnection) {
   f.advance(16000); // the second one, when the first came back
   EXPECT_TRUE(f.form->session().vpnconnected);
   EXPECT_TRUE(f.locked());
-  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_TRUE(f.dialogs.notices().empty());
   // A failed report is tried again; any reply, even an empty one, moves the reports on.
   EXPECT_EQ(f.timers().statuscheck1.enabled(), !m.replyArrives);
   f.node->setFailure("statuscheck", {});
@@ -107,7 +107,7 @@ TEST_P(MisbehavingNode, StopReportDoesNotHoldUpTheDisconnect) {
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.entryExists());
   EXPECT_EQ(f.status(), "Disconected");  // the status text as the program spells it
-  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_TRUE(f.dialogs.notices().empty());
   EXPECT_EQ(f.nodeRequests("stopcheck").size(), 1u);
   EXPECT_EQ(f.registry(), normalRegistry());
 }

@@ -5,14 +5,10 @@
 
 #include "core/convert.h"
 #include "connection_fixture.h"
+#include "support/recording_seams.h"
 
 namespace zq::conntest {
 namespace {
-
-class PlainMapping : public CharMapping {
- public:
-  std::optional<std::string> toTraditional(const std::string& s) override { return "T:" + s; }
-};
 
 struct Options {
   bool acl = false, redial = false;
@@ -45,7 +41,7 @@ TEST(OptionsCheck, FirstFailingRule) {
   };
   Session session;
   session.langindex = 2;
-  PlainMapping mapping;
+  MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   for (const auto& c : cases) {
     MainControls m;
@@ -56,7 +52,7 @@ TEST(OptionsCheck, FirstFailingRule) {
 
 TEST(OptionsCheck, LanguagesAndConversionErrors) {
   Session session;
-  PlainMapping mapping;
+  MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   MainControls m;
   m.acltime.setText("29");
@@ -80,9 +76,9 @@ TEST(OptionsCheck, LanguagesAndConversionErrors) {
 
 TEST(SaveOptions, CopiesFlagsAndTextsOnlyWhileTicked) {
   Session session;
-  PlainMapping mapping;
+  MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
-  RecordingDialogs dialogs;
+  FakeDialogs dialogs;
   OptionFlags flags;
   MainControls m;
   int stored = 0;
@@ -116,8 +112,8 @@ TEST(SaveOptions, CopiesFlagsAndTextsOnlyWhileTicked) {
   m.redialtime.setText("3");
   EXPECT_FALSE(saveOptions(m, texts, dialogs, flags, store));
   EXPECT_EQ(stored, 2);
-  ASSERT_EQ(dialogs.warnings.size(), 1u);
-  EXPECT_EQ(dialogs.warnings[0], "自动重拨间隔时间不能小于15秒");
+  ASSERT_EQ(dialogs.texts("warning").size(), 1u);
+  EXPECT_EQ(dialogs.texts("warning")[0], "自动重拨间隔时间不能小于15秒");
 
   // A failing store still refreshes the flags.
   m.redialtime.setText("30");

@@ -20,14 +20,21 @@ struct KeptValue {
   const char* absent;
 };
 const KeptValue kSettingsValues[] = {
-    {"savepassword", StoredKind::Truth, "0"},     {"savelang", StoredKind::Text, ""},
-    {"username", StoredKind::Text, ""},           {"password", StoredKind::ProtectedText, ""},
-    {"selectdnsindex", StoredKind::Text, ""},     {"selectdnsvalue", StoredKind::Text, ""},
-    {"taskmincheck", StoredKind::Truth, "0"},     {"acltime", StoredKind::Text, ""},
-    {"aclcheck", StoredKind::Truth, "0"},         {"shortcutname", StoredKind::Text, ""},
-    {"shortcutkeycheck", StoredKind::Truth, "0"}, {"acldelcheck", StoredKind::Truth, "0"},
-    {"redialtime", StoredKind::Text, ""},         {"redialcheck", StoredKind::Truth, "0"},
-    {"stoplocalcheck", StoredKind::Truth, "0"},
+    {.name = "savepassword", .kind = StoredKind::Truth, .absent = "0"},
+    {.name = "savelang", .kind = StoredKind::Text, .absent = ""},
+    {.name = "username", .kind = StoredKind::Text, .absent = ""},
+    {.name = "password", .kind = StoredKind::ProtectedText, .absent = ""},
+    {.name = "selectdnsindex", .kind = StoredKind::Text, .absent = ""},
+    {.name = "selectdnsvalue", .kind = StoredKind::Text, .absent = ""},
+    {.name = "taskmincheck", .kind = StoredKind::Truth, .absent = "0"},
+    {.name = "acltime", .kind = StoredKind::Text, .absent = ""},
+    {.name = "aclcheck", .kind = StoredKind::Truth, .absent = "0"},
+    {.name = "shortcutname", .kind = StoredKind::Text, .absent = ""},
+    {.name = "shortcutkeycheck", .kind = StoredKind::Truth, .absent = "0"},
+    {.name = "acldelcheck", .kind = StoredKind::Truth, .absent = "0"},
+    {.name = "redialtime", .kind = StoredKind::Text, .absent = ""},
+    {.name = "redialcheck", .kind = StoredKind::Truth, .absent = "0"},
+    {.name = "stoplocalcheck", .kind = StoredKind::Truth, .absent = "0"},
 };
 const char* const kMachineValues[] = {"AREACombobox2", "IPCombobox2"};
 

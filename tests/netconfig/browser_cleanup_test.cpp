@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
 #include "platform/sim/sim_browser.h"
 #include "platform/sim/sim_json.h"
 #include "platform/sim/sim_machine.h"
+#include "support/temp_machine_file.h"
 
 namespace zq {
 namespace {
@@ -16,12 +14,9 @@ namespace {
 class BrowserCleanupTest : public ::testing::Test {
  protected:
   BrowserCleanupTest()
-      : path_(std::filesystem::temp_directory_path() /
-              ("zq-browser-" + std::to_string(std::random_device{}()) + ".json")),
-        machine_(path_.string()),
+      : machine_(file_.path()),
         cache_(machine_),
         shell_(machine_) {}
-  ~BrowserCleanupTest() override { std::filesystem::remove(path_); }
 
   void arrange(nlohmann::json browser) {
     machine_.update([&](nlohmann::json& doc) { doc["browser"] = std::move(browser); });
@@ -32,7 +27,7 @@ class BrowserCleanupTest : public ::testing::Test {
     return b;
   }
 
-  std::filesystem::path path_;
+  TempMachineFile file_;
   SimMachine machine_;
   SimUrlCache cache_;
   SimShellFiles shell_;

@@ -46,8 +46,8 @@ TEST(DnsConfig, ConnectWritesTheChoiceAndTheEndPutsTheStartupSettingBack) {
     const char* kind;
     const char* afterEnd;
   } cases[] = {
-      {"192.168.1.1", "", "2", "192.168.1.1"},  // a static server comes back
-      {"", "192.168.1.1", "3", ""},             // DHCP only: back to no static servers
+      {.nameServer = "192.168.1.1", .dhcp = "", .kind = "2", .afterEnd = "192.168.1.1"},  // a static server comes back
+      {.nameServer = "", .dhcp = "192.168.1.1", .kind = "3", .afterEnd = ""},  // DHCP only: back to no static servers
   };
   for (const auto& c : cases) {
     DnsRig r(c.nameServer, c.dhcp);

@@ -19,7 +19,8 @@
 #include "platform/sim/sim_ras.h"
 #include "service/scramble.h"
 #include "support/demo_files.h"
-#include "support/recording_seams.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
 
 namespace zq::nettest {
 namespace {
@@ -207,8 +208,8 @@ struct ClientRun {
   KillableRegistry registry;
   KillableRas ras;
   Platform platform;
-  LogDialogs dialogs;
-  LogTray tray;
+  FakeDialogs dialogs;
+  FakeTray tray;
   DeploymentSettings deployment;
   AppContext ctx;
   RouteStore store;
@@ -331,7 +332,7 @@ int lastSeed(int fallbackCount) {
 }
 
 // Prepares a fresh machine file with the chosen DNS option stored.
-void prepare(testing::TempMachineFile& file, std::mt19937& random) {
+void prepare(TempMachineFile& file, std::mt19937& random) {
   json doc = sessionMachine();
   if (random() % 2) {  // a static server instead of DHCP only
     doc["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["values"]["NameServer"] = "192.168.1.1";
@@ -340,13 +341,13 @@ void prepare(testing::TempMachineFile& file, std::mt19937& random) {
   const char* index = indexes[random() % 3];
   doc["registry"]["HKCU\\Software\\zelqondtsoftclient"]["values"] = {{"selectdnsindex", index},
                                                                    {"selectdnsvalue", index == std::string("1") ? "" : "8.8.8.8,8.8.4.4"}};
-  std::ofstream(file.path()) << doc.dump();
+  file.write(doc.dump());
 }
 
 TEST(NetworkLifeCycle, ExitLeavesTheNetworkAsItWasBeforeTheStart) {
   for (int seed = firstSeed(); seed <= lastSeed(100); ++seed) {
     std::mt19937 random(seed);
-    testing::TempMachineFile file;
+    TempMachineFile file;
     prepare(file, random);
     const NetworkState before = stateOf(file.path());
     std::string trail;
@@ -364,7 +365,7 @@ TEST(NetworkLifeCycle, ExitLeavesTheNetworkAsItWasBeforeTheStart) {
 TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
   for (int seed = firstSeed(); seed <= lastSeed(100); ++seed) {
     std::mt19937 random(seed);
-    testing::TempMachineFile file;
+    TempMachineFile file;
     prepare(file, random);
     const std::string pristine = file.contents();
     const NetworkState before = stateOf(file.path());
@@ -381,7 +382,7 @@ TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
       runSession(counting, session, ignored);
       calls = counting.kill.calls;
     }
-    std::ofstream(file.path()) << pristine;
+    file.write(pristine);
     const long killAt = 1 + static_cast<long>(random() % static_cast<unsigned>(calls));
     std::string trail;
     {
@@ -419,8 +420,8 @@ namespace {
 bool hasRoute(const std::string& machinePath, const std::string& k) { return stateOf(machinePath).routes.count(k) > 0; }
 
 TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnectedAllBackAtExit) {
-  testing::TempMachineFile file;
-  std::ofstream(file.path()) << sessionMachine().dump();
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
   const NetworkState before = stateOf(file.path());
   const std::string lanDefault = key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11);
   const std::string serverRoute = key(kServers[0], "255.255.255.255", "192.168.1.1", 11);
@@ -469,8 +470,8 @@ TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnected
 }
 
 TEST(LocalNetworkLock, AGatewayLookUpWhileLockedDoesNotLoseTheDefaultRoute) {
-  testing::TempMachineFile file;
-  std::ofstream(file.path()) << sessionMachine().dump();
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
   const NetworkState before = stateOf(file.path());
   {
     ClientRun run(file.path(), 0);
@@ -493,8 +494,8 @@ TEST(LocalNetworkLock, AGatewayLookUpWhileLockedDoesNotLoseTheDefaultRoute) {
 }
 
 TEST(LocalNetworkLock, KilledWhileLockedTheNextStartRestoresAndSaysSoOnce) {
-  testing::TempMachineFile file;
-  std::ofstream(file.path()) << sessionMachine().dump();
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
   const NetworkState before = stateOf(file.path());
   {
     ClientRun run(file.path(), 0);

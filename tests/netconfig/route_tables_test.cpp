@@ -199,7 +199,7 @@ TEST(RouteLists, UnreadableTableChangesNothing) {
 }
 
 TEST(RouteStoreFile, SectionsInOrderConvertedAndAbsentIsEmpty) {
-  testing::TempMachineFile dir;
+  TempMachineFile dir;
   const std::string path = (dir.dir() / "routes.ini").string();
   EXPECT_TRUE(RouteStore::load(path).sectionNames().empty());
   std::ofstream(path) << "[A]\n1=1.2.3.0|255.255.255.0\n[B]\n1=x\n";

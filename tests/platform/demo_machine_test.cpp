@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -41,7 +42,7 @@ class DemoMachine : public ::testing::Test {
   }
 
   std::string templatePath;
-  testing::TempMachineFile file;
+  TempMachineFile file;
   VirtualScheduler scheduler;
   std::unique_ptr<SimMachine> machine;
   std::unique_ptr<SimPlatform> sim;

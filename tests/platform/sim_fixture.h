@@ -1,44 +1,16 @@
 #pragma once
-// A simulated machine in a temporary file, removed after the test.
+// A simulated machine over a temporary machine file, with its seams.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
+#include "support/temp_machine_file.h"
 
 namespace zq::testing {
-
-class TempMachineFile {
- public:
-  explicit TempMachineFile(const std::string& json = "{}") {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zq-sim-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    dir_ = made;
-    path_ = (dir_ / "machine.json").string();
-    std::ofstream(path_) << json;
-  }
-  ~TempMachineFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& path() const { return path_; }
-  const std::filesystem::path& dir() const { return dir_; }
-  std::string contents() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::string path_;
-};
 
 // Machine file + machine + scheduler + platform, echo sleeping scaled to zero.
 struct SimRig {

@@ -12,8 +12,6 @@
 namespace zq {
 namespace {
 
-using testing::TempMachineFile;
-
 // Lowers this process's file size limit for one scope, so a write stops at a
 // chosen byte (the write fails with EFBIG instead of the signal ending the process).
 class FileSizeLimit {

@@ -125,11 +125,31 @@ TEST_F(SimRasTest, DialFailuresEndWithTheirErrorCode) {
     VpnStrategy strategy;
     int error;
   } cases[] = {
-      {"203.0.113.11", "demo", "wrong", VpnStrategy::PptpFirst, kRasErrorAuthFailure},
-      {"203.0.113.11", "nobody", "demo123", VpnStrategy::PptpFirst, kRasErrorAuthFailure},
-      {"203.0.113.36", "demo", "demo123", VpnStrategy::PptpFirst, 691},
-      {"198.51.100.54", "demo", "demo123", VpnStrategy::PptpFirst, 619},
-      {"203.0.113.25", "demo", "demo123", VpnStrategy::L2tpOnly, kRasErrorVpnUnreachable},  // speaks PPTP only
+      {.server = "203.0.113.11",
+       .user = "demo",
+       .password = "wrong",
+       .strategy = VpnStrategy::PptpFirst,
+       .error = kRasErrorAuthFailure},
+      {.server = "203.0.113.11",
+       .user = "nobody",
+       .password = "demo123",
+       .strategy = VpnStrategy::PptpFirst,
+       .error = kRasErrorAuthFailure},
+      {.server = "203.0.113.36",
+       .user = "demo",
+       .password = "demo123",
+       .strategy = VpnStrategy::PptpFirst,
+       .error = 691},
+      {.server = "198.51.100.54",
+       .user = "demo",
+       .password = "demo123",
+       .strategy = VpnStrategy::PptpFirst,
+       .error = 619},
+      {.server = "203.0.113.25",
+       .user = "demo",
+       .password = "demo123",
+       .strategy = VpnStrategy::L2tpOnly,
+       .error = kRasErrorVpnUnreachable},  // speaks PPTP only
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -44,14 +44,14 @@ TEST(SimIcmpEcho, AnswersFromTheEchoTable) {
     std::uint32_t rtt;
     bool error;
   } cases[] = {
-      {"203.0.113.11", 1, 35, false},
-      {"node.example", 1, 35, false},     // by name: the first address
-      {"203.0.113.12", 0, 1000, false},   // slower than the time-out
-      {"203.0.113.17", 0, 1000, false},   // never answers
-      {"192.0.2.1", 0, 1000, false},      // not listed: no answer
-      {"127.0.0.1", 1, 0, false},         // loopback always answers
-      {"198.51.100.99", 0, 0, true},      // cannot be sent
-      {"unknown.example", 0, 0, true},    // cannot be resolved
+      {.address = "203.0.113.11", .replies = 1, .rtt = 35, .error = false},
+      {.address = "node.example", .replies = 1, .rtt = 35, .error = false},    // by name: the first address
+      {.address = "203.0.113.12", .replies = 0, .rtt = 1000, .error = false},  // slower than the time-out
+      {.address = "203.0.113.17", .replies = 0, .rtt = 1000, .error = false},  // never answers
+      {.address = "192.0.2.1", .replies = 0, .rtt = 1000, .error = false},     // not listed: no answer
+      {.address = "127.0.0.1", .replies = 1, .rtt = 0, .error = false},        // loopback always answers
+      {.address = "198.51.100.99", .replies = 0, .rtt = 0, .error = true},     // cannot be sent
+      {.address = "unknown.example", .replies = 0, .rtt = 0, .error = true},   // cannot be resolved
   };
   for (const auto& c : cases) {
     EchoResult r = e.echo(c.address, params);

@@ -76,11 +76,13 @@ TEST(PageCharset, HeaderThenMetaElseNone) {
     const char* body;
     const char* charset;
   } cases[] = {
-      {"text/html; charset=GBK", "<meta charset=\"utf-8\">", "gbk"},
-      {"text/html", "<html><head><meta charset=\"UTF-8\"></head>", "utf-8"},
-      {"", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">", "gb2312"},
-      {"text/html", "<html><body>no declaration</body></html>", ""},
-      {"", "<meta name=\"keywords\" content=\"vpn\">", ""},
+      {.contentType = "text/html; charset=GBK", .body = "<meta charset=\"utf-8\">", .charset = "gbk"},
+      {.contentType = "text/html", .body = "<html><head><meta charset=\"UTF-8\"></head>", .charset = "utf-8"},
+      {.contentType = "",
+       .body = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">",
+       .charset = "gb2312"},
+      {.contentType = "text/html", .body = "<html><body>no declaration</body></html>", .charset = ""},
+      {.contentType = "", .body = "<meta name=\"keywords\" content=\"vpn\">", .charset = ""},
   };
   for (const auto& c : cases) EXPECT_EQ(declaredCharset(c.contentType, c.body), c.charset) << c.body;
   // A declaration beyond the first 1024 bytes does not count, as in browsers.

@@ -70,9 +70,24 @@ TEST(Endpoints, AccountCheckUsesTheLanguageVariantAndFallsBackToTheSpareHost) {
     std::string reply, mainhostAfter, path;
   };
   const std::vector<Case> cases = {
-      {0, false, false, "到期时间：2027-12-31", "main:1", "usercheckzelqon20205.php"},
-      {2, true, false, "error", "spare:2", "usercheckzelqon20205_en.php"},
-      {3, true, true, "", "main:1", "usercheckzelqon20205_tw.php"},
+      {.langindex = 0,
+       .firstFails = false,
+       .secondFails = false,
+       .reply = "到期时间：2027-12-31",
+       .mainhostAfter = "main:1",
+       .path = "usercheckzelqon20205.php"},
+      {.langindex = 2,
+       .firstFails = true,
+       .secondFails = false,
+       .reply = "error",
+       .mainhostAfter = "spare:2",
+       .path = "usercheckzelqon20205_en.php"},
+      {.langindex = 3,
+       .firstFails = true,
+       .secondFails = true,
+       .reply = "",
+       .mainhostAfter = "main:1",
+       .path = "usercheckzelqon20205_tw.php"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.langindex);
@@ -131,14 +146,48 @@ TEST(Endpoints, DiscoveryRepliesAreCutIntoTheirFields) {
     DiscoveryReply expected;
   };
   const std::vector<Case> cases = {
-      {"1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80|(http://u/x.exe)|0",
-       {"1.2.3.4", "5.6.7.8", "2020.5", "1", "300000", "main:80", "http://u/x.exe"}},
-      {"1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80", {"1.2.3.4", "5.6.7.8", "2020.5", "1", "300000", "main:80", ""}},
+      {.body = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80|(http://u/x.exe)|0",
+       .expected = {.userpeerip = "1.2.3.4",
+                    .directip = "5.6.7.8",
+                    .latestver = "2020.5",
+                    .updateflag = "1",
+                    .reportinterval = "300000",
+                    .host = "main:80",
+                    .updateurl = "http://u/x.exe"}},
+      {.body = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80",
+       .expected = {.userpeerip = "1.2.3.4",
+                    .directip = "5.6.7.8",
+                    .latestver = "2020.5",
+                    .updateflag = "1",
+                    .reportinterval = "300000",
+                    .host = "main:80",
+                    .updateurl = ""}},
       // an empty field moves the later ones up
-      {"1.2.3.4-5.6.7.8||2020.5-1-0-300000|main:80|(u)", {"1.2.3.4", "5.6.7.8", "2020.5", "1", "300000", "main:80", "u"}},
-      {"1.2.3.4-5.6.7.8|2020.6-3-0-1000|h:1|http://u/y|0", {"1.2.3.4", "5.6.7.8", "2020.6", "3", "1000", "h:1", "http://u/y"}},
-      {"no separators here", {"no separators here", "", "", "", "", "", ""}},
-      {"", {}},
+      {.body = "1.2.3.4-5.6.7.8||2020.5-1-0-300000|main:80|(u)",
+       .expected = {.userpeerip = "1.2.3.4",
+                    .directip = "5.6.7.8",
+                    .latestver = "2020.5",
+                    .updateflag = "1",
+                    .reportinterval = "300000",
+                    .host = "main:80",
+                    .updateurl = "u"}},
+      {.body = "1.2.3.4-5.6.7.8|2020.6-3-0-1000|h:1|http://u/y|0",
+       .expected = {.userpeerip = "1.2.3.4",
+                    .directip = "5.6.7.8",
+                    .latestver = "2020.6",
+                    .updateflag = "3",
+                    .reportinterval = "1000",
+                    .host = "h:1",
+                    .updateurl = "http://u/y"}},
+      {.body = "no separators here",
+       .expected = {.userpeerip = "no separators here",
+                    .directip = "",
+                    .latestver = "",
+                    .updateflag = "",
+                    .reportinterval = "",
+                    .host = "",
+                    .updateurl = ""}},
+      {.body = "", .expected = {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -178,15 +227,35 @@ TEST(Endpoints, IpcheckRepliesGiveTheDialCredentials) {
     bool own;
   };
   const std::vector<Case> cases = {
-      {"", Kind::Empty, "", "", false},
-      {d.markerOwnCredentials, Kind::Own, "demo", "demo123", true},
-      {user + d.separatorFirst + pass, Kind::Issued, "vpnuser01", "vpnpass01", false},
-      {"x" + d.separatorSecond + user, Kind::SecondSeparator, "vpnuser01", "demo123", true},
+      {.reply = "", .kind = Kind::Empty, .username = "", .password = "", .own = false},
+      {.reply = d.markerOwnCredentials, .kind = Kind::Own, .username = "demo", .password = "demo123", .own = true},
+      {.reply = user + d.separatorFirst + pass,
+       .kind = Kind::Issued,
+       .username = "vpnuser01",
+       .password = "vpnpass01",
+       .own = false},
+      {.reply = "x" + d.separatorSecond + user,
+       .kind = Kind::SecondSeparator,
+       .username = "vpnuser01",
+       .password = "demo123",
+       .own = true},
       // starts with the first separator: its empty first piece is dropped, so the
       // second piece is empty and the reply is read at the second separator
-      {d.separatorFirst + pass, Kind::SecondSeparator, "", "demo123", true},
-      {d.separatorSecond + user, Kind::SecondSeparator, "", "demo123", true},
-      {"error", Kind::SecondSeparator, "", "demo123", true},  // neither separator: user name empty
+      {.reply = d.separatorFirst + pass,
+       .kind = Kind::SecondSeparator,
+       .username = "",
+       .password = "demo123",
+       .own = true},
+      {.reply = d.separatorSecond + user,
+       .kind = Kind::SecondSeparator,
+       .username = "",
+       .password = "demo123",
+       .own = true},
+      {.reply = "error",
+       .kind = Kind::SecondSeparator,
+       .username = "",
+       .password = "demo123",
+       .own = true},  // neither separator: user name empty
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);

@@ -68,11 +68,11 @@ TEST_F(RefNodeTest, LoginSequenceFromDiscoveryToTheDecodedLineList) {
   struct Case {
     std::string user, pass, reply;
   };
-  for (const auto& c : std::vector<Case>{{"demo", "demo123", "到期时间：2027-12-31"},
-                                         {"demo", "wrong", "error"},
-                                         {"nobody", "demo123", "error"},
-                                         {"expired1", "demo123", "expire"},
-                                         {"useup1", "demo123", "useup"}})
+  for (const auto& c : std::vector<Case>{{.user = "demo", .pass = "demo123", .reply = "到期时间：2027-12-31"},
+                                         {.user = "demo", .pass = "wrong", .reply = "error"},
+                                         {.user = "nobody", .pass = "demo123", .reply = "error"},
+                                         {.user = "expired1", .pass = "demo123", .reply = "expire"},
+                                         {.user = "useup1", .pass = "demo123", .reply = "useup"}})
     EXPECT_EQ(accountcheck(http, session, c.user, c.pass), c.reply) << c.user;
   session.langindex = 2;
   EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "Expires: 2027-12-31");
@@ -234,9 +234,10 @@ TEST_F(RefNodeTest, LineQueryAnswersPerLineAndChecksTheCheckCode) {
     std::string user, pass;
   };
   using Kind = IpcheckCredentials::Kind;
-  for (const auto& c : std::vector<Case>{{"203.0.113.11", Kind::Issued, "vpnuser01", "vpnpass01"},
-                                         {"203.0.113.35", Kind::Own, "demo", "demo123"},
-                                         {"198.51.100.46", Kind::SecondSeparator, "demo", "demo123"}}) {
+  for (const auto& c : std::vector<Case>{
+           {.server = "203.0.113.11", .kind = Kind::Issued, .user = "vpnuser01", .pass = "vpnpass01"},
+           {.server = "203.0.113.35", .kind = Kind::Own, .user = "demo", .pass = "demo123"},
+           {.server = "198.51.100.46", .kind = Kind::SecondSeparator, .user = "demo", .pass = "demo123"}}) {
     SCOPED_TRACE(c.server);
     std::string reply = ipcheck(http, node.hostport(), c.server, "demo", "demo123", code);
     IpcheckCredentials creds = readipcheckreply(reply, deployment, "demo", "demo123", gbk);

@@ -17,15 +17,24 @@ struct SplitCase {
 
 TEST(SplitFields, CasesOfTheEmptyPieceRule) {
   const std::vector<SplitCase> cases = {
-      {"a,,b,", ",", 5, {"a", "b", "", "", ""}},            // inner empty dropped, empty remainder kept
-      {",a", ",", 5, {"a", "", "", "", ""}},                // leading separator
-      {"a,b,c,d,e,f", ",", 5, {"a", "b", "c", "d", "e"}},   // extra pieces dropped
-      {"whole", ",", 5, {"whole", "", "", "", ""}},         // no separator
-      {"", ",", 5, {"", "", "", "", ""}},
-      {"a,b", ",", 2, {"a", "b"}},
-      {"1,2,3,4,5,6,7,8,9,10,11", ",", 10, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
-      {"xSEPySEPSEPz", "SEP", 5, {"x", "y", "z", "", ""}},  // multi-character separator
-      {"abc", "", 3, {"abc", "", ""}},                      // empty separator: whole text
+      // inner empty dropped, empty remainder kept
+      {.text = "a,,b,", .separator = ",", .slots = 5, .expected = {"a", "b", "", "", ""}},
+      // leading separator
+      {.text = ",a", .separator = ",", .slots = 5, .expected = {"a", "", "", "", ""}},
+      // extra pieces dropped
+      {.text = "a,b,c,d,e,f", .separator = ",", .slots = 5, .expected = {"a", "b", "c", "d", "e"}},
+      // no separator
+      {.text = "whole", .separator = ",", .slots = 5, .expected = {"whole", "", "", "", ""}},
+      {.text = "", .separator = ",", .slots = 5, .expected = {"", "", "", "", ""}},
+      {.text = "a,b", .separator = ",", .slots = 2, .expected = {"a", "b"}},
+      {.text = "1,2,3,4,5,6,7,8,9,10,11",
+       .separator = ",",
+       .slots = 10,
+       .expected = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      // multi-character separator
+      {.text = "xSEPySEPSEPz", .separator = "SEP", .slots = 5, .expected = {"x", "y", "z", "", ""}},
+      // empty separator: whole text
+      {.text = "abc", .separator = "", .slots = 3, .expected = {"abc", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.separator);

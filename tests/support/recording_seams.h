@@ -1,36 +1,37 @@
 #pragma once
-// Message boxes and tray icon that record what the program shows, for tests that
-// drive whole windows. Every question is answered Yes.
+// Small seams that record what the program hands them, shared by every suite
+// (message boxes and the tray icon are in fake_dialogs.h and fake_tray.h).
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "core/dialogs.h"
-#include "core/shell.h"
+#include "platform/char_mapping.h"
+#include "platform/desktop.h"
 
 namespace zq {
 
-class LogDialogs : public Dialogs {
+// Marks converted texts with a prefix, so tests can tell Traditional output
+// apart; with an empty prefix texts pass unchanged.
+class MarkingCharMapping : public CharMapping {
  public:
-  void warning(const std::string& t) override { log.push_back("warning:" + t); }
-  void information(const std::string& t) override { log.push_back("information:" + t); }
-  void message(const std::string& t) override { log.push_back("message:" + t); }
-  bool question(const std::string& t) override { log.push_back("question:" + t); return true; }
-  void error(const std::string& t) override { log.push_back("error:" + t); }
-  void messageWithCaption(const std::string& t, const std::string& c) override { log.push_back(c + ":" + t); }
-  std::vector<std::string> log;
+  explicit MarkingCharMapping(std::string mark = "[T]") : mark_(std::move(mark)) {}
+  std::optional<std::string> toTraditional(const std::string& s) override { return mark_ + s; }
+
+ private:
+  std::string mark_;
 };
 
-class LogTray : public TrayIcon {
+class RecordingClipboard : public Clipboard {
  public:
-  void showBalloon(const std::string& title, const std::string& text, BalloonIcon, int seconds) override {
-    balloons.push_back(title + "|" + text + "|" + std::to_string(seconds));
-  }
-  void setHint(const std::string&) override {}
-  void setEnabled(bool e) override { enabled = e; }
-  void minimizeToTray() override {}
-  void restoreFromTray() override {}
-  std::vector<std::string> balloons;
-  bool enabled = false;
+  std::string text;
+  bool setText(const std::string& t) override { text = t; return true; }
+};
+
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  bool open(const std::string& url) override { opened.push_back(url); return true; }
+  std::vector<std::string> opened;
 };
 
 }  // namespace zq

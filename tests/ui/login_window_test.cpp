@@ -26,7 +26,9 @@
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
 #include "ref_node.h"
-#include "support/recording_seams.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
+#include "support/temp_machine_file.h"
 #include "ui/control_binding.h"
 #include "ui/qt_scheduler.h"
 #include "ui/qt_tray.h"
@@ -45,9 +47,7 @@ class LoginWindowTest : public ::testing::Test {
  protected:
   LoginWindowTest() { ensureApplication(); }
   void SetUp() override {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("zq-ui-login-" + std::to_string(rd()) + ".json");
-    machine_ = std::make_unique<SimMachine>(path_.string());
+    machine_ = std::make_unique<SimMachine>(file_.path());
     scheduler_ = std::make_unique<QtScheduler>();
     sim_ = makeSimPlatform(*machine_, *scheduler_);
     platform_ = sim_->platform();
@@ -66,7 +66,6 @@ class LoginWindowTest : public ::testing::Test {
     node_.reset();
     sim_.reset();
     machine_.reset();
-    std::filesystem::remove(path_);
   }
 
   std::unique_ptr<LoginWindow> makeWindow() {
@@ -80,7 +79,7 @@ class LoginWindowTest : public ::testing::Test {
     return n;
   }
 
-  std::filesystem::path path_;
+  TempMachineFile file_;
   std::unique_ptr<SimMachine> machine_;
   std::unique_ptr<QtScheduler> scheduler_;
   std::unique_ptr<SimPlatform> sim_;
@@ -88,8 +87,8 @@ class LoginWindowTest : public ::testing::Test {
   Platform platform_;
   DeploymentSettings deployment_;
   std::unique_ptr<refnode::RefNode> node_;
-  LogDialogs dialogs_;
-  LogTray tray_;
+  FakeDialogs dialogs_;
+  FakeTray tray_;
   std::unique_ptr<AppContext> ctx_;
   std::string appTitle_;
 };
@@ -121,29 +120,65 @@ TEST_F(LoginWindowTest, ShowsTheTextsOfEachLanguage) {
     return texts;
   };
   auto expect = [](const ShownTexts& t) {
-    return std::vector<std::string>{t.title, t.group, t.user,  t.pass,  t.lang,  t.remember,
+    return std::vector<std::string>{t.title, t.group,   t.user,  t.pass, t.lang,  t.remember,
                                     t.shop,  t.support, t.login, t.exit, t.status};
   };
   // First start: the built-in texts.
-  EXPECT_EQ(shown(), expect({"岚鲸动态IP官方版 v2020.5", "登陆", "用户名:", "密  码:", "语  言:", "记住密码", "购买续费",
-                             "联系客服", "登  陆", "关  闭", "欢迎使用岚鲸动态IP官方版 v2020.5"}));
+  EXPECT_EQ(shown(), expect({.title = "岚鲸动态IP官方版 v2020.5",
+                             .group = "登陆",
+                             .user = "用户名:",
+                             .pass = "密  码:",
+                             .lang = "语  言:",
+                             .remember = "记住密码",
+                             .shop = "购买续费",
+                             .support = "联系客服",
+                             .login = "登  陆",
+                             .exit = "关  闭",
+                             .status = "欢迎使用岚鲸动态IP官方版 v2020.5"}));
   EXPECT_EQ(w->lang->currentIndex(), 0);
 
   emit w->lang->activated(1);
   w->lang->setCurrentIndex(1);
-  EXPECT_EQ(shown(), expect({"ZelQon ADSL Client v2020.5", "Login", "UserName:", "Password:", "Language:", "save pass",
-                             "Top Up", "Service QQ", "Login", "Cancel", "Welcome to use ZelQon ADSL Client v2020.5"}));
+  EXPECT_EQ(shown(), expect({.title = "ZelQon ADSL Client v2020.5",
+                             .group = "Login",
+                             .user = "UserName:",
+                             .pass = "Password:",
+                             .lang = "Language:",
+                             .remember = "save pass",
+                             .shop = "Top Up",
+                             .support = "Service QQ",
+                             .login = "Login",
+                             .exit = "Cancel",
+                             .status = "Welcome to use ZelQon ADSL Client v2020.5"}));
   EXPECT_EQ(appTitle_, "ZelQon ADSL Client v2020.5");
 
   w->lang->setCurrentIndex(2);
   emit w->lang->activated(2);
-  EXPECT_EQ(shown(), expect({"嵐鯨動態IP官方版 v2020.5", "登錄", "用戶名:", "密  碼:", "語  言:", "記住密碼", "帳戶充值",
-                             "聯系客服", "登  錄", "關  閉", "嵐鯨動態IP官方版 v2020.5"}));
+  EXPECT_EQ(shown(), expect({.title = "嵐鯨動態IP官方版 v2020.5",
+                             .group = "登錄",
+                             .user = "用戶名:",
+                             .pass = "密  碼:",
+                             .lang = "語  言:",
+                             .remember = "記住密碼",
+                             .shop = "帳戶充值",
+                             .support = "聯系客服",
+                             .login = "登  錄",
+                             .exit = "關  閉",
+                             .status = "嵐鯨動態IP官方版 v2020.5"}));
 
   w->lang->setCurrentIndex(0);
   emit w->lang->activated(0);
-  EXPECT_EQ(shown(), expect({"岚鲸动态IP官方版 v2020.5", "登录", "用户名:", "密  码:", "语  言:", "记住密码", "帐户充值",
-                             "联系客服", "登  录", "关  闭", "欢迎使用岚鲸动态IP官方版 v2020.5"}));
+  EXPECT_EQ(shown(), expect({.title = "岚鲸动态IP官方版 v2020.5",
+                             .group = "登录",
+                             .user = "用户名:",
+                             .pass = "密  码:",
+                             .lang = "语  言:",
+                             .remember = "记住密码",
+                             .shop = "帐户充值",
+                             .support = "联系客服",
+                             .login = "登  录",
+                             .exit = "关  闭",
+                             .status = "欢迎使用岚鲸动态IP官方版 v2020.5"}));
   EXPECT_THAT(dialogs_.log, ::testing::IsEmpty());
 }
 
@@ -213,7 +248,7 @@ TEST_F(LoginWindowTest, UpdateNoticeWindowTextsAndButtons) {
 
 TEST(ControlBinding, ModelToWidgetAndUserInputToModelThroughTheEventBoundary) {
   ensureApplication();
-  LogDialogs dialogs;
+  FakeDialogs dialogs;
   ControlBinder binder(dialogs);
   CheckBox model("box", "first");
   QCheckBox widget;

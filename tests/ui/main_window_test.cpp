@@ -6,7 +6,9 @@
 
 #include <QApplication>
 
-#include "support/recording_seams.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
+#include "support/temp_machine_file.h"
 #include "ui/qt_test_application.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,19 +46,14 @@ class NoHttp : public HttpClient {
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest()
-      : dir_(std::filesystem::temp_directory_path() / ("zq-mainwindow-" + std::to_string(std::random_device{}()))),
-        machine_((std::filesystem::create_directories(dir_), (dir_ / "machine.json").string())),
+      : machine_(file_.path()),
         sim_(makeSimPlatform(machine_, scheduler_)),
         platform_(withHttp(sim_->platform())),
         ctx_(platform_, scheduler_, dialogs_, tray_, deployment_, 7) {
     ensureApplication();
     platform_.registry->createKey(Hive::LocalMachine, "SOFTWARE");
   }
-  ~MainWindowTest() override {
-    window_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~MainWindowTest() override { window_.reset(); }
 
   MainWindow& makeWindow(bool loginSucceeds) {
     auto runLogin = [this, loginSucceeds] {
@@ -66,7 +63,7 @@ class MainWindowTest : public ::testing::Test {
     };
     MainFormShell shell;
     shell.exitProcess = [this](int code) { exits.push_back(code); };
-    shell.programDir = dir_.string();
+    shell.programDir = file_.dir().string();
     program_ = std::make_unique<Program>(ctx_, RouteStore{}, runLogin, std::move(shell));
     window_ = std::make_unique<MainWindow>(ctx_, http_, program_->parts);
     return *window_;
@@ -86,14 +83,14 @@ class MainWindowTest : public ::testing::Test {
     p.http = &http_;
     return p;
   }
-  std::filesystem::path dir_;
+  TempMachineFile file_;  // its folder is the program folder too
   VirtualScheduler scheduler_;
   SimMachine machine_;
   std::unique_ptr<SimPlatform> sim_;
   NoHttp http_;
   Platform platform_;
-  LogDialogs dialogs_;
-  LogTray tray_;
+  FakeDialogs dialogs_;
+  FakeTray tray_;
   DeploymentSettings deployment_;
 
  protected:
@@ -102,7 +99,7 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 
   VirtualScheduler& scheduler() { return scheduler_; }
-  LogTray& tray() { return tray_; }
+  FakeTray& tray() { return tray_; }
 };
 
 TEST_F(MainWindowTest, FixedLayoutTextsAndFonts) {

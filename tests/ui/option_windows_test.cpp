@@ -14,7 +14,9 @@
 
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
-#include "support/recording_seams.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
+#include "support/temp_machine_file.h"
 #include "ui/qt_test_application.h"
 
 namespace zq {
@@ -23,23 +25,20 @@ namespace {
 class OptionWindowsTest : public ::testing::Test {
  protected:
   OptionWindowsTest()
-      : path_(std::filesystem::temp_directory_path() /
-              ("zq-optwin-" + std::to_string(std::random_device{}()) + ".json")),
-        machine_(path_.string()),
+      : machine_(file_.path()),
         sim_(makeSimPlatform(machine_, scheduler_)),
         platform_(sim_->platform()),
         ctx_(platform_, scheduler_, dialogs_, tray_, deployment_, 7) {
     ensureApplication();
   }
-  ~OptionWindowsTest() override { std::filesystem::remove(path_); }
 
-  std::filesystem::path path_;
+  TempMachineFile file_;
   VirtualScheduler scheduler_;
   SimMachine machine_;
   std::unique_ptr<SimPlatform> sim_;
   Platform platform_;
-  LogDialogs dialogs_;
-  LogTray tray_;
+  FakeDialogs dialogs_;
+  FakeTray tray_;
   DeploymentSettings deployment_;
   AppContext ctx_;
 };

@@ -30,10 +30,10 @@ TEST(WebViewText, DeclaredCharsetElseTheCodePage) {
     std::string contentType, body;
     CodePage* codePage;
   } cases[] = {
-      {"text/html; charset=utf-8", utf8Page, &gbk},
-      {"text/html", utf8Page, &gbk},                      // meta declaration wins over the code page
-      {"text/html; charset=GBK", gbkPage, nullptr},       // header declaration
-      {"text/html", gbkPage, &gbk},                       // nothing declared: the code page
+      {.contentType = "text/html; charset=utf-8", .body = utf8Page, .codePage = &gbk},
+      {.contentType = "text/html", .body = utf8Page, .codePage = &gbk},  // meta declaration wins over the code page
+      {.contentType = "text/html; charset=GBK", .body = gbkPage, .codePage = nullptr},  // header declaration
+      {.contentType = "text/html", .body = gbkPage, .codePage = &gbk},  // nothing declared: the code page
   };
   for (const auto& c : cases) {
     HttpResponse response;

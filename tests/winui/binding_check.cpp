@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check.h"
+#include "support/fake_dialogs.h"
 #include "platform/win32/wide_text.h"
 #include "winui/native_binding.h"
 #include "winui/page_text.h"
@@ -19,17 +20,6 @@
 using namespace zq;
 
 namespace {
-
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<std::string> errors;
-  void warning(const std::string&) override {}
-  void information(const std::string&) override {}
-  void message(const std::string&) override {}
-  bool question(const std::string&) override { return false; }
-  void error(const std::string& text) override { errors.push_back(text); }
-  void messageWithCaption(const std::string&, const std::string&) override {}
-};
 
 class TestWindow : public winui::NativeWindow {
  public:
@@ -45,7 +35,7 @@ void userCommand(HWND control, int code) {
 
 CHECK_GROUP("binding: labels and buttons follow their model; clicks run the handler at the event boundary") {
   TestWindow w;
-  RecordingDialogs dialogs;
+  FakeDialogs dialogs;
   winui::NativeBinder bind(w, dialogs);
   TextControl label{"l", "未连接"};
   HWND l = w.addControl(L"STATIC", SS_LEFT, 0, 0, 100, 20);
@@ -69,12 +59,12 @@ CHECK_GROUP("binding: labels and buttons follow their model; clicks run the hand
   userCommand(b, BN_CLICKED);
   userCommand(b, BN_CLICKED);
   CHECK(clicks == 2);
-  CHECK(dialogs.errors == std::vector<std::string>{"'x' is not a valid integer value"});
+  CHECK(dialogs.texts("error") == std::vector<std::string>{"'x' is not a valid integer value"});
 }
 
 CHECK_GROUP("binding: edit boxes feed typed text back, a model change is not taken for typing") {
   TestWindow w;
-  RecordingDialogs dialogs;
+  FakeDialogs dialogs;
   winui::NativeBinder bind(w, dialogs);
   Edit edit{"acltime", "180"};
   HWND e = w.addControl(L"EDIT", ES_AUTOHSCROLL, 0, 0, 100, 20);
@@ -91,7 +81,7 @@ CHECK_GROUP("binding: edit boxes feed typed text back, a model change is not tak
 
 CHECK_GROUP("binding: check boxes and radio groups") {
   TestWindow w;
-  RecordingDialogs dialogs;
+  FakeDialogs dialogs;
   winui::NativeBinder bind(w, dialogs);
   CheckBox check{"aclcheck", "启用自动换IP"};
   HWND c = w.addControl(L"BUTTON", BS_AUTOCHECKBOX, 0, 0, 100, 20);
@@ -120,7 +110,7 @@ CHECK_GROUP("binding: check boxes and radio groups") {
 
 CHECK_GROUP("binding: combo boxes, list boxes, status bars, window titles") {
   TestWindow w;
-  RecordingDialogs dialogs;
+  FakeDialogs dialogs;
   winui::NativeBinder bind(w, dialogs);
   ComboBox lang{"lang"};
   lang.setItems({"简体中文", "English", "繁体中文"});
