@@ -1,5 +1,10 @@
 #include "service/requests.h"
 
+#include <chrono>
+#include <exception>
+
+#include "service/request_log.h"
+
 namespace zq {
 
 HttpRequest formrequest(std::string url, FormFields fields, int readTimeoutMs) {
@@ -14,12 +19,36 @@ HttpRequest formrequest(std::string url, FormFields fields, int readTimeoutMs) {
   return request;
 }
 
-PostReply formpost(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs) {
+namespace {
+
+// "HTTP 200, 512 bytes", "failed: <why>".
+std::string outcomeOf(const HttpResponse& response) {
+  if (response.ok) return "HTTP " + std::to_string(response.status) + ", " + std::to_string(response.body.size()) + " bytes";
+  return "failed: " + (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error);
+}
+
+std::string currentFailure() {
   try {
-    HttpResponse response = http.send(formrequest(std::move(url), std::move(fields), readTimeoutMs));
+    throw;
+  } catch (const std::exception& e) {
+    return std::string("failed: ") + e.what();
+  } catch (...) {
+    return "failed: unknown error";
+  }
+}
+
+}  // namespace
+
+PostReply formpost(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs) {
+  const HttpRequest request = formrequest(std::move(url), std::move(fields), readTimeoutMs);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    HttpResponse response = http.send(request);
+    logRequest(request, started, response.ok, outcomeOf(response));
     if (!response.ok) return {};
     return {true, std::move(response.body)};
   } catch (...) {
+    logRequest(request, started, false, currentFailure());
     return {};
   }
 }
@@ -31,11 +60,14 @@ std::string httpget(HttpClient& http, std::string url) {
   request.userAgent = kGetUserAgent;
   request.readTimeoutMs = kGetTimeoutMs;
   request.followRedirects = true;
+  const auto started = std::chrono::steady_clock::now();
   try {
     HttpResponse response = http.send(request);
+    logRequest(request, started, response.ok, outcomeOf(response));
     if (!response.ok) return "";
     return std::move(response.body);
   } catch (...) {
+    logRequest(request, started, false, currentFailure());
     return "";
   }
 }

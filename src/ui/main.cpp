@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <filesystem>
 #include <memory>
 
@@ -49,6 +51,7 @@ namespace {
 constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
 
 int startFailure(const QString& text) {
+  zq::logError("client not started: " + u(text));
   QMessageBox::critical(nullptr, q(kAppTitle), text);
   return 1;
 }
@@ -69,6 +72,7 @@ std::string defaultMachinePath(const std::string& deployPath) {
 
 // Ends the process at once, as the close handler's last step asks.
 [[noreturn]] void exitNow(int code) {
+  zq::logInfo("client exiting, code " + std::to_string(code));
   std::fflush(nullptr);
   std::_Exit(code);
 }
@@ -85,8 +89,11 @@ int main(int argc, char* argv[]) {
 #else
   constexpr bool kDebugRun = false;
 #endif
+  // ZQ_DEBUG_LOG=1 also sends the lines to stderr in a release build.
+  const char* debugLog = std::getenv("ZQ_DEBUG_LOG");
+  const bool logToStderr = kDebugRun || (debugLog && *debugLog && std::string_view(debugLog) != "0");
   const std::string logFolder = zq::defaultLogFolder();
-  zq::installLogFile(logFolder, kDebugRun);
+  zq::installLogFile(logFolder, logToStderr);
   zq::logInfo("client starting; log folder " + logFolder);
 
   std::vector<std::string> args;
@@ -202,5 +209,7 @@ int main(int argc, char* argv[]) {
       window.close();
     });
   }
-  return app.exec();
+  const int code = app.exec();
+  zq::logInfo("client exiting, code " + std::to_string(code));
+  return code;
 }
