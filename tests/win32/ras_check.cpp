@@ -88,12 +88,12 @@ CHECK_GROUP("ras: state and error texts, unknown handles") {
   if (wincheck::underWine()) CHECK_NOTE(text691 == "Error 691", text691);
   else CHECK_NOTE(!text691.empty() && text691 != "Error 691", text691);
   int state = -1, error = -1;
-  CHECK(ras.connectStatus(0, state, error) == ERROR_INVALID_HANDLE && state == -1);
-  CHECK(ras.hangUp(42, 3000) == ERROR_INVALID_HANDLE);
+  CHECK(ras.connectStatus(0, state, error) == RasResult::system(ERROR_INVALID_HANDLE) && state == -1);
+  CHECK(ras.hangUp(42, 3000) == RasResult::system(ERROR_INVALID_HANDLE));
   std::uint32_t sent = 7, received = 7;
-  CHECK(ras.statistics(0, sent, received) == ERROR_INVALID_HANDLE && sent == 7);
+  CHECK(ras.statistics(0, sent, received) == RasResult::system(ERROR_INVALID_HANDLE) && sent == 7);
   std::string client, server;
-  CHECK(ras.projection(0, client, server) == ERROR_INVALID_HANDLE);
+  CHECK(ras.projection(0, client, server) == RasResult::system(ERROR_INVALID_HANDLE));
 }
 
 CHECK_GROUP("ras: dial progress reaches the user-interface thread") {
