@@ -110,14 +110,17 @@ bool LoginForm::discover() {
   if (!body.empty()) {
     s.mainhost = take(body);
     s.sparehost = fallback;
+    logInfo("discovery: node " + primary + " answered; service host " + s.mainhost + ", spare " + s.sparehost);
     return true;
   }
   body = requests_.netcheck ? requests_.netcheck(fallback) : std::string();
   if (!body.empty()) {
     s.sparehost = take(body);
     s.mainhost = fallback;
+    logInfo("discovery: node " + fallback + " answered; service host " + s.mainhost + ", spare " + s.sparehost);
     return true;
   }
+  logWarn("discovery: neither " + primary + " nor " + fallback + " answered");
   ctx_.dialogs.message(t.pick("network quality is poor, please try connecting again or try again later",
                               "服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试"));
   ctx_.scheduler.processMessages();
@@ -171,12 +174,14 @@ void LoginForm::btn_loginClick() {
 
   const std::string reply = requests_.accountcheck ? requests_.accountcheck(s, user, pass) : std::string();
   auto refuse = [&](std::string_view english, std::string_view chinese) {
+    logInfo("login: " + user + " refused (" + reply + ")");
     const std::string text = t.pick(english, chinese);
     ctx_.dialogs.message(text);
     controls.Label3.setText(text);
     controls.edt_user.setFocus();
   };
   if (reply.empty()) {
+    logWarn("login: " + user + " not checked, the service did not answer");
     ctx_.dialogs.message(t.pick("network quality is poor, please try connecting again or try again later",
                                 "服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试"));
     controls.Label3.setVisible(false);
@@ -196,6 +201,7 @@ void LoginForm::btn_loginClick() {
     s.expiredflag = "2";
   }
   s.accountinfo = reply;
+  logInfo("login: " + user + (expired ? " accepted, account expired" : " accepted"));
   completeLogin(expired);
 }
 

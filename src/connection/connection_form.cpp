@@ -204,7 +204,8 @@ void ConnectionForm::connectSequence(bool variant) {
   conn_.entryname = formatEntryName(now);
   conn_.uniqueid = makeUniqueId(now, ctx_.random);
   applyEncryption(editor.props, pptp, m.sCheckBox1.checked());
-  if (editor.PutAllEntryProps(conn_.entryname) != 0 || editor.PutDialProps(conn_.entryname) != 0) {
+  logInfo("connect: line " + m.IPAddrTxt.text() + ", server " + server + (pptp ? ", PPTP" : ", L2TP"));
+  if (!editor.PutAllEntryProps(conn_.entryname).ok() || !editor.PutDialProps(conn_.entryname).ok()) {
     ctx_.dialogs.message(entryFailureText(t));
     btn_disconnClick();
     return;
@@ -213,13 +214,13 @@ void ConnectionForm::connectSequence(bool variant) {
   dialer.EntryName = conn_.entryname;
   dialer.PBLocation = 1;
   conn_.connhandle = 0;
-  int rc = dialer.GetDialParams();
-  if (rc == 0) rc = dialer.AutoConnectEx(conn_.connhandle);
+  RasResult rc = dialer.GetDialParams();
+  if (rc.ok()) rc = dialer.AutoConnectEx(conn_.connhandle);
 
   // The dial did not start.
   MainTimers& timers = ctx_.timers;
-  if (rc != 0) {
-    setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc) + "-" + ras_.dialer.StatusStr(), false);
+  if (!rc.ok()) {
+    setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc.code) + "-" + ras_.dialer.StatusStr(), false);
     endWithoutDial();
     return;
   }
@@ -432,7 +433,7 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
       ras_.counters.setSlot1(conn_.connhandle);
       if (dialer.ConnectState() == kRasConnected) {
         ras_.counters.GetPerfStats();
-        if (dialer.GetEntryProperties() == 0) conn_.lineserver = dialer.PhoneCanonical;
+        if (dialer.GetEntryProperties().ok()) conn_.lineserver = dialer.PhoneCanonical;
         const Session& s = ctx_.session;
         requests_.stopReport(s.mainhost, {conn_.lineserver, s.userpeerip, conn_.uniqueid, s.loginuser,
                                           ras_.counters.StatsXmit(), ras_.counters.StatsRecv(), onlineTimeMs()});
@@ -468,8 +469,8 @@ void ConnectionForm::hangupentry() {
     conn_.connhandle = 0;
   }
   guardStep("hang-up: deleting the phonebook entry", [&] {
-    if (dialer.ValidateName(conn_.entryname) == 0) return;
-    if (dialer.GetConnection() == 0 && dialer.CurConnName == conn_.entryname && dialer.CurRasConn != 0)
+    if (dialer.ValidateName(conn_.entryname).ok()) return;
+    if (dialer.GetConnection() && dialer.CurConnName == conn_.entryname && dialer.CurRasConn != 0)
       dialer.DisconnectEx(dialer.CurRasConn, 0, 3000, false);
     dialer.EntryName = conn_.entryname;
     dialer.DeletePhonebook();
@@ -486,8 +487,8 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
   if (!dialerSeesConnected()) return ReportResult::NotConnected;
 
   ras_.counters.GetPerfStats();
-  std::string clientip = dialer.GetProtocolEx(conn_.connhandle) == 0 ? dialer.ClientIP : std::string();
-  if (dialer.GetEntryProperties() == 0) conn_.lineserver = dialer.PhoneCanonical;
+  std::string clientip = dialer.GetProtocolEx(conn_.connhandle).ok() ? dialer.ClientIP : std::string();
+  if (dialer.GetEntryProperties().ok()) conn_.lineserver = dialer.PhoneCanonical;
   const Session& s = ctx_.session;
   auto reply =
       requests_.statusReport(s.mainhost, {conn_.lineserver, s.userpeerip, clientip, conn_.uniqueid, s.loginuser,

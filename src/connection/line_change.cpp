@@ -101,11 +101,13 @@ void LineChange::selectRow(int index) {
   const int item = box.indexOf(row.ps.name);
   if (item < 0) throw std::runtime_error("line " + row.ps.name + " is not in the line box");
   box.setItemIndex(item);
+  logInfo("line change: to " + row.ps.name);
 }
 
 void LineChange::moveToNextLine() {
   guardStep("line change", [&] {
     if (lines_.count() == 1) {
+      logInfo("line change: the only line is dialled again");
       delayms(ctx_.scheduler, kDialPauseMs);
       if (actions_.btn_conn2Click) actions_.btn_conn2Click();
       return;

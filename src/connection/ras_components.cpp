@@ -1,6 +1,9 @@
 #include "connection/ras_components.h"
 
+#include <string>
 #include <vector>
+
+#include "platform/diag_log.h"
 
 namespace zq {
 
@@ -17,10 +20,26 @@ void PhonebookEntryEditor::PPPDefault() {
   Password.clear();
 }
 
-int PhonebookEntryEditor::PutAllEntryProps(const std::string& entry) { return ras_.setEntryProperties(entry, props); }
+namespace {
 
-int PhonebookEntryEditor::PutDialProps(const std::string& entry) {
-  return ras_.setEntryDialParams(entry, UserName, Password);
+// "error 691", "phonebook storage failed" (for the log).
+std::string describe(const RasResult& rc) {
+  if (rc.error == RasError::StorageFailed) return "phonebook storage failed (" + std::to_string(rc.code) + ")";
+  return "error " + std::to_string(rc.code);
+}
+
+}  // namespace
+
+RasResult PhonebookEntryEditor::PutAllEntryProps(const std::string& entry) {
+  RasResult rc = ras_.setEntryProperties(entry, props);
+  if (!rc.ok()) logWarn("phonebook: entry " + entry + " not written: " + describe(rc));
+  return rc;
+}
+
+RasResult PhonebookEntryEditor::PutDialProps(const std::string& entry) {
+  RasResult rc = ras_.setEntryDialParams(entry, UserName, Password);
+  if (!rc.ok()) logWarn("phonebook: credentials of " + entry + " not stored: " + describe(rc));
+  return rc;
 }
 
 RasDialer::RasDialer(RasApi& ras) : ras_(ras) {}
@@ -32,89 +51,98 @@ std::string RasDialer::GetMessText() {
 
 std::string RasDialer::StatusStr() { return failureText_.empty() ? GetMessText() : failureText_; }
 
-int RasDialer::GetDialParams() {
+RasResult RasDialer::GetDialParams() {
   RasDialParams p;
-  int rc = ras_.getEntryDialParams(EntryName, p);
-  failureText_ = rc == 0 ? std::string() : ras_.statusText(rc);
-  if (rc == 0) {
+  RasResult rc = ras_.getEntryDialParams(EntryName, p);
+  failureText_ = rc.ok() ? std::string() : ras_.statusText(rc.code);
+  if (!rc.ok()) logWarn("dial: credentials of " + EntryName + " not loaded: " + describe(rc));
+  if (rc.ok()) {
     params_ = p;
     params_.entryName = EntryName;
   }
   return rc;
 }
 
-int RasDialer::AutoConnectEx(RasHandle& handle) {
+RasResult RasDialer::AutoConnectEx(RasHandle& handle) {
   *state_ = kRasStateUnknown;
   std::weak_ptr<int> state = state_;
   std::weak_ptr<RasHandle> dialling = dialling_;
   *dialling_ = 0;
-  int rc = ras_.dial(params_, handle, [state, dialling](RasHandle h, int st, int err) {
+  RasResult rc = ras_.dial(params_, handle, [state, dialling](RasHandle h, int st, int err) {
     auto s = state.lock();
     auto d = dialling.lock();
     // Only the current dial moves the state; a stale notification is dropped.
     if (!s || !d || (*d != 0 && h != *d)) return;
     *s = err != 0 ? err : st;
+    logInfo("dial " + std::to_string(h) + (err != 0 ? ": error " : ": state ") + std::to_string(err != 0 ? err : st));
   });
-  if (rc == 0) *dialling_ = handle;
-  failureText_ = rc == 0 ? std::string() : ras_.statusText(rc);
+  if (rc.ok()) *dialling_ = handle;
+  failureText_ = rc.ok() ? std::string() : ras_.statusText(rc.code);
+  if (rc.ok())
+    logInfo("dial " + std::to_string(handle) + ": started, entry " + EntryName);
+  else
+    logWarn("dial: not started, entry " + EntryName + ": " + describe(rc));
   return rc;
 }
 
-int RasDialer::CurrentStatusEx(RasHandle handle, int) {
+RasResult RasDialer::CurrentStatusEx(RasHandle handle, int) {
   if (handle == 0) {
     *state_ = kRasStateUnknown;
-    return 0;
+    return RasResult::success();
   }
+  const int before = *state_;
   int st = kRasStateUnknown, err = 0;
-  int rc = ras_.connectStatus(handle, st, err);
-  if (rc != 0) {
+  RasResult rc = ras_.connectStatus(handle, st, err);
+  if (!rc.ok()) {
     // An unknown handle: the connection is gone.
-    *state_ = rc >= 600 && rc <= 1000 ? rc : kRasDisconnected;
-    return rc;
+    *state_ = rc.code >= 600 && rc.code <= 1000 ? rc.code : kRasDisconnected;
+  } else {
+    *state_ = err != 0 ? err : st;
   }
-  *state_ = err != 0 ? err : st;
-  return 0;
+  if (*state_ != before)
+    logInfo("dial " + std::to_string(handle) + ": status " + std::to_string(*state_) +
+            (rc.ok() ? "" : " (" + describe(rc) + ")"));
+  return rc;
 }
 
-int RasDialer::GetProtocolEx(RasHandle handle) {
+RasResult RasDialer::GetProtocolEx(RasHandle handle) {
   ClientIP.clear();
   ServerIP.clear();
   return ras_.projection(handle, ClientIP, ServerIP);
 }
 
-int RasDialer::GetEntryProperties() {
+RasResult RasDialer::GetEntryProperties() {
   RasEntryProps p;
-  int rc = ras_.getEntryProperties(EntryName, p);
-  if (rc == 0) PhoneCanonical = p.localPhoneNumber;
+  RasResult rc = ras_.getEntryProperties(EntryName, p);
+  if (rc.ok()) PhoneCanonical = p.localPhoneNumber;
   return rc;
 }
 
-int RasDialer::DisconnectEx(RasHandle handle, int, int waitMs, bool events) {
-  int rc = ras_.hangUp(handle, waitMs);
+RasResult RasDialer::DisconnectEx(RasHandle handle, int, int waitMs, bool events) {
+  RasResult rc = ras_.hangUp(handle, waitMs);
   if (events && handle == *dialling_) *state_ = kRasDisconnected;
+  logInfo("dial " + std::to_string(handle) + ": hung up" + (rc.ok() ? "" : " (" + describe(rc) + ")"));
   return rc;
 }
 
-int RasDialer::ValidateName(const std::string& name) { return ras_.validateEntryName(name); }
+RasResult RasDialer::ValidateName(const std::string& name) { return ras_.validateEntryName(name); }
 
-int RasDialer::GetConnection() {
+bool RasDialer::GetConnection() {
   CurConnName.clear();
   CurRasConn = 0;
   std::vector<RasConnInfo> conns;
-  int rc = ras_.enumConnections(conns);
-  if (rc != 0) return rc;
-  if (conns.empty()) return -1;
+  if (!ras_.enumConnections(conns).ok() || conns.empty()) return false;
   CurConnName = conns.front().entryName;
   CurRasConn = conns.front().handle;
-  return 0;
+  return true;
 }
 
-int RasDialer::DeletePhonebook() { return ras_.deleteEntry(EntryName); }
+RasResult RasDialer::DeletePhonebook() { return ras_.deleteEntry(EntryName); }
 
-int TrafficCounters::GetPerfStats() {
+RasResult TrafficCounters::GetPerfStats() {
   std::uint32_t x = 0, r = 0;
-  int rc = ras_.statistics(slot1_, x, r);
-  if (rc == 0) {
+  RasResult rc = ras_.statistics(slot1_, x, r);
+  if (rc.ok()) {
     xmit_ = x;
     recv_ = r;
   }

@@ -31,10 +31,10 @@ class PhonebookEntryEditor {
   std::string UserName;
   std::string Password;
 
-  // 0 = entry written.
-  int PutAllEntryProps(const std::string& entry);
-  // 0 = user name and password stored for the entry.
-  int PutDialProps(const std::string& entry);
+  // Success: entry written.
+  RasResult PutAllEntryProps(const std::string& entry);
+  // Success: user name and password stored for the entry.
+  RasResult PutDialProps(const std::string& entry);
 
  private:
   RasApi& ras_;
@@ -55,29 +55,29 @@ class RasDialer {
   // Text of the last state or error.
   std::string StatusStr();
 
-  // Loads the stored credentials of EntryName; 0 = loaded.
-  int GetDialParams();
+  // Loads the stored credentials of EntryName; success = loaded.
+  RasResult GetDialParams();
   // Starts the asynchronous dial of EntryName with the loaded credentials;
-  // 0 = started, `handle` filled. Progress updates ConnectState.
-  int AutoConnectEx(RasHandle& handle);
+  // success = started, `handle` filled. Progress updates ConnectState.
+  RasResult AutoConnectEx(RasHandle& handle);
   // Refreshes ConnectState from the dialer (601 for handle 0).
-  int CurrentStatusEx(RasHandle handle, int subEntry = 0);
-  // 0 = ClientIP and ServerIP filled.
-  int GetProtocolEx(RasHandle handle);
+  RasResult CurrentStatusEx(RasHandle handle, int subEntry = 0);
+  // Success = ClientIP and ServerIP filled.
+  RasResult GetProtocolEx(RasHandle handle);
   std::string ClientIP, ServerIP;
-  // 0 = PhoneCanonical of EntryName filled.
-  int GetEntryProperties();
+  // Success = PhoneCanonical of EntryName filled.
+  RasResult GetEntryProperties();
   std::string PhoneCanonical;
   // Hangs up, waiting at most waitMs; with events the state moves to disconnected.
-  int DisconnectEx(RasHandle handle, int subEntry, int waitMs, bool events);
-  // Non-zero when an entry of that name exists or the name is not valid.
-  int ValidateName(const std::string& name);
-  // First active connection into CurConnName / CurRasConn; 0 = one found.
-  int GetConnection();
+  RasResult DisconnectEx(RasHandle handle, int subEntry, int waitMs, bool events);
+  // A failure when an entry of that name exists or the name is not valid.
+  RasResult ValidateName(const std::string& name);
+  // First active connection into CurConnName / CurRasConn; true when one is found.
+  bool GetConnection();
   std::string CurConnName;
   RasHandle CurRasConn = 0;
   // Removes EntryName from the phonebook.
-  int DeletePhonebook();
+  RasResult DeletePhonebook();
 
  private:
   RasApi& ras_;
@@ -96,7 +96,7 @@ class TrafficCounters {
   void setSlot1(RasHandle handle) { slot1_ = handle; }
   RasHandle slot1() const { return slot1_; }
   // Refreshes the counters; they keep their values when the dialer refuses.
-  int GetPerfStats();
+  RasResult GetPerfStats();
   std::uint32_t StatsXmit() const { return xmit_; }
   std::uint32_t StatsRecv() const { return recv_; }
   void ResetPerfStats() { xmit_ = recv_ = 0; }

@@ -260,7 +260,10 @@ bool NetworkChanges::writeNameServer(const std::string& adapter, const std::stri
     if (rc == RegResult::Ok) rc = registry_.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(value));
     return rc == RegResult::Ok;
   });
-  if (!done) logWarn("DNS: NameServer of adapter " + adapter + " could not be written");
+  if (done)
+    logInfo("DNS: NameServer of adapter " + adapter + " set to \"" + value + "\"");
+  else
+    logWarn("DNS: NameServer of adapter " + adapter + " could not be written");
   return done;
 }
 

@@ -14,9 +14,9 @@ void offerRouteTypes(MainControls& main, const RouteStore& store) {
 
 std::string activeVpnClientAddress(RasApi& ras) {
   std::vector<RasConnInfo> connections;
-  if (ras.enumConnections(connections) != 0 || connections.empty()) return {};
+  if (!ras.enumConnections(connections).ok() || connections.empty()) return {};
   std::string client, server;
-  if (ras.projection(connections.front().handle, client, server) != 0) return {};
+  if (!ras.projection(connections.front().handle, client, server).ok()) return {};
   return client;
 }
 
@@ -64,6 +64,7 @@ void NetworkSteps::installGlobalRoute(bool globalRoutingSelected) {
 
 void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::string()>& serverAddress) {
   if (stoplocalOn) {
+    if (!defroutedeleted) logInfo("local network lock: on");
     if (!defroutedeleted) {
       guardStep("lock: delete default routes", [&] {
         routes.loadrouterlistdef();
@@ -91,6 +92,7 @@ void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::str
     return;
   }
   if (defroutedeleted) {
+    logInfo("local network lock: off");
     useLockGateway();
     guardStep("unlock: default route back", [&] {
       routes.loadrouterlistdef2();

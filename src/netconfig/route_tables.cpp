@@ -83,14 +83,15 @@ void RouteTables::loadrouterlistdns(const std::string& dnsList) {
 
 // ---------------------------------------------------------------- add
 
-void RouteTables::addList(const Tmyrouters& list, const std::function<std::uint32_t()>& ifIndexOf, Field type,
-                          Field proto) {
+void RouteTables::addList(const Tmyrouters& list, const char* what, const std::function<std::uint32_t()>& ifIndexOf,
+                          Field type, Field proto) {
   std::vector<IpForwardRow> table;
   if (ipHelper_.forwardTable(table, true) != 0) return;
   const IpForwardRow model = table.empty() ? IpForwardRow{} : table.front();
   table = {};
   if (!used(list, 0)) return;
   const std::uint32_t ifIndex = ifIndexOf();
+  int added = 0, refused = 0;
   for (const auto& slot : list) {
     if (slot.destionation.empty()) continue;
     auto dest = dottedToNetwork(slot.destionation);
@@ -104,35 +105,40 @@ void RouteTables::addList(const Tmyrouters& list, const std::function<std::uint3
     row.ifIndex = ifIndex;
     if (type == Field::Fixed3) row.type = 3;
     if (proto == Field::Fixed3) row.proto = 3;
-    changes_.createRoute(row);
+    if (changes_.createRoute(row) == 0)
+      ++added;
+    else
+      ++refused;
   }
+  logInfo(std::string("routes: ") + what + ", " + std::to_string(added) + " added on interface " +
+          std::to_string(ifIndex) + (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }
 
 void RouteTables::addrouterlist() {
-  addList(routerlist, [&] { return getifindexbyaddr(ipHelper_, routerlist[0].gateway); }, Field::Fixed3,
-          Field::Template);
+  addList(routerlist, "route-type routes", [&] { return getifindexbyaddr(ipHelper_, routerlist[0].gateway); },
+          Field::Fixed3, Field::Template);
 }
 
 void RouteTables::addrouterlist2() {
-  addList(routerlist2, [&] { return getifindexbyarp(ipHelper_, routerlist2[0].gateway); }, Field::Template,
-          Field::Template);
+  addList(routerlist2, "direct routes", [&] { return getifindexbyarp(ipHelper_, routerlist2[0].gateway); },
+          Field::Template, Field::Template);
 }
 
 void RouteTables::addrouterlistdef2() {
-  addList(routerlistdef2, [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
+  addList(routerlistdef2, "default routes", [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
 }
 
 void RouteTables::addrouterlistip() {
-  addList(routerlistip, [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
+  addList(routerlistip, "server host route", [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
 }
 
 void RouteTables::addrouterlistdns() {
-  addList(routerlistdns, [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
+  addList(routerlistdns, "DNS host routes", [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
 }
 
 // ---------------------------------------------------------------- del
 
-void RouteTables::delList(const Tmyrouters& list) {
+void RouteTables::delList(const Tmyrouters& list, const char* what) {
   std::vector<IpForwardRow> table;
   if (ipHelper_.forwardTable(table, true) != 0) return;
   // Each row is compared with every used slot: count the slots per destination
@@ -143,20 +149,28 @@ void RouteTables::delList(const Tmyrouters& list) {
     if (auto dest = dottedToNetwork(slot.destionation)) ++slotsPerDestination[*dest];
   }
   if (slotsPerDestination.empty()) return;
+  int removed = 0, refused = 0;
   for (const auto& row : table) {
     auto match = slotsPerDestination.find(row.dest);
     if (match == slotsPerDestination.end()) continue;
     IpForwardRow copy = row;
     if (copy.type > 4) copy.type = 0;
     if (copy.proto > 18) copy.proto = 0;
-    for (int i = 0; i < match->second; ++i) changes_.deleteRoute(copy);
+    for (int i = 0; i < match->second; ++i) {
+      if (changes_.deleteRoute(copy) == 0)
+        ++removed;
+      else
+        ++refused;
+    }
   }
+  logInfo(std::string("routes: ") + what + ", " + std::to_string(removed) + " removed" +
+          (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }
 
-void RouteTables::delrouterlist() { delList(routerlist); }
-void RouteTables::delrouterlist2() { delList(routerlist2); }
-void RouteTables::delrouterlistdef() { delList(routerlistdef); }
-void RouteTables::delrouterlistip() { delList(routerlistip); }
-void RouteTables::delrouterlistdns() { delList(routerlistdns); }
+void RouteTables::delrouterlist() { delList(routerlist, "route-type routes"); }
+void RouteTables::delrouterlist2() { delList(routerlist2, "direct routes"); }
+void RouteTables::delrouterlistdef() { delList(routerlistdef, "default routes"); }
+void RouteTables::delrouterlistip() { delList(routerlistip, "server host route"); }
+void RouteTables::delrouterlistdns() { delList(routerlistdns, "DNS host routes"); }
 
 }  // namespace zq

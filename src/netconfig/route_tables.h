@@ -62,8 +62,10 @@ class RouteTables {
 
  private:
   enum class Field { Template, Fixed3 };
-  void addList(const Tmyrouters& list, const std::function<std::uint32_t()>& ifIndex, Field type, Field proto);
-  void delList(const Tmyrouters& list);
+  // `what` names the list in the log line that sums up the change.
+  void addList(const Tmyrouters& list, const char* what, const std::function<std::uint32_t()>& ifIndex, Field type,
+               Field proto);
+  void delList(const Tmyrouters& list, const char* what);
 
   IpHelper& ipHelper_;
   NetworkChanges& changes_;

@@ -2,7 +2,7 @@
 // Remote-access dialer seam: the RAS API calls the client makes (RasSetEntryProperties,
 // RasSetEntryDialParams, RasGetEntryDialParams, RasDial with a notifier, RasGetConnectStatus,
 // RasGetProjectionInfo, RasHangUp, RasValidateEntryName, RasEnumConnections,
-// RasDeleteEntry, RasGetConnectionStatistics). Results are RAS error codes, 0 = success.
+// RasDeleteEntry, RasGetConnectionStatistics). Each call answers with a RasResult.
 // Always the all-users phonebook.
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,31 @@ using RasHandle = std::uint32_t;  // 0 = none
 
 constexpr int kRasConnected = 8192;     // RASCS_Connected
 constexpr int kRasDisconnected = 8193;  // RASCS_Disconnected
+
+// ERROR_CANNOT_WRITE_PHONEBOOK: the number a failed phonebook store is shown with.
+constexpr int kRasErrorCannotWritePhonebook = 624;
+
+enum class RasError {
+  None,           // the call succeeded
+  System,         // the system refused: its RAS or Win32 error number is in `code`
+  StorageFailed,  // the phonebook or the entry's credentials could not be stored
+};
+
+// What a dialer call came back with. `code` is the number the user sees next to
+// the error text (691, 800, ...): the system's own for System, 624 for
+// StorageFailed, 0 on success.
+struct RasResult {
+  RasError error = RasError::None;
+  int code = 0;
+
+  static RasResult success() { return {}; }
+  // 0 is success, as the system's calls answer it.
+  static RasResult system(int code) { return code == 0 ? RasResult{} : RasResult{RasError::System, code}; }
+  static RasResult storageFailed() { return {RasError::StorageFailed, kRasErrorCannotWritePhonebook}; }
+
+  bool ok() const { return error == RasError::None; }
+  bool operator==(const RasResult&) const = default;
+};
 
 enum class VpnStrategy { Default, PptpOnly, PptpFirst, L2tpOnly, L2tpFirst };
 enum class EncryptionType { None, Require /*encrypt128bit*/, Optional, RequireMax };
@@ -63,24 +88,24 @@ using RasNotify = std::function<void(RasHandle handle, int state, int error)>;
 class RasApi {
  public:
   virtual ~RasApi() = default;
-  virtual int setEntryProperties(const std::string& entry, const RasEntryProps& props) = 0;
-  virtual int getEntryProperties(const std::string& entry, RasEntryProps& out) = 0;
-  virtual int setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) = 0;
-  virtual int getEntryDialParams(const std::string& entry, RasDialParams& out) = 0;
+  virtual RasResult setEntryProperties(const std::string& entry, const RasEntryProps& props) = 0;
+  virtual RasResult getEntryProperties(const std::string& entry, RasEntryProps& out) = 0;
+  virtual RasResult setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) = 0;
+  virtual RasResult getEntryDialParams(const std::string& entry, RasDialParams& out) = 0;
   // Starts an asynchronous dial; `handle` is filled at once. Progress arrives through
   // `notify` on the user-interface thread.
-  virtual int dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) = 0;
+  virtual RasResult dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) = 0;
   // RasGetConnectStatus: state, and error when the dial failed.
-  virtual int connectStatus(RasHandle handle, int& state, int& error) = 0;
-  virtual int projection(RasHandle handle, std::string& clientIp, std::string& serverIp) = 0;
+  virtual RasResult connectStatus(RasHandle handle, int& state, int& error) = 0;
+  virtual RasResult projection(RasHandle handle, std::string& clientIp, std::string& serverIp) = 0;
   // Hangs up and waits at most waitMs for the connection to end.
-  virtual int hangUp(RasHandle handle, int waitMs) = 0;
-  // RasValidateEntryName: 0 when the name is valid and free, 183 when an entry of
-  // that name exists, another code when the name is not valid.
-  virtual int validateEntryName(const std::string& entry) = 0;
-  virtual int enumConnections(std::vector<RasConnInfo>& out) = 0;
-  virtual int deleteEntry(const std::string& entry) = 0;
-  virtual int statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) = 0;
+  virtual RasResult hangUp(RasHandle handle, int waitMs) = 0;
+  // RasValidateEntryName: success when the name is valid and free, code 183 when an
+  // entry of that name exists, another code when the name is not valid.
+  virtual RasResult validateEntryName(const std::string& entry) = 0;
+  virtual RasResult enumConnections(std::vector<RasConnInfo>& out) = 0;
+  virtual RasResult deleteEntry(const std::string& entry) = 0;
+  virtual RasResult statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) = 0;
   // Text of a state or error code (RasGetErrorString for errors).
   virtual std::string statusText(int code) = 0;
 };

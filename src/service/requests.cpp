@@ -1,6 +1,9 @@
 #include "service/requests.h"
 
-#include "platform/diag_log.h"
+#include <chrono>
+#include <exception>
+
+#include "service/request_log.h"
 
 namespace zq {
 
@@ -16,12 +19,38 @@ HttpRequest formrequest(std::string url, FormFields fields, int readTimeoutMs) {
   return request;
 }
 
+namespace {
+
+// "HTTP 200, 512 bytes", "failed: <why>".
+std::string outcomeOf(const HttpResponse& response) {
+  if (response.ok) return "HTTP " + std::to_string(response.status) + ", " + std::to_string(response.body.size()) + " bytes";
+  return "failed: " + (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error);
+}
+
+std::string currentFailure() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return std::string("failed: ") + e.what();
+  } catch (...) {
+    return "failed: unknown error";
+  }
+}
+
+}  // namespace
+
 PostReply formpost(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs) {
-  return guardStepOr("form post", PostReply{}, [&]() -> PostReply {
-    HttpResponse response = http.send(formrequest(std::move(url), std::move(fields), readTimeoutMs));
+  const HttpRequest request = formrequest(std::move(url), std::move(fields), readTimeoutMs);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    HttpResponse response = http.send(request);
+    logRequest(request, started, response.ok, outcomeOf(response));
     if (!response.ok) return {};
     return {true, std::move(response.body)};
-  });
+  } catch (...) {
+    logRequest(request, started, false, currentFailure());
+    return {};
+  }
 }
 
 std::string httpget(HttpClient& http, std::string url) {
@@ -31,11 +60,16 @@ std::string httpget(HttpClient& http, std::string url) {
   request.userAgent = kGetUserAgent;
   request.readTimeoutMs = kGetTimeoutMs;
   request.followRedirects = true;
-  return guardStepOr("page get", std::string(), [&]() -> std::string {
+  const auto started = std::chrono::steady_clock::now();
+  try {
     HttpResponse response = http.send(request);
+    logRequest(request, started, response.ok, outcomeOf(response));
     if (!response.ok) return "";
     return std::move(response.body);
-  });
+  } catch (...) {
+    logRequest(request, started, false, currentFailure());
+    return "";
+  }
 }
 
 }  // namespace zq

@@ -8,6 +8,7 @@
 
 #include "app/login_form.h"
 #include "core/convert.h"
+#include "platform/diag_log.h"
 #include "platform/sim/sim_hotkeys.h"
 #include "ui/login_window.h"
 #include "ui/option_windows.h"
@@ -21,6 +22,7 @@ constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
 
 // Ends the process at once, as the close handler's last step asks.
 [[noreturn]] void exitNow(int code) {
+  logInfo("client exiting, code " + std::to_string(code));
   std::fflush(nullptr);
   std::_Exit(code);
 }

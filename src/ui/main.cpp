@@ -2,8 +2,10 @@
 // platform (the simulated machine), then the client and its message loop.
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program_options.h"
@@ -24,8 +26,14 @@ constexpr bool kDebugRun = true;
 constexpr bool kDebugRun = false;
 #endif
 
+// ZQ_DEBUG_LOG=1 also sends the log lines to stderr in a release build.
+bool logToStderr() {
+  const char* debugLog = std::getenv("ZQ_DEBUG_LOG");
+  return kDebugRun || (debugLog && *debugLog && std::string_view(debugLog) != "0");
+}
+
 int startFailure(const std::string& text) {
-  zq::logError("client cannot start: " + text);
+  zq::logError("client not started: " + text);
   QMessageBox::critical(nullptr, zq::q(kAppTitle), zq::q(text));
   return 1;
 }
@@ -38,7 +46,7 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   zq::applySkin(app);
   const std::string logFolder = zq::defaultLogFolder();
-  zq::installLogFile(logFolder, kDebugRun);
+  zq::installLogFile(logFolder, logToStderr());
   zq::logInfo("client starting; log folder " + logFolder);
 
   std::vector<std::string> args;
@@ -53,6 +61,6 @@ int main(int argc, char* argv[]) {
 
   zq::DesktopClient client(app, *desktop, std::move(*options), exeDir);
   const int code = client.run();
-  zq::logInfo("client exiting with code " + std::to_string(code));
+  zq::logInfo("client exiting, code " + std::to_string(code));
   return code;
 }

@@ -40,6 +40,7 @@ namespace {
 constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
 
 int startFailure(const std::string& text) {
+  zq::logError("client not started: " + text);
   MessageBoxW(nullptr, zq::win32::widen(text).c_str(), zq::win32::widen(kAppTitle).c_str(), MB_OK | MB_ICONERROR);
   return 1;
 }
@@ -99,6 +100,7 @@ void pressKey(std::uint32_t vk) {
 
 // Ends the process at once, as the close handler's last step asks.
 [[noreturn]] void exitNow(int code) {
+  zq::logInfo("client exiting, code " + std::to_string(code));
   std::fflush(nullptr);
   ExitProcess(static_cast<UINT>(code));
 }
@@ -224,5 +226,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       window.requestClose();
     });
   }
-  return scheduler.run();
+  const int code = scheduler.run();
+  zq::logInfo("client exiting, code " + std::to_string(code));
+  return code;
 }

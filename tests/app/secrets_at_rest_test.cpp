@@ -1,7 +1,9 @@
 // After a whole session with "记住密码" on (login, line list, connect with
 // credentials the service issued, status reports, disconnect), neither the
 // account's password nor the issued one is anywhere the program wrote: not in
-// the machine file, not in the log lines, in none of the usual encodings.
+// the machine file, not in the log lines, in none of the usual encodings. The
+// log holds no check code either, yet tells the session's story: each request's
+// endpoint and the dial's states.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -86,6 +88,7 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
 
   logintest::NodeUnderTest node(nodeConfig());
   TempMachineFile file;
+  std::string checkCode, viewstr;
   {
     // The VPN server at the far end knows the issued account (its table is
     // the simulated server's, not something the program writes).
@@ -106,6 +109,8 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
     Session& s = run.ctx.session;
     s.checkdigesta = checkdigestaof(s.userdigest, s.passdigest, node.deployment);
     s.checkdigestb = checkdigestbof(s.checkdigesta, node.deployment);
+    checkCode = checkcodeof(s.checkdigesta, s.checkdigestb, node.deployment);
+    viewstr = s.viewstr;  // derived from the password: sent as a query value
     MainControls& m = run.ctx.main;
     m.rb_pptp.setChecked(true);
     m.AreaTxt2.setItems({"香港"});
@@ -146,6 +151,19 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
     }
   }
   EXPECT_NE(written.find("alice"), std::string::npos);  // the remembered user name is there, as expected
+
+  for (const std::string& secret : {checkCode, viewstr}) {
+    ASSERT_FALSE(secret.empty());
+    EXPECT_EQ(logged.find(secret), std::string::npos) << secret << " in the log";
+  }
+  // The log is not empty for want of lines: the session is all there.
+  for (const char* expected :
+       {"netcheckzelqon20205.php: HTTP 200", "POST ", "usercheckzelqon20205", "[UserID,Upassword]: HTTP 200",
+        "vpnlistzelqon20205.php?viewstr&viewuser", "ipcheckzelqon20205.php", "statuscheckzelqon20205.php",
+        "stopcheckzelqon20205.php", "discovery: node ", "login: alice accepted", "connect: line HK-01, server ",
+        ": started, entry ", ": state 5", ": state 8192", ": hung up"}) {
+    EXPECT_NE(logged.find(expected), std::string::npos) << "no \"" << expected << "\" in the log:\n" << logged;
+  }
 }
 
 }  // namespace

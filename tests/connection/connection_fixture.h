@@ -35,39 +35,39 @@ namespace zq::conntest {
 class FaultyRas : public RasApi {
  public:
   explicit FaultyRas(RasApi& inner) : inner_(inner) {}
-  int failSetEntry = 0;
+  int failSetEntry = 0;  // the system's error number to refuse with, 0: no refusal
   int failDial = 0;
   int deletes = 0;
   int hangUps = 0;
 
-  int setEntryProperties(const std::string& e, const RasEntryProps& p) override {
-    return failSetEntry ? failSetEntry : inner_.setEntryProperties(e, p);
+  RasResult setEntryProperties(const std::string& e, const RasEntryProps& p) override {
+    return failSetEntry ? RasResult::system(failSetEntry) : inner_.setEntryProperties(e, p);
   }
-  int getEntryProperties(const std::string& e, RasEntryProps& p) override { return inner_.getEntryProperties(e, p); }
-  int setEntryDialParams(const std::string& e, const std::string& u, const std::string& p) override {
+  RasResult getEntryProperties(const std::string& e, RasEntryProps& p) override { return inner_.getEntryProperties(e, p); }
+  RasResult setEntryDialParams(const std::string& e, const std::string& u, const std::string& p) override {
     return inner_.setEntryDialParams(e, u, p);
   }
-  int getEntryDialParams(const std::string& e, RasDialParams& p) override { return inner_.getEntryDialParams(e, p); }
-  int dial(const RasDialParams& p, RasHandle& h, RasNotify n) override {
+  RasResult getEntryDialParams(const std::string& e, RasDialParams& p) override { return inner_.getEntryDialParams(e, p); }
+  RasResult dial(const RasDialParams& p, RasHandle& h, RasNotify n) override {
     if (failDial) {
       h = 0;
-      return failDial;
+      return RasResult::system(failDial);
     }
     return inner_.dial(p, h, std::move(n));
   }
-  int connectStatus(RasHandle h, int& s, int& e) override { return inner_.connectStatus(h, s, e); }
-  int projection(RasHandle h, std::string& c, std::string& s) override { return inner_.projection(h, c, s); }
-  int hangUp(RasHandle h, int w) override {
+  RasResult connectStatus(RasHandle h, int& s, int& e) override { return inner_.connectStatus(h, s, e); }
+  RasResult projection(RasHandle h, std::string& c, std::string& s) override { return inner_.projection(h, c, s); }
+  RasResult hangUp(RasHandle h, int w) override {
     ++hangUps;
     return inner_.hangUp(h, w);
   }
-  int validateEntryName(const std::string& e) override { return inner_.validateEntryName(e); }
-  int enumConnections(std::vector<RasConnInfo>& out) override { return inner_.enumConnections(out); }
-  int deleteEntry(const std::string& e) override {
+  RasResult validateEntryName(const std::string& e) override { return inner_.validateEntryName(e); }
+  RasResult enumConnections(std::vector<RasConnInfo>& out) override { return inner_.enumConnections(out); }
+  RasResult deleteEntry(const std::string& e) override {
     ++deletes;
     return inner_.deleteEntry(e);
   }
-  int statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return inner_.statistics(h, x, r); }
+  RasResult statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return inner_.statistics(h, x, r); }
   std::string statusText(int code) override { return inner_.statusText(code); }
 
  private:
@@ -230,7 +230,7 @@ class ConnectionFixture {
            ctx->main.vt1.enabled();
   }
   bool entryExists() {
-    return !form->session().entryname.empty() && faulty.validateEntryName(form->session().entryname) != 0;
+    return !form->session().entryname.empty() && !faulty.validateEntryName(form->session().entryname).ok();
   }
   std::string status() const { return ctx->main.statuslabel.text(); }
   MainTimers& timers() { return ctx->timers; }

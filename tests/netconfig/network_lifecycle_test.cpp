@@ -87,24 +87,24 @@ class KillableRegistry : public Registry {
 class KillableRas : public RasApi {
  public:
   KillableRas(RasApi& inner, KillSwitch& k) : inner_(inner), k_(k) {}
-  int setEntryProperties(const std::string& e, const RasEntryProps& p) override { return k_.pass() ? inner_.setEntryProperties(e, p) : 1; }
-  int getEntryProperties(const std::string& e, RasEntryProps& p) override { return k_.pass() ? inner_.getEntryProperties(e, p) : 1; }
-  int setEntryDialParams(const std::string& e, const std::string& u, const std::string& p) override {
-    return k_.pass() ? inner_.setEntryDialParams(e, u, p) : 1;
+  RasResult setEntryProperties(const std::string& e, const RasEntryProps& p) override { return k_.pass() ? inner_.setEntryProperties(e, p) : RasResult::storageFailed(); }
+  RasResult getEntryProperties(const std::string& e, RasEntryProps& p) override { return k_.pass() ? inner_.getEntryProperties(e, p) : RasResult::storageFailed(); }
+  RasResult setEntryDialParams(const std::string& e, const std::string& u, const std::string& p) override {
+    return k_.pass() ? inner_.setEntryDialParams(e, u, p) : RasResult::storageFailed();
   }
-  int getEntryDialParams(const std::string& e, RasDialParams& p) override { return k_.pass() ? inner_.getEntryDialParams(e, p) : 1; }
-  int dial(const RasDialParams& p, RasHandle& h, RasNotify n) override {
+  RasResult getEntryDialParams(const std::string& e, RasDialParams& p) override { return k_.pass() ? inner_.getEntryDialParams(e, p) : RasResult::storageFailed(); }
+  RasResult dial(const RasDialParams& p, RasHandle& h, RasNotify n) override {
     if (k_.pass()) return inner_.dial(p, h, std::move(n));
     h = 0;
-    return 1;
+    return RasResult::storageFailed();
   }
-  int connectStatus(RasHandle h, int& s, int& e) override { return k_.pass() ? inner_.connectStatus(h, s, e) : 6; }
-  int projection(RasHandle h, std::string& c, std::string& s) override { return k_.pass() ? inner_.projection(h, c, s) : 6; }
-  int hangUp(RasHandle h, int w) override { return k_.pass() ? inner_.hangUp(h, w) : 6; }
-  int validateEntryName(const std::string& e) override { return k_.pass() ? inner_.validateEntryName(e) : 0; }
-  int enumConnections(std::vector<RasConnInfo>& out) override { return k_.pass() ? inner_.enumConnections(out) : 1; }
-  int deleteEntry(const std::string& e) override { return k_.pass() ? inner_.deleteEntry(e) : 1; }
-  int statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return k_.pass() ? inner_.statistics(h, x, r) : 6; }
+  RasResult connectStatus(RasHandle h, int& s, int& e) override { return k_.pass() ? inner_.connectStatus(h, s, e) : RasResult::system(6); }
+  RasResult projection(RasHandle h, std::string& c, std::string& s) override { return k_.pass() ? inner_.projection(h, c, s) : RasResult::system(6); }
+  RasResult hangUp(RasHandle h, int w) override { return k_.pass() ? inner_.hangUp(h, w) : RasResult::system(6); }
+  RasResult validateEntryName(const std::string& e) override { return k_.pass() ? inner_.validateEntryName(e) : RasResult::success(); }
+  RasResult enumConnections(std::vector<RasConnInfo>& out) override { return k_.pass() ? inner_.enumConnections(out) : RasResult::storageFailed(); }
+  RasResult deleteEntry(const std::string& e) override { return k_.pass() ? inner_.deleteEntry(e) : RasResult::storageFailed(); }
+  RasResult statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return k_.pass() ? inner_.statistics(h, x, r) : RasResult::system(6); }
   std::string statusText(int code) override { return inner_.statusText(code); }
 
  private:

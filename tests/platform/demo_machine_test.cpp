@@ -34,7 +34,7 @@ class DemoMachine : public ::testing::Test {
     ras.setEntryProperties("demo", props);
     RasHandle h = 0;
     int state = -1, error = -1;
-    EXPECT_EQ(ras.dial({"demo", "", user, password}, h, {}), 0);
+    EXPECT_TRUE(ras.dial({"demo", "", user, password}, h, {}).ok());
     scheduler.advance(10'000);
     ras.connectStatus(h, state, error);
     ras.hangUp(h, 0);

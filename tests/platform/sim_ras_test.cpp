@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/sim/sim_ras.h"
 #include "sim_fixture.h"
 
@@ -43,22 +45,22 @@ class SimRasTest : public ::testing::Test {
     props.deviceName = strategy == VpnStrategy::L2tpOnly ? "WAN Miniport (L2TP)" : "WAN Miniport (PPTP)";
     props.vpnStrategy = strategy;
     props.localPhoneNumber = server;
-    EXPECT_EQ(ras.setEntryProperties(entry, props), 0);
-    EXPECT_EQ(ras.setEntryDialParams(entry, user, password), 0);
+    EXPECT_TRUE(ras.setEntryProperties(entry, props).ok());
+    EXPECT_TRUE(ras.setEntryDialParams(entry, user, password).ok());
     RasDialParams params;
-    EXPECT_EQ(ras.getEntryDialParams(entry, params), 0);
+    EXPECT_TRUE(ras.getEntryDialParams(entry, params).ok());
     RasHandle handle = 0;
-    EXPECT_EQ(ras.dial(params, handle, [this](RasHandle, int state, int error) {
+    EXPECT_TRUE(ras.dial(params, handle, [this](RasHandle, int state, int error) {
       progress.states.push_back(state);
       progress.lastError = error;
-    }), 0);
+    }).ok());
     EXPECT_NE(handle, 0u);
     return handle;
   }
 
   std::pair<int, int> status(RasHandle h) {
     int state = -1, error = -1;
-    EXPECT_EQ(ras.connectStatus(h, state, error), 0);
+    EXPECT_TRUE(ras.connectStatus(h, state, error).ok());
     return {state, error};
   }
 
@@ -73,7 +75,7 @@ TEST_F(SimRasTest, SuccessfulDialReportsProgressThenConnectedAndCountsTraffic) {
   rig.scheduler.advance(500);
   EXPECT_NE(status(h).first, kRasConnected);
   std::string client, server;
-  EXPECT_EQ(ras.projection(h, client, server), kRasErrorProjectionNotComplete);
+  EXPECT_EQ(ras.projection(h, client, server), RasResult::system(kRasErrorProjectionNotComplete));
   rig.scheduler.advance(500);
   ASSERT_FALSE(progress.states.empty());
   EXPECT_EQ(progress.states.back(), kRasConnected);
@@ -82,7 +84,7 @@ TEST_F(SimRasTest, SuccessfulDialReportsProgressThenConnectedAndCountsTraffic) {
   EXPECT_EQ(status(h), std::make_pair(kRasConnected, 0));
   EXPECT_EQ(ras.statusText(kRasConnected), "Connected/Online");
 
-  ASSERT_EQ(ras.projection(h, client, server), 0);
+  ASSERT_TRUE(ras.projection(h, client, server).ok());
   EXPECT_EQ(client, "172.16.200.11");
   EXPECT_EQ(server, "172.16.200.1");
   std::vector<RasConnInfo> conns;
@@ -92,10 +94,10 @@ TEST_F(SimRasTest, SuccessfulDialReportsProgressThenConnectedAndCountsTraffic) {
   EXPECT_EQ(conns[0].entryName, "05079532045");
 
   std::uint32_t tx = 1, rx = 1;
-  ASSERT_EQ(ras.statistics(h, tx, rx), 0);
+  ASSERT_TRUE(ras.statistics(h, tx, rx).ok());
   EXPECT_EQ(tx, 0u);
   rig.scheduler.advance(10'000);
-  ASSERT_EQ(ras.statistics(h, tx, rx), 0);
+  ASSERT_TRUE(ras.statistics(h, tx, rx).ok());
   EXPECT_EQ(tx, 10'000u);
   EXPECT_EQ(rx, 200'000u);
 
@@ -108,9 +110,9 @@ TEST_F(SimRasTest, SuccessfulDialReportsProgressThenConnectedAndCountsTraffic) {
   rig.p.ipHelper->addressTable(addrs, true);
   EXPECT_EQ(addrs.size(), 2u);
 
-  EXPECT_EQ(ras.hangUp(h, 3000), 0);
+  EXPECT_TRUE(ras.hangUp(h, 3000).ok());
   int state = 0, error = 0;
-  EXPECT_EQ(ras.connectStatus(h, state, error), kRasErrorInvalidHandle);
+  EXPECT_EQ(ras.connectStatus(h, state, error), RasResult::system(kRasErrorInvalidHandle));
   ras.enumConnections(conns);
   EXPECT_TRUE(conns.empty());
   rig.p.ipHelper->addressTable(addrs, true);
@@ -163,7 +165,7 @@ TEST_F(SimRasTest, DialFailuresEndWithTheirErrorCode) {
     std::vector<RasConnInfo> conns;
     ras.enumConnections(conns);
     EXPECT_TRUE(conns.empty()) << c.server;
-    EXPECT_EQ(ras.hangUp(h, 3000), 0);
+    EXPECT_TRUE(ras.hangUp(h, 3000).ok());
   }
   EXPECT_FALSE(ras.statusText(691).empty());
   EXPECT_NE(ras.statusText(691), ras.statusText(619));
@@ -217,13 +219,13 @@ TEST_F(SimRasTest, LineDropsAfterItsTimeAndTrafficStopsCounting) {
   EXPECT_TRUE(conns.empty());
   rig.scheduler.advance(60'000);
   std::uint32_t tx = 0, rx = 0;
-  ASSERT_EQ(ras.statistics(h, tx, rx), 0);
+  ASSERT_TRUE(ras.statistics(h, tx, rx).ok());
   EXPECT_EQ(tx, 3000u);  // 30 s at 100 B/s, nothing after the drop
 }
 
 TEST_F(SimRasTest, PhonebookEntriesAndStoredCredentials) {
-  EXPECT_EQ(ras.validateEntryName(""), kRasErrorInvalidName);
-  EXPECT_EQ(ras.validateEntryName("e1"), 0);
+  EXPECT_EQ(ras.validateEntryName(""), RasResult::system(kRasErrorInvalidName));
+  EXPECT_TRUE(ras.validateEntryName("e1").ok());
   RasEntryProps props;
   props.deviceName = "WAN 微型端口 (L2TP)";
   props.vpnStrategy = VpnStrategy::L2tpOnly;
@@ -231,15 +233,15 @@ TEST_F(SimRasTest, PhonebookEntriesAndStoredCredentials) {
   props.encryptionType = EncryptionType::Require;
   props.requireMsChap2 = true;
   props.remoteDefaultGateway = false;
-  ASSERT_EQ(ras.setEntryProperties("e1", props), 0);
-  EXPECT_EQ(ras.validateEntryName("E1"), kRasErrorAlreadyExists);
-  EXPECT_EQ(ras.setEntryDialParams("missing", "u", "p"), kRasErrorCannotFindEntry);
-  ASSERT_EQ(ras.setEntryDialParams("e1", "demo", "s3cret-pw"), 0);
+  ASSERT_TRUE(ras.setEntryProperties("e1", props).ok());
+  EXPECT_EQ(ras.validateEntryName("E1"), RasResult::system(kRasErrorAlreadyExists));
+  EXPECT_EQ(ras.setEntryDialParams("missing", "u", "p"), RasResult::system(kRasErrorCannotFindEntry));
+  ASSERT_TRUE(ras.setEntryDialParams("e1", "demo", "s3cret-pw").ok());
   // Writing the properties again keeps the stored credentials.
-  ASSERT_EQ(ras.setEntryProperties("e1", props), 0);
+  ASSERT_TRUE(ras.setEntryProperties("e1", props).ok());
 
   RasEntryProps back;
-  ASSERT_EQ(ras.getEntryProperties("e1", back), 0);
+  ASSERT_TRUE(ras.getEntryProperties("e1", back).ok());
   EXPECT_EQ(back.deviceName, props.deviceName);
   EXPECT_EQ(back.vpnStrategy, VpnStrategy::L2tpOnly);
   EXPECT_EQ(back.localPhoneNumber, "203.0.113.11");
@@ -247,17 +249,39 @@ TEST_F(SimRasTest, PhonebookEntriesAndStoredCredentials) {
   EXPECT_TRUE(back.requireMsChap2);
   EXPECT_FALSE(back.remoteDefaultGateway);
   RasDialParams params;
-  ASSERT_EQ(ras.getEntryDialParams("e1", params), 0);
+  ASSERT_TRUE(ras.getEntryDialParams("e1", params).ok());
   EXPECT_EQ(params.userName, "demo");
   EXPECT_EQ(params.password, "s3cret-pw");
   EXPECT_EQ(rig.file.contents().find("s3cret-pw"), std::string::npos);
 
-  EXPECT_EQ(ras.deleteEntry("e1"), 0);
-  EXPECT_EQ(ras.deleteEntry("e1"), kRasErrorCannotFindEntry);
-  EXPECT_EQ(ras.validateEntryName("e1"), 0);
+  EXPECT_TRUE(ras.deleteEntry("e1").ok());
+  EXPECT_EQ(ras.deleteEntry("e1"), RasResult::system(kRasErrorCannotFindEntry));
+  EXPECT_TRUE(ras.validateEntryName("e1").ok());
   RasHandle h = 0;
-  EXPECT_EQ(ras.dial(params, h, {}), kRasErrorCannotFindEntry);
+  EXPECT_EQ(ras.dial(params, h, {}), RasResult::system(kRasErrorCannotFindEntry));
   EXPECT_EQ(h, 0u);
+}
+
+TEST_F(SimRasTest, PhonebookThatCannotBeStoredIsItsOwnFailureNotAnErrorNumber) {
+  RasEntryProps props;
+  props.localPhoneNumber = "203.0.113.11";
+  ASSERT_TRUE(ras.setEntryProperties("e1", props).ok());
+  ASSERT_TRUE(ras.setEntryDialParams("e1", "demo", "demo123").ok());
+  RasDialParams params;
+  ASSERT_TRUE(ras.getEntryDialParams("e1", params).ok());
+  std::filesystem::remove_all(rig.file.dir());  // the machine file can no longer be written
+
+  const RasResult failed = RasResult::storageFailed();
+  EXPECT_EQ(failed.error, RasError::StorageFailed);
+  EXPECT_EQ(ras.setEntryProperties("e2", props), failed);
+  EXPECT_EQ(ras.setEntryDialParams("e1", "demo", "demo123"), failed);
+  RasHandle h = 0;
+  EXPECT_EQ(ras.dial(params, h, {}), failed);
+  EXPECT_EQ(h, 0u);
+  EXPECT_EQ(ras.deleteEntry("e1"), failed);
+  // Shown with the system's number and text for an unwritable phonebook, never as a dial state.
+  EXPECT_EQ(failed.code, 624);
+  EXPECT_EQ(ras.statusText(failed.code), "The system could not update the phone book file.");
 }
 
 TEST(SimRasRestart, UnfinishedDialsEndWithTheProgramConnectedLinesStay) {

@@ -179,7 +179,7 @@ TEST(SimMachineContent, MembersOfTheWrongKindFailTheCallNotTheProgram) {
   EXPECT_NE(rig.p.services->startService(), 0);
   EXPECT_EQ(rig.p.atoms->addAtom("MyHotKey"), 0);
   std::vector<RasConnInfo> conns;
-  EXPECT_EQ(rig.p.ras->enumConnections(conns), 0);
+  EXPECT_TRUE(rig.p.ras->enumConnections(conns).ok());
   EXPECT_TRUE(conns.empty());
   RegValue v;
   EXPECT_EQ(rig.p.registry->readValue(Hive::CurrentUser, "A", "x", v), RegResult::NotFound);

@@ -72,8 +72,9 @@ CHECK_GROUP("ras: texts that do not fit are refused, not cut") {
   CHECK(!win32::buildRasEntry(p, e));
   VirtualScheduler ui;
   win32::Win32RasApi ras(ui);
-  CHECK(ras.setEntryProperties("0507959045", p) == ERROR_INVALID_PARAMETER);
-  CHECK(ras.setEntryDialParams(std::string(RAS_MaxEntryName + 1, 'x'), "u", "p") == ERROR_INVALID_PARAMETER);
+  CHECK(ras.setEntryProperties("0507959045", p) == RasResult::system(ERROR_INVALID_PARAMETER));
+  CHECK(ras.setEntryDialParams(std::string(RAS_MaxEntryName + 1, 'x'), "u", "p") ==
+        RasResult::system(ERROR_INVALID_PARAMETER));
 }
 
 CHECK_GROUP("ras: state and error texts, unknown handles") {
@@ -87,12 +88,12 @@ CHECK_GROUP("ras: state and error texts, unknown handles") {
   if (wincheck::underWine()) CHECK_NOTE(text691 == "Error 691", text691);
   else CHECK_NOTE(!text691.empty() && text691 != "Error 691", text691);
   int state = -1, error = -1;
-  CHECK(ras.connectStatus(0, state, error) == ERROR_INVALID_HANDLE && state == -1);
-  CHECK(ras.hangUp(42, 3000) == ERROR_INVALID_HANDLE);
+  CHECK(ras.connectStatus(0, state, error) == RasResult::system(ERROR_INVALID_HANDLE) && state == -1);
+  CHECK(ras.hangUp(42, 3000) == RasResult::system(ERROR_INVALID_HANDLE));
   std::uint32_t sent = 7, received = 7;
-  CHECK(ras.statistics(0, sent, received) == ERROR_INVALID_HANDLE && sent == 7);
+  CHECK(ras.statistics(0, sent, received) == RasResult::system(ERROR_INVALID_HANDLE) && sent == 7);
   std::string client, server;
-  CHECK(ras.projection(0, client, server) == ERROR_INVALID_HANDLE);
+  CHECK(ras.projection(0, client, server) == RasResult::system(ERROR_INVALID_HANDLE));
 }
 
 CHECK_GROUP("ras: dial progress reaches the user-interface thread") {
@@ -142,14 +143,14 @@ CHECK_GROUP("ras: phonebook entry round trip") {
   VirtualScheduler ui;
   win32::Win32RasApi ras(ui);
   const bool checked = !wincheck::underWine();
-  const int validRc = ras.validateEntryName("zq-check");
+  const int validRc = ras.validateEntryName("zq-check").code;
   std::printf("  RasValidateEntryNameW(\"zq-check\") = %d\n", validRc);
   if (checked) CHECK(validRc == 0 || validRc == ERROR_ALREADY_EXISTS);
-  const int setRc = ras.setEntryProperties("zq-check", pptpEntry());
+  const int setRc = ras.setEntryProperties("zq-check", pptpEntry()).code;
   std::printf("  RasSetEntryPropertiesW = %d\n", setRc);
   if (checked) CHECK(setRc == 0);
   RasEntryProps back;
-  const int getRc = ras.getEntryProperties("zq-check", back);
+  const int getRc = ras.getEntryProperties("zq-check", back).code;
   std::printf("  RasGetEntryPropertiesW = %d\n", getRc);
   if (checked) {
     const RasEntryProps want = pptpEntry();
@@ -157,28 +158,28 @@ CHECK_GROUP("ras: phonebook entry round trip") {
     CHECK(back.localPhoneNumber == want.localPhoneNumber && back.vpnStrategy == want.vpnStrategy);
     CHECK(back.encryptionType == want.encryptionType && back.requireMsChap2 && back.custom);
   }
-  const int setParamsRc = ras.setEntryDialParams("zq-check", "user", "pass");
+  const int setParamsRc = ras.setEntryDialParams("zq-check", "user", "pass").code;
   std::printf("  RasSetEntryDialParamsW = %d\n", setParamsRc);
   RasDialParams params;
-  const int getParamsRc = ras.getEntryDialParams("zq-check", params);
+  const int getParamsRc = ras.getEntryDialParams("zq-check", params).code;
   std::printf("  RasGetEntryDialParamsW = %d\n", getParamsRc);
   if (checked) {
     CHECK(setParamsRc == 0 && getParamsRc == 0);
     CHECK(params.entryName == "zq-check" && params.userName == "user");
   }
   std::vector<RasConnInfo> connections;
-  std::printf("  RasEnumConnectionsW = %d (%zu)\n", ras.enumConnections(connections), connections.size());
+  std::printf("  RasEnumConnectionsW = %d (%zu)\n", ras.enumConnections(connections).code, connections.size());
   RasHandle handle = 0;
   int notified = 0;
-  const int dialRc = ras.dial({"zq-check", "", "user", "pass"}, handle, [&](RasHandle, int, int) { ++notified; });
+  const int dialRc = ras.dial({"zq-check", "", "user", "pass"}, handle, [&](RasHandle, int, int) { ++notified; }).code;
   Sleep(200);
   ui.runDue();
   std::printf("  RasDialW = %d (handle %u, %d notifications)\n", dialRc, handle, notified);
-  if (handle) std::printf("  RasHangUpW = %d\n", ras.hangUp(handle, 3000));
-  const int deleteRc = ras.deleteEntry("zq-check");
+  if (handle) std::printf("  RasHangUpW = %d\n", ras.hangUp(handle, 3000).code);
+  const int deleteRc = ras.deleteEntry("zq-check").code;
   std::printf("  RasDeleteEntryW = %d\n", deleteRc);
   if (checked) {
     CHECK(deleteRc == 0);
-    CHECK(ras.getEntryProperties("zq-check", back) == ERROR_CANNOT_FIND_PHONEBOOK_ENTRY);
+    CHECK(ras.getEntryProperties("zq-check", back) == RasResult::system(ERROR_CANNOT_FIND_PHONEBOOK_ENTRY));
   }
 }

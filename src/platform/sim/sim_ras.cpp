@@ -194,8 +194,8 @@ SimRasApi::SimRasApi(SimMachine& machine, Scheduler& scheduler, DataProtection& 
 
 SimRasApi::~SimRasApi() { *alive_ = false; }
 
-int SimRasApi::setEntryProperties(const std::string& entry, const RasEntryProps& props) {
-  if (entry.empty()) return kRasErrorInvalidName;
+RasResult SimRasApi::setEntryProperties(const std::string& entry, const RasEntryProps& props) {
+  if (entry.empty()) return RasResult::system(kRasErrorInvalidName);
   try {
     machine_.update([&](json& doc) {
       json& pb = phonebook(doc);
@@ -211,42 +211,42 @@ int SimRasApi::setEntryProperties(const std::string& entry, const RasEntryProps&
       target.update(credentials);
     });
   } catch (const SimMachineError&) {
-    return 1;
+    return RasResult::storageFailed();
   }
-  return 0;
+  return RasResult::success();
 }
 
-int SimRasApi::getEntryProperties(const std::string& entry, RasEntryProps& out) {
-  int rc = kRasErrorCannotFindEntry;
+RasResult SimRasApi::getEntryProperties(const std::string& entry, RasEntryProps& out) {
+  RasResult rc = RasResult::system(kRasErrorCannotFindEntry);
   machine_.inspect([&](const json& doc) {
     if (const json* e = findEntry(doc, entry)) {
       out = propsFromJson(*e);
-      rc = 0;
+      rc = RasResult::success();
     }
   });
   return rc;
 }
 
-int SimRasApi::setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) {
+RasResult SimRasApi::setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) {
   auto sealed = protection_.protect(password);
-  if (!sealed) return 1;
-  int rc = kRasErrorCannotFindEntry;
+  if (!sealed) return RasResult::storageFailed();
+  RasResult rc = RasResult::system(kRasErrorCannotFindEntry);
   try {
     machine_.update([&](json& doc) {
       json* e = findNoCase(phonebook(doc), entry);
       if (!e || !e->is_object()) return;
       (*e)["user"] = user;
       (*e)["password_sealed"] = toBase64(*sealed);
-      rc = 0;
+      rc = RasResult::success();
     });
   } catch (const SimMachineError&) {
-    return 1;
+    return RasResult::storageFailed();
   }
   return rc;
 }
 
-int SimRasApi::getEntryDialParams(const std::string& entry, RasDialParams& out) {
-  int rc = kRasErrorCannotFindEntry;
+RasResult SimRasApi::getEntryDialParams(const std::string& entry, RasDialParams& out) {
+  RasResult rc = RasResult::system(kRasErrorCannotFindEntry);
   std::string sealed;
   machine_.inspect([&](const json& doc) {
     const json* e = findEntry(doc, entry);
@@ -255,9 +255,9 @@ int SimRasApi::getEntryDialParams(const std::string& entry, RasDialParams& out) 
     out.entryName = entry;
     out.userName = stringOr(*e, "user", "");
     sealed = stringOr(*e, "password_sealed", "");
-    rc = 0;
+    rc = RasResult::success();
   });
-  if (rc == 0 && !sealed.empty()) {
+  if (rc.ok() && !sealed.empty()) {
     auto blob = fromBase64(sealed);
     auto clear = blob ? protection_.unprotect(*blob) : std::nullopt;
     out.password = clear.value_or("");  // a damaged stored password reads as none
@@ -265,16 +265,16 @@ int SimRasApi::getEntryDialParams(const std::string& entry, RasDialParams& out) 
   return rc;
 }
 
-int SimRasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) {
+RasResult SimRasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) {
   handle = 0;
   std::vector<Step> steps{{10, 0, 0}, {20, 1, 0}, {30, 2, 0}};
-  int rc = 0;
+  RasResult rc;
   RasHandle h = 0;
   try {
     machine_.update([&](json& doc) {
       const json* entry = findEntry(doc, params.entryName);
       if (!entry) {
-        rc = kRasErrorCannotFindEntry;
+        rc = RasResult::system(kRasErrorCannotFindEntry);
         return;
       }
       RasEntryProps props = propsFromJson(*entry);
@@ -333,9 +333,9 @@ int SimRasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify no
       stored["drop_after_s"] = intOr(*server, "drop_after_s", 0);
     });
   } catch (const SimMachineError&) {
-    return 1;
+    return RasResult::storageFailed();
   }
-  if (rc) return rc;
+  if (!rc.ok()) return rc;
   handle = h;
   std::int64_t start = scheduler_.nowMs();
   std::weak_ptr<bool> alive = alive_;
@@ -345,7 +345,7 @@ int SimRasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify no
       applyStep(h, step, notify);
     });
   }
-  return 0;
+  return RasResult::success();
 }
 
 void SimRasApi::applyStep(RasHandle handle, const Step& step, const RasNotify& notify) {
@@ -421,38 +421,38 @@ void SimRasApi::dropConnection(RasHandle handle) {
   }
 }
 
-int SimRasApi::connectStatus(RasHandle handle, int& state, int& error) {
+RasResult SimRasApi::connectStatus(RasHandle handle, int& state, int& error) {
   applyDrops();
-  int rc = kRasErrorInvalidHandle;
+  RasResult rc = RasResult::system(kRasErrorInvalidHandle);
   machine_.inspect([&](const json& doc) {
     const json* c = findConnection(doc, handle);
     if (!c) return;
     state = static_cast<int>(intOr(*c, "state", 0));
     error = static_cast<int>(intOr(*c, "error", 0));
-    rc = 0;
+    rc = RasResult::success();
   });
   return rc;
 }
 
-int SimRasApi::projection(RasHandle handle, std::string& clientIp, std::string& serverIp) {
+RasResult SimRasApi::projection(RasHandle handle, std::string& clientIp, std::string& serverIp) {
   applyDrops();
-  int rc = kRasErrorInvalidHandle;
+  RasResult rc = RasResult::system(kRasErrorInvalidHandle);
   machine_.inspect([&](const json& doc) {
     const json* c = findConnection(doc, handle);
     if (!c) return;
     if (intOr(*c, "state", 0) != kRasConnected) {
-      rc = kRasErrorProjectionNotComplete;
+      rc = RasResult::system(kRasErrorProjectionNotComplete);
       return;
     }
     clientIp = stringOr(*c, "client_ip", "");
     serverIp = stringOr(*c, "server_ip", "");
-    rc = 0;
+    rc = RasResult::success();
   });
   return rc;
 }
 
-int SimRasApi::hangUp(RasHandle handle, int /*waitMs*/) {
-  int rc = kRasErrorInvalidHandle;
+RasResult SimRasApi::hangUp(RasHandle handle, int /*waitMs*/) {
+  RasResult rc = RasResult::system(kRasErrorInvalidHandle);
   try {
     machine_.update([&](json& doc) {
       auto& list = connections(doc);
@@ -460,25 +460,25 @@ int SimRasApi::hangUp(RasHandle handle, int /*waitMs*/) {
         if (intOr(*it, "handle", 0) == static_cast<std::int64_t>(handle)) {
           list.erase(it);
           sim::removeVpnInterface(doc, handle);
-          rc = 0;
+          rc = RasResult::success();
           return;
         }
       }
     });
   } catch (const SimMachineError&) {
-    return 1;
+    return RasResult::storageFailed();
   }
   return rc;
 }
 
-int SimRasApi::validateEntryName(const std::string& entry) {
-  if (entry.empty()) return kRasErrorInvalidName;
+RasResult SimRasApi::validateEntryName(const std::string& entry) {
+  if (entry.empty()) return RasResult::system(kRasErrorInvalidName);
   bool exists = false;
   machine_.inspect([&](const json& doc) { exists = findEntry(doc, entry) != nullptr; });
-  return exists ? kRasErrorAlreadyExists : 0;
+  return exists ? RasResult::system(kRasErrorAlreadyExists) : RasResult::success();
 }
 
-int SimRasApi::enumConnections(std::vector<RasConnInfo>& out) {
+RasResult SimRasApi::enumConnections(std::vector<RasConnInfo>& out) {
   applyDrops();
   out.clear();
   machine_.inspect([&](const json& doc) {
@@ -491,36 +491,36 @@ int SimRasApi::enumConnections(std::vector<RasConnInfo>& out) {
       out.push_back({static_cast<RasHandle>(intOr(c, "handle", 0)), stringOr(c, "entry", "")});
     }
   });
-  return 0;
+  return RasResult::success();
 }
 
-int SimRasApi::deleteEntry(const std::string& entry) {
-  int rc = kRasErrorCannotFindEntry;
+RasResult SimRasApi::deleteEntry(const std::string& entry) {
+  RasResult rc = RasResult::system(kRasErrorCannotFindEntry);
   try {
     machine_.update([&](json& doc) {
       json& pb = phonebook(doc);
       for (auto it = pb.begin(); it != pb.end(); ++it) {
         if (equalsNoCase(it.key(), entry)) {
           pb.erase(it);
-          rc = 0;
+          rc = RasResult::success();
           return;
         }
       }
     });
   } catch (const SimMachineError&) {
-    return 1;
+    return RasResult::storageFailed();
   }
   return rc;
 }
 
-int SimRasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) {
+RasResult SimRasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) {
   applyDrops();
-  int rc = kRasErrorInvalidHandle;
+  RasResult rc = RasResult::system(kRasErrorInvalidHandle);
   std::int64_t now = scheduler_.localTimeMs();
   machine_.inspect([&](const json& doc) {
     const json* c = findConnection(doc, handle);
     if (!c) return;
-    rc = 0;
+    rc = RasResult::success();
     bytesXmited = bytesRcved = 0;
     if (!c->contains("connected_at_ms")) return;
     std::int64_t end = intOr(*c, "disconnected_at_ms", now);
@@ -549,6 +549,7 @@ std::string SimRasApi::statusText(int code) {
       {602, "The port is already open."},
       {619, "A connection to the remote computer could not be established, so the port used for this connection was closed."},
       {623, "The system could not find the phone book entry for this connection."},
+      {624, "The system could not update the phone book file."},
       {628, "The connection was terminated by the remote computer before it could be completed."},
       {629, "The connection was closed by the remote computer."},
       {633, "The modem or other connecting device is already in use or is not configured properly."},

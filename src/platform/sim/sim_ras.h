@@ -36,18 +36,18 @@ class SimRasApi : public RasApi {
   SimRasApi(SimMachine& machine, Scheduler& scheduler, DataProtection& protection);
   ~SimRasApi() override;
 
-  int setEntryProperties(const std::string& entry, const RasEntryProps& props) override;
-  int getEntryProperties(const std::string& entry, RasEntryProps& out) override;
-  int setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) override;
-  int getEntryDialParams(const std::string& entry, RasDialParams& out) override;
-  int dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) override;
-  int connectStatus(RasHandle handle, int& state, int& error) override;
-  int projection(RasHandle handle, std::string& clientIp, std::string& serverIp) override;
-  int hangUp(RasHandle handle, int waitMs) override;
-  int validateEntryName(const std::string& entry) override;
-  int enumConnections(std::vector<RasConnInfo>& out) override;
-  int deleteEntry(const std::string& entry) override;
-  int statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) override;
+  RasResult setEntryProperties(const std::string& entry, const RasEntryProps& props) override;
+  RasResult getEntryProperties(const std::string& entry, RasEntryProps& out) override;
+  RasResult setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) override;
+  RasResult getEntryDialParams(const std::string& entry, RasDialParams& out) override;
+  RasResult dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) override;
+  RasResult connectStatus(RasHandle handle, int& state, int& error) override;
+  RasResult projection(RasHandle handle, std::string& clientIp, std::string& serverIp) override;
+  RasResult hangUp(RasHandle handle, int waitMs) override;
+  RasResult validateEntryName(const std::string& entry) override;
+  RasResult enumConnections(std::vector<RasConnInfo>& out) override;
+  RasResult deleteEntry(const std::string& entry) override;
+  RasResult statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) override;
   std::string statusText(int code) override;
 
   // The line drops now, as if the server had ended it (demo and test hook).

@@ -97,53 +97,53 @@ void Win32RasApi::releaseFinishedDials() {
   std::erase_if(dials_, [](const auto& dial) { return dial->finished.load() || dial->gone; });
 }
 
-int Win32RasApi::setEntryProperties(const std::string& entry, const RasEntryProps& props) {
+RasResult Win32RasApi::setEntryProperties(const std::string& entry, const RasEntryProps& props) {
   RASENTRYW rasEntry;
-  if (!buildRasEntry(props, rasEntry)) return ERROR_INVALID_PARAMETER;
-  return static_cast<int>(
-      RasSetEntryPropertiesW(phonebook(), widen(entry).c_str(), &rasEntry, sizeof rasEntry, nullptr, 0));
+  if (!buildRasEntry(props, rasEntry)) return RasResult::system(ERROR_INVALID_PARAMETER);
+  return RasResult::system(static_cast<int>(
+      RasSetEntryPropertiesW(phonebook(), widen(entry).c_str(), &rasEntry, sizeof rasEntry, nullptr, 0)));
 }
 
-int Win32RasApi::getEntryProperties(const std::string& entry, RasEntryProps& out) {
+RasResult Win32RasApi::getEntryProperties(const std::string& entry, RasEntryProps& out) {
   // The entry may carry alternate phone numbers after the structure: ask for
   // the size first.
   DWORD size = 0;
   const std::wstring name = widen(entry);
   DWORD rc = RasGetEntryPropertiesW(phonebook(), name.c_str(), nullptr, &size, nullptr, nullptr);
-  if (rc != ERROR_BUFFER_TOO_SMALL && rc != ERROR_SUCCESS) return static_cast<int>(rc);
+  if (rc != ERROR_BUFFER_TOO_SMALL && rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   if (size < sizeof(RASENTRYW)) size = sizeof(RASENTRYW);
   std::vector<std::uint8_t> buffer(size);
   auto* rasEntry = reinterpret_cast<RASENTRYW*>(buffer.data());
   rasEntry->dwSize = sizeof(RASENTRYW);
   rc = RasGetEntryPropertiesW(phonebook(), name.c_str(), rasEntry, &size, nullptr, nullptr);
-  if (rc != ERROR_SUCCESS) return static_cast<int>(rc);
+  if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   out = readRasEntry(*rasEntry);
-  return 0;
+  return RasResult::success();
 }
 
-int Win32RasApi::setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) {
+RasResult Win32RasApi::setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) {
   Scrubbed<RASDIALPARAMSW> params;
   if (!copyToField(params.value.szEntryName, widen(entry)) || !copyToField(params.value.szUserName, widen(user)) ||
       !copyToField(params.value.szPassword, widen(password)))
-    return ERROR_INVALID_PARAMETER;
+    return RasResult::system(ERROR_INVALID_PARAMETER);
   // FALSE: store the password with the user name.
-  return static_cast<int>(RasSetEntryDialParamsW(phonebook(), &params.value, FALSE));
+  return RasResult::system(static_cast<int>(RasSetEntryDialParamsW(phonebook(), &params.value, FALSE)));
 }
 
-int Win32RasApi::getEntryDialParams(const std::string& entry, RasDialParams& out) {
+RasResult Win32RasApi::getEntryDialParams(const std::string& entry, RasDialParams& out) {
   Scrubbed<RASDIALPARAMSW> params;
-  if (!copyToField(params.value.szEntryName, widen(entry))) return ERROR_INVALID_PARAMETER;
+  if (!copyToField(params.value.szEntryName, widen(entry))) return RasResult::system(ERROR_INVALID_PARAMETER);
   BOOL hasPassword = FALSE;
   const DWORD rc = RasGetEntryDialParamsW(phonebook(), &params.value, &hasPassword);
-  if (rc != ERROR_SUCCESS) return static_cast<int>(rc);
+  if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   out.entryName = fieldText(params.value.szEntryName);
   out.phoneNumber = fieldText(params.value.szPhoneNumber);
   out.userName = fieldText(params.value.szUserName);
   out.password = hasPassword ? fieldText(params.value.szPassword) : std::string();
-  return 0;
+  return RasResult::success();
 }
 
-int Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) {
+RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) {
   handle = 0;
   releaseFinishedDials();
 
@@ -152,7 +152,7 @@ int Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify 
       !copyToField(dialParams.value.szPhoneNumber, widen(params.phoneNumber)) ||
       !copyToField(dialParams.value.szUserName, widen(params.userName)) ||
       !copyToField(dialParams.value.szPassword, widen(params.password)))
-    return ERROR_INVALID_PARAMETER;
+    return RasResult::system(ERROR_INVALID_PARAMETER);
 
   auto context = std::make_unique<DialContext>();
   // The handle number is fixed before the dial starts: the notifier may run
@@ -183,43 +183,43 @@ int Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify 
     }
     context->gone = released;
     dials_.push_back(std::move(context));
-    return static_cast<int>(rc);
+    return RasResult::system(static_cast<int>(rc));
   }
   connections_[reserved] = connection;
   dials_.push_back(std::move(context));
   handle = reserved;
-  return 0;
+  return RasResult::success();
 }
 
-int Win32RasApi::connectStatus(RasHandle handle, int& state, int& error) {
+RasResult Win32RasApi::connectStatus(RasHandle handle, int& state, int& error) {
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
-  if (!connection) return ERROR_INVALID_HANDLE;
+  if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   Scrubbed<RASCONNSTATUSW> status;
   const DWORD rc = RasGetConnectStatusW(connection, &status.value);
   if (rc == ERROR_SUCCESS) {
     state = static_cast<int>(status.value.rasconnstate);
     error = static_cast<int>(status.value.dwError);
   }
-  return static_cast<int>(rc);
+  return RasResult::system(static_cast<int>(rc));
 }
 
-int Win32RasApi::projection(RasHandle handle, std::string& clientIp, std::string& serverIp) {
+RasResult Win32RasApi::projection(RasHandle handle, std::string& clientIp, std::string& serverIp) {
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
-  if (!connection) return ERROR_INVALID_HANDLE;
+  if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   Scrubbed<RASPPPIPW> ip;
   DWORD size = sizeof ip.value;
   const DWORD rc = RasGetProjectionInfoW(connection, RASP_PppIp, &ip.value, &size);
-  if (rc != ERROR_SUCCESS) return static_cast<int>(rc);
+  if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   // The projection itself may have failed.
-  if (ip.value.dwError != 0) return static_cast<int>(ip.value.dwError);
+  if (ip.value.dwError != 0) return RasResult::system(static_cast<int>(ip.value.dwError));
   clientIp = fieldText(ip.value.szIpAddress);
   serverIp = fieldText(ip.value.szServerIpAddress);
-  return 0;
+  return RasResult::success();
 }
 
-int Win32RasApi::hangUp(RasHandle handle, int waitMs) {
+RasResult Win32RasApi::hangUp(RasHandle handle, int waitMs) {
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
-  if (!connection) return ERROR_INVALID_HANDLE;
+  if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   const DWORD rc = RasHangUpW(connection);
   // RasHangUp returns before the port is released; until RasGetConnectStatus
   // no longer knows the handle, a new dial could find the port still busy.
@@ -233,14 +233,14 @@ int Win32RasApi::hangUp(RasHandle handle, int waitMs) {
     if (GetTickCount64() >= deadline) break;
     Sleep(50);
   }
-  return static_cast<int>(rc);
+  return RasResult::system(static_cast<int>(rc));
 }
 
-int Win32RasApi::validateEntryName(const std::string& entry) {
-  return static_cast<int>(RasValidateEntryNameW(phonebook(), widen(entry).c_str()));
+RasResult Win32RasApi::validateEntryName(const std::string& entry) {
+  return RasResult::system(static_cast<int>(RasValidateEntryNameW(phonebook(), widen(entry).c_str())));
 }
 
-int Win32RasApi::enumConnections(std::vector<RasConnInfo>& out) {
+RasResult Win32RasApi::enumConnections(std::vector<RasConnInfo>& out) {
   out.clear();
   std::vector<RASCONNW> connections(1);
   connections[0].dwSize = sizeof(RASCONNW);
@@ -254,20 +254,20 @@ int Win32RasApi::enumConnections(std::vector<RasConnInfo>& out) {
     bytes = static_cast<DWORD>(connections.size() * sizeof(RASCONNW));
     rc = RasEnumConnectionsW(connections.data(), &bytes, &count);
   }
-  if (rc != ERROR_SUCCESS) return static_cast<int>(rc);
+  if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   for (DWORD i = 0; i < count && i < connections.size(); ++i) {
     out.push_back({remember(connections[i].hrasconn), fieldText(connections[i].szEntryName)});
   }
-  return 0;
+  return RasResult::success();
 }
 
-int Win32RasApi::deleteEntry(const std::string& entry) {
-  return static_cast<int>(RasDeleteEntryW(phonebook(), widen(entry).c_str()));
+RasResult Win32RasApi::deleteEntry(const std::string& entry) {
+  return RasResult::system(static_cast<int>(RasDeleteEntryW(phonebook(), widen(entry).c_str())));
 }
 
-int Win32RasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) {
+RasResult Win32RasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) {
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
-  if (!connection) return ERROR_INVALID_HANDLE;
+  if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   RAS_STATS stats{};
   stats.dwSize = sizeof stats;
   const DWORD rc = RasGetConnectionStatistics(connection, &stats);
@@ -275,7 +275,7 @@ int Win32RasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::u
     bytesXmited = stats.dwBytesXmited;
     bytesRcved = stats.dwBytesRcved;
   }
-  return static_cast<int>(rc);
+  return RasResult::system(static_cast<int>(rc));
 }
 
 std::string Win32RasApi::statusText(int code) {
