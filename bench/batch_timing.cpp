@@ -1,7 +1,7 @@
 // Timing program for the batch latency test over a list with a simulated echo
 // (5-60 ms replies, one line in ten silent until a 500 ms time-out): the
 // queueing rate, the longest stall of the user-interface thread while results
-// arrive and the list is re-sorted (by Timer1 and at the end of a pass), the
+// arrive and the list is re-sorted (by batchSortTimer and at the end of a pass), the
 // cost of a pause, and whether results still in flight after the pause change
 // any row. It runs until one whole pass has been queued and its end-of-pass
 // sort has run.
@@ -61,8 +61,8 @@ int run(int rowCount, int queueIntervalMs) {
     rows[i].ip = "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250);
   }
   list.assign(rows);
-  ctx.main.IPAddrTxt.setItems({"line-0"});
-  ctx.main.IPAddrTxt.setItemIndex(0);
+  ctx.main.lineBox.setItems({"line-0"});
+  ctx.main.lineBox.setItemIndex(0);
   std::atomic<long> rowUpdates{0};
   list.onRowChanged = [&](int) { ++rowUpdates; };
   long sorts = 0;  // every re-sort, whoever asked for it
@@ -74,7 +74,7 @@ int run(int rowCount, int queueIntervalMs) {
   LatencyTest tester(ctx, list, ping, {.decodeAddress = [](std::string_view s) { return std::string(s); }}, settings);
 
   const auto start = Clock::now();
-  tester.btn_speedClick();
+  tester.onBatchTestButtonClick();
   double worstStall = 0, worstTimerSort = 0, worstPassSortStall = 0;
   long timerSorts = 0, passSorts = 0;
   auto nextSort = Clock::now() + std::chrono::milliseconds(2000);
@@ -91,9 +91,9 @@ int run(int rowCount, int queueIntervalMs) {
       passSorts += sorts - sortsBefore;
       worstPassSortStall = std::max(worstPassSortStall, pumpMs);
     }
-    if (Clock::now() >= nextSort) {  // Timer1
+    if (Clock::now() >= nextSort) {  // batchSortTimer
       const auto s0 = Clock::now();
-      tester.Timer1Timer();
+      tester.onBatchSortTick();
       ++timerSorts;
       worstTimerSort = std::max(worstTimerSort, msSince(s0));
       nextSort += std::chrono::milliseconds(2000);
@@ -110,7 +110,7 @@ int run(int rowCount, int queueIntervalMs) {
   if (passSorts == 0) std::printf("NO PASS COMPLETED within %.1f s: the figures below miss the end-of-pass sort\n", seconds);
 
   const auto p0 = Clock::now();
-  tester.btn_speedClick();  // pause
+  tester.onBatchTestButtonClick();  // pause
   const double pauseMs = msSince(p0);
   const long updatesAtPause = rowUpdates.load();
   const auto after = Clock::now();

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool found = false;
     for (const auto& section : catalogue.sections())
       for (const auto& [name, v] : section.entries) {
-        auto f = zq::splitfields(v, ",");
-        if (!v.empty() && f[0] == m.serverAddress && f[2] == m.marknum &&
-            zq::strtointdef(zq::splitfields(f[3], "|")[1], 0) != 2)
+        auto f = zq::splitFields(v, ",");
+        if (!v.empty() && f[0] == m.serverAddress && f[2] == m.markNum &&
+            zq::strToIntDef(zq::splitFields(f[3], "|")[1], 0) != 2)
           found = true;
       }
     FUZZ_CHECK(found);
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::mt19937 random(7);
   try {
     auto line = zq::resolveLine(value, catalogue, identity, random);
-    if (line) FUZZ_CHECK(line->l2tpstatus.empty() || line->l2tpstatus == "1" || line->l2tpstatus == "2" ||
-                         line->l2tpstatus == "3");
+    if (line) FUZZ_CHECK(line->l2tpStatus.empty() || line->l2tpStatus == "1" || line->l2tpStatus == "2" ||
+                         line->l2tpStatus == "3");
   } catch (const zq::ConvertError&) {
     // A mode or protocol that is not a number: the connect step shows the conversion error.
   }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!v->empty());
   // Whatever schedule the file sets, what the node scrambles the client unscrambles.
   const std::string sample = "vpn1.example.net";
-  FUZZ_CHECK(zq::decodelineaddr(zq::encodelineaddr(sample, *settings), *settings) == sample);
-  FUZZ_CHECK(zq::decodecredential(zq::encodecredential(sample, *settings, 5), *settings) == sample);
+  FUZZ_CHECK(zq::decodeLineAddress(zq::encodeLineAddress(sample, *settings), *settings) == sample);
+  FUZZ_CHECK(zq::decodeCredential(zq::encodeCredential(sample, *settings, 5), *settings) == sample);
   return 0;
 }

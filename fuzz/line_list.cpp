@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(doc.empty() == sections.empty());
 
   const auto& deployment = zq::fuzz::demoDeployment();
-  const zq::AddressDecoder decode = [&](std::string_view s) { return zq::decodelineaddr(s, deployment); };
+  const zq::AddressDecoder decode = [&](std::string_view s) { return zq::decodeLineAddress(s, deployment); };
   for (std::size_t i = 0; i < sections.size(); ++i) {
     FUZZ_CHECK(names[i] == sections[i].name);
     FUZZ_CHECK(trimmed(sections[i].name));
@@ -56,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& [name, value] : sections[i].entries) {
       const zq::LineRecord r = zq::makeLineRecord(name, value, decode);
-      FUZZ_CHECK(r.name == name && r.delay == "NA" && r.losttimes == 0);
-      FUZZ_CHECK(value.find(r.onlinerate) != std::string::npos);
-      FUZZ_CHECK(r.l2tpstatus.find_first_of(",|") == std::string::npos);
+      FUZZ_CHECK(r.name == name && r.delay == "NA" && r.lostTimes == 0);
+      FUZZ_CHECK(value.find(r.onlineRate) != std::string::npos);
+      FUZZ_CHECK(r.l2tpStatus.find_first_of(",|") == std::string::npos);
       FUZZ_CHECK(r.mode.find_first_of(",|") == std::string::npos);
-      FUZZ_CHECK(r.modekey.find(',') == std::string::npos);
+      FUZZ_CHECK(r.modeKey.find(',') == std::string::npos);
     }
   }
   // A name no section has answers nothing.

@@ -24,25 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string prefix = in.rest();
   std::string reply = prefix;
   // Steer part of the inputs into the well-formed shapes so that their decoding runs deep.
-  if (shape % 4 == 1) reply = reply + d.separatorFirst + zq::encodecredential(pass, d, shape);
+  if (shape % 4 == 1) reply = reply + d.separatorFirst + zq::encodeCredential(pass, d, shape);
   if (shape % 4 == 2) reply = d.separatorSecond + reply;
 
   using Kind = zq::IpcheckCredentials::Kind;
   static PassThroughCodePage passThrough;
-  const auto r = zq::readipcheckreply(reply, d, user, pass, passThrough);
+  const auto r = zq::readIpCheckReply(reply, d, user, pass, passThrough);
   FUZZ_CHECK((r.kind == Kind::Empty) == reply.empty());
   switch (r.kind) {
     case Kind::Empty:
-      FUZZ_CHECK(r.username.empty() && r.password.empty());
+      FUZZ_CHECK(r.userName.empty() && r.password.empty());
       break;
     case Kind::Own:
-      FUZZ_CHECK(reply == d.markerOwnCredentials && r.owncredentials && r.username == user && r.password == pass);
+      FUZZ_CHECK(reply == d.markerOwnCredentials && r.ownCredentials && r.userName == user && r.password == pass);
       break;
     case Kind::Issued:
-      FUZZ_CHECK(!r.owncredentials);
+      FUZZ_CHECK(!r.ownCredentials);
       break;
     case Kind::SecondSeparator:
-      FUZZ_CHECK(r.owncredentials && r.password == pass);
+      FUZZ_CHECK(r.ownCredentials && r.password == pass);
       break;
   }
   // A name, the first separator and a scrambled password always read as issued credentials.

@@ -1,4 +1,4 @@
-// splitfields with every separator the replies are cut at, and with any other.
+// splitFields with every separator the replies are cut at, and with any other.
 #include "fuzz_check.h"
 #include "service/text_functions.h"
 
@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string separator = pick < 7 * 32 ? kSeparators[pick % 7] : in.text();
   const std::string text = in.rest();
 
-  const auto five = zq::splitfields(text, separator);
-  const auto ten = zq::splitfields(text, separator, 10);
+  const auto five = zq::splitFields(text, separator);
+  const auto ten = zq::splitFields(text, separator, 10);
   FUZZ_CHECK(five.size() == 5 && ten.size() == 10);
   for (std::size_t i = 0; i < 5; ++i) FUZZ_CHECK(five[i] == ten[i]);
-  FUZZ_CHECK(zq::splitfields(text, separator, 0).empty());
-  FUZZ_CHECK(zq::splitfields(text, separator, -3).empty());
+  FUZZ_CHECK(zq::splitFields(text, separator, 0).empty());
+  FUZZ_CHECK(zq::splitFields(text, separator, -3).empty());
 
   if (separator.empty() || text.find(separator) == std::string::npos) {
     FUZZ_CHECK(ten[0] == text);

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       std::cerr << "zelqon-refnode: cannot listen on 127.0.0.1:" << p << "\n";
       return 1;
     }
-    std::cout << "listening on " << node->hostport() << std::endl;
+    std::cout << "listening on " << node->hostPort() << std::endl;
     nodes.push_back(std::move(node));
   }
 

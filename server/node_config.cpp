@@ -58,15 +58,15 @@ std::optional<NodeConfig> NodeConfig::parse(const std::string& jsonText, std::st
     json j = json::parse(jsonText);
     NodeConfig c;
     c.version = text(j, "version", c.version);
-    c.updateflag = text(j, "updateflag", c.updateflag);
-    c.updateurl = text(j, "updateurl", c.updateurl);
-    c.reportinterval = text(j, "reportinterval", c.reportinterval);
-    c.directip = text(j, "directip", c.directip);
+    c.updateFlag = text(j, "updateflag", c.updateFlag);
+    c.updateUrl = text(j, "updateurl", c.updateUrl);
+    c.reportInterval = text(j, "reportinterval", c.reportInterval);
+    c.directIp = text(j, "directip", c.directIp);
     c.announce = text(j, "announce", c.announce);
-    c.vpnuser = text(j, "vpnuser", c.vpnuser);
-    c.vpnpass = text(j, "vpnpass", c.vpnpass);
-    c.codepage = text(j, "codepage", c.codepage);
-    IconvCodePage known(c.codepage);  // throws for a name iconv does not know
+    c.vpnUser = text(j, "vpnuser", c.vpnUser);
+    c.vpnPass = text(j, "vpnpass", c.vpnPass);
+    c.codePage = text(j, "codepage", c.codePage);
+    IconvCodePage known(c.codePage);  // throws for a name iconv does not know
     if (j.contains("accounts")) {
       for (const auto& [name, a] : j.at("accounts").items()) {
         Account account;
@@ -92,14 +92,14 @@ std::optional<NodeConfig> NodeConfig::parse(const std::string& jsonText, std::st
             Line line;
             line.name = text(l, "name");
             line.server = text(l, "server");
-            line.onlinerate = text(l, "onlinerate");
-            line.marknum = text(l, "marknum");
-            line.l2tpstatus = text(l, "l2tpstatus", "1");
+            line.onlineRate = text(l, "onlinerate");
+            line.markNum = text(l, "marknum");
+            line.l2tpStatus = text(l, "l2tpstatus", "1");
             line.mode = text(l, "mode", "1");
-            line.modekey = text(l, "modekey");
-            line.ipcheck = text(l, "ipcheck", "issue");
-            line.vpnuser = text(l, "vpnuser");
-            line.vpnpass = text(l, "vpnpass");
+            line.modeKey = text(l, "modekey");
+            line.ipCheck = text(l, "ipcheck", "issue");
+            line.vpnUser = text(l, "vpnuser");
+            line.vpnPass = text(l, "vpnpass");
             if (line.name.empty()) throw std::runtime_error("a line without a name in area \"" + area.name + "\"");
             area.lines.push_back(line);
           }

@@ -38,8 +38,8 @@ Fields parsePairs(std::string_view text) {
     std::string_view piece = text.substr(pos, end - pos);
     if (!piece.empty()) {
       std::size_t eq = piece.find('=');
-      if (eq == std::string_view::npos) out.emplace_back(urldecode(piece), "");
-      else out.emplace_back(urldecode(piece.substr(0, eq)), urldecode(piece.substr(eq + 1)));
+      if (eq == std::string_view::npos) out.emplace_back(urlDecode(piece), "");
+      else out.emplace_back(urlDecode(piece.substr(0, eq)), urlDecode(piece.substr(eq + 1)));
     }
     pos = end + 1;
   }
@@ -83,9 +83,9 @@ struct RefNode::Impl {
   Impl(NodeConfig c, DeploymentSettings d)
       : config(std::move(c)),
         deployment(std::move(d)),
-        codePage(config.codepage),
-        textType("text/plain; charset=" + config.codepage),
-        htmlType("text/html; charset=" + config.codepage) {}
+        codePage(config.codePage),
+        textType("text/plain; charset=" + config.codePage),
+        htmlType("text/html; charset=" + config.codePage) {}
 
   NodeConfig config;
   DeploymentSettings deployment;
@@ -247,26 +247,26 @@ struct RefNode::Impl {
     return area.name;
   }
 
-  std::string linelist(const std::string& suffix) const {
+  std::string lineList(const std::string& suffix) const {
     std::string out = "; line list\r\n";
     for (const Area& area : config.areas) {
       out += "[" + areaName(area, suffix) + "]\r\n";
       for (const Line& line : area.lines) {
         // A line without a mode has no "|" in its protocol field.
-        const std::string protocol = line.mode.empty() ? line.l2tpstatus : line.l2tpstatus + "|" + line.mode;
-        out += line.name + "=" + encodelineaddr(line.server, deployment) + "," + line.onlinerate + "," + line.marknum +
-               "," + protocol + "," + line.modekey + "\r\n";
+        const std::string protocol = line.mode.empty() ? line.l2tpStatus : line.l2tpStatus + "|" + line.mode;
+        out += line.name + "=" + encodeLineAddress(line.server, deployment) + "," + line.onlineRate + "," + line.markNum +
+               "," + protocol + "," + line.modeKey + "\r\n";
       }
     }
     return out;
   }
 
-  std::string netcheck(const httplib::Request& req) const {
-    return req.remote_addr + "-" + config.directip + "|" + config.version + "-" + config.updateflag + "-0-" +
-           config.reportinterval + "|" + announced() + "|(" + config.updateurl + ")|0";
+  std::string netCheck(const httplib::Request& req) const {
+    return req.remote_addr + "-" + config.directIp + "|" + config.version + "-" + config.updateFlag + "-0-" +
+           config.reportInterval + "|" + announced() + "|(" + config.updateUrl + ")|0";
   }
 
-  std::string usercheck(const Fields& form, const std::string& suffix) const {
+  std::string userCheck(const Fields& form, const std::string& suffix) const {
     const Account* a = account(fieldOf(form, "UserID"));
     if (!a || a->password != fieldOf(form, "Upassword")) return "error";
     if (a->state == Account::State::Expired) return "expire";
@@ -276,16 +276,16 @@ struct RefNode::Impl {
     return a->text;
   }
 
-  std::string vpnlist(const httplib::Request& req, const std::string& suffix) {
+  std::string vpnList(const httplib::Request& req, const std::string& suffix) {
     std::size_t q = req.target.find('?');
     Fields query = fromCodePage(parsePairs(q == std::string::npos ? "" : std::string_view(req.target).substr(q + 1)));
     const std::string user = fieldOf(query, "viewuser");
     const Account* a = account(user);
-    if (!a || viewstrof(user, a->password) != fieldOf(query, "viewstr")) return "";
-    return linelist(suffix);
+    if (!a || viewStrOf(user, a->password) != fieldOf(query, "viewstr")) return "";
+    return lineList(suffix);
   }
 
-  std::string statuscheck(const Fields& form) {
+  std::string statusCheck(const Fields& form) {
     const std::string user = fieldOf(form, "username");
     const Account* a = account(user);
     if (!a) return "ok";
@@ -300,32 +300,32 @@ struct RefNode::Impl {
     return "ok";
   }
 
-  std::string ipcheck(const Fields& form) {
+  std::string ipCheck(const Fields& form) {
     const std::string user = fieldOf(form, "username");
     const std::string pass = fieldOf(form, "Upassword");
     const Account* a = account(user);
-    if (!a || a->password != pass || checkcodefor(user, pass, deployment) != fieldOf(form, "checkcode")) return "error";
+    if (!a || a->password != pass || checkCodeFor(user, pass, deployment) != fieldOf(form, "checkcode")) return "error";
     const std::string server = fieldOf(form, "serverip");
     const Line* found = nullptr;
     for (const Area& area : config.areas)
       for (const Line& line : area.lines)
         if (!found && line.server == server && line.mode != "2") found = &line;
-    const std::string behaviour = found ? found->ipcheck : "issue";
-    const std::string vpnuser = found && !found->vpnuser.empty() ? found->vpnuser : config.vpnuser;
-    const std::string vpnpass = found && !found->vpnpass.empty() ? found->vpnpass : config.vpnpass;
+    const std::string behaviour = found ? found->ipCheck : "issue";
+    const std::string vpnUser = found && !found->vpnUser.empty() ? found->vpnUser : config.vpnUser;
+    const std::string vpnPass = found && !found->vpnPass.empty() ? found->vpnPass : config.vpnPass;
     if (behaviour == "own") return deployment.markerOwnCredentials;
     if (behaviour == "second") {
-      const std::string name = found && !found->vpnuser.empty() ? found->vpnuser : user;
-      const std::string encoded = base64encode(base64encode(codePage.fromUtf8(name)));
+      const std::string name = found && !found->vpnUser.empty() ? found->vpnUser : user;
+      const std::string encoded = base64Encode(base64Encode(codePage.fromUtf8(name)));
       return encoded + deployment.separatorSecond + encoded;
     }
     if (behaviour == "empty") return "";
     if (behaviour == "garbage") return "<html><body>garbage</body></html>";
-    return base64encode(base64encode(codePage.fromUtf8(vpnuser))) + deployment.separatorFirst +
-           encodecredential(codePage.fromUtf8(vpnpass), deployment, ++issued);
+    return base64Encode(base64Encode(codePage.fromUtf8(vpnUser))) + deployment.separatorFirst +
+           encodeCredential(codePage.fromUtf8(vpnPass), deployment, ++issued);
   }
 
-  std::string passwordchange(const Fields& form) {
+  std::string passwordChange(const Fields& form) {
     auto it = config.accounts.find(fieldOf(form, "UserID"));
     if (it == config.accounts.end() || it->second.password != fieldOf(form, "Upassword")) return "1";
     const std::string next = fieldOf(form, "Upassword1");
@@ -351,13 +351,13 @@ struct RefNode::Impl {
     bool known = true;
     {
       std::lock_guard lock(mutex);
-      if (endpoint == "netcheck" && !form && suffix.empty()) reply = netcheck(req);
-      else if (endpoint == "usercheck" && form) reply = usercheck(fields, suffix);
-      else if ((endpoint == "vpnlist" || endpoint == "flushvpnlist") && !form) reply = vpnlist(req, suffix);
-      else if (endpoint == "statuscheck" && form && suffix.empty()) reply = statuscheck(fields);
-      else if (endpoint == "ipcheck" && form && suffix.empty()) reply = ipcheck(fields);
+      if (endpoint == "netcheck" && !form && suffix.empty()) reply = netCheck(req);
+      else if (endpoint == "usercheck" && form) reply = userCheck(fields, suffix);
+      else if ((endpoint == "vpnlist" || endpoint == "flushvpnlist") && !form) reply = vpnList(req, suffix);
+      else if (endpoint == "statuscheck" && form && suffix.empty()) reply = statusCheck(fields);
+      else if (endpoint == "ipcheck" && form && suffix.empty()) reply = ipCheck(fields);
       else if (endpoint == "stopcheck" && form && suffix.empty()) reply = "ok";
-      else if (endpoint == "mypass_save" && form && suffix.empty()) reply = passwordchange(fields);
+      else if (endpoint == "mypass_save" && form && suffix.empty()) reply = passwordChange(fields);
       else known = false;
     }
     if (!known) {
@@ -372,7 +372,7 @@ struct RefNode::Impl {
   void servePage(const httplib::Request& req, httplib::Response& res) {
     const std::string& p = req.path;
     auto page = [this](const std::string& title, const std::string& body) {
-      return codePage.fromUtf8(refnode::page(title, body, config.codepage));
+      return codePage.fromUtf8(refnode::page(title, body, config.codePage));
     };
     if (p == "/zelqonclient/top.htm") {
       res.set_content(page("ZelQon", "<div style=\"background:#1e6fb8;color:#fff;height:90px;padding:20px\">"
@@ -455,7 +455,7 @@ void RefNode::stop() {
 
 int RefNode::port() const { return impl_->boundPort; }
 
-std::string RefNode::hostport() const { return std::string(kLoopback) + ":" + std::to_string(impl_->boundPort); }
+std::string RefNode::hostPort() const { return std::string(kLoopback) + ":" + std::to_string(impl_->boundPort); }
 
 void RefNode::setLogFile(const std::string& path) {
   std::lock_guard lock(impl_->mutex);
@@ -468,9 +468,9 @@ void RefNode::setFailure(const std::string& endpoint, FailureSwitch failure) {
   else impl_->config.failures[endpoint] = failure;
 }
 
-void RefNode::setAnnounce(const std::string& hostport) {
+void RefNode::setAnnounce(const std::string& hostPort) {
   std::lock_guard lock(impl_->mutex);
-  impl_->config.announce = hostport;
+  impl_->config.announce = hostPort;
 }
 
 std::vector<RequestRecord> RefNode::requests() const {
@@ -483,9 +483,9 @@ void RefNode::clearRequests() {
   impl_->records.clear();
 }
 
-std::string RefNode::linelist(const std::string& suffix) const {
+std::string RefNode::lineList(const std::string& suffix) const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->linelist(suffix);
+  return impl_->lineList(suffix);
 }
 
 }  // namespace zq::refnode

@@ -36,16 +36,16 @@ struct Account {
 struct Line {
   std::string name;
   std::string server;  // plain address; scrambled in the list
-  std::string onlinerate;
-  std::string marknum;
-  std::string l2tpstatus;
+  std::string onlineRate;
+  std::string markNum;
+  std::string l2tpStatus;
   std::string mode;
-  std::string modekey;
+  std::string modeKey;
   // ipcheck behaviour: "issue" (first separator + issued credentials), "own"
   // (own-credentials marker), "second" (second separator), "empty", "garbage".
-  std::string ipcheck = "issue";
-  std::string vpnuser;  // issued credentials; node defaults when empty
-  std::string vpnpass;
+  std::string ipCheck = "issue";
+  std::string vpnUser;  // issued credentials; node defaults when empty
+  std::string vpnPass;
 };
 
 struct Area {
@@ -59,16 +59,16 @@ struct NodeConfig {
   std::map<std::string, Account> accounts;
   std::vector<Area> areas;
   std::string version = "2020.5";
-  std::string updateflag = "1";
-  std::string updateurl;
-  std::string reportinterval = "300000";
-  std::string directip = "127.0.0.1";
+  std::string updateFlag = "1";
+  std::string updateUrl;
+  std::string reportInterval = "300000";
+  std::string directIp = "127.0.0.1";
   std::string announce;  // host:port of field 2; empty: the node's own address
-  std::string vpnuser = "vpnuser01";
-  std::string vpnpass = "vpnpass01";
+  std::string vpnUser = "vpnuser01";
+  std::string vpnPass = "vpnpass01";
   // The code page the node answers in and reads forms and queries in (an iconv
   // name), as the service's Windows hosts do.
-  std::string codepage = "GBK";
+  std::string codePage = "GBK";
   // Endpoint keys: netcheck, usercheck, vpnlist, flushvpnlist, statuscheck,
   // ipcheck, stopcheck, mypass_save, pages.
   std::map<std::string, FailureSwitch> failures;
@@ -98,18 +98,18 @@ class RefNode {
   bool start(int port = 0);
   void stop();
   int port() const;
-  std::string hostport() const;  // "127.0.0.1:<port>"
+  std::string hostPort() const;  // "127.0.0.1:<port>"
 
   // JSON lines of every request are appended to this file (empty: none).
   void setLogFile(const std::string& path);
   void setFailure(const std::string& endpoint, FailureSwitch failure);
-  void setAnnounce(const std::string& hostport);
+  void setAnnounce(const std::string& hostPort);
 
   std::vector<RequestRecord> requests() const;
   void clearRequests();
   // The scrambled INI line list for the language variant ("", "_en", "_tw"),
   // as UTF-8 text (it is served in the node's code page).
-  std::string linelist(const std::string& suffix) const;
+  std::string lineList(const std::string& suffix) const;
 
  private:
   struct Impl;

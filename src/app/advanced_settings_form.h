@@ -1,5 +1,5 @@
 #pragma once
-// The advanced settings window TForm7: the DNS servers used while connected and
+// The advanced settings window: the DNS servers used while connected and
 // whether the main window goes to the tray after a successful connection.
 // Toolkit-free: a view binds the controls and forwards show, OK and Cancel.
 #include <functional>
@@ -13,28 +13,28 @@ namespace zq {
 
 // What the window needs of the network configuration.
 struct AdvancedSettingsLinks {
-  std::function<bool()> vpnconnected;
+  std::function<bool()> vpnConnected;
   // Writes the local adapter's start-up DNS setting back when the connection
-  // changed it (dnschanged "2"); nothing otherwise.
+  // changed it (dnsChanged "2"); nothing otherwise.
   std::function<void()> restoreLocalDns;
   // Closes the window.
   std::function<void()> close;
 };
 
 struct AdvancedSettingsControls {
-  TextControl caption{"TForm7", "设置"};
-  GroupBox sGroupBox5{"sGroupBox5", "DNS设置"};
-  RadioButton sRadioButton2{"sRadioButton2", "设置默认DNS设置"};
-  RadioButton sRadioButton3{"sRadioButton3", "设置为GoogleDNS(8.8.8.8,8.8.4.4)"};
-  RadioButton sRadioButton7{"sRadioButton7", "设置为阿里DNS(223.5.5.5,223.6.6.6)"};
-  RadioButton sRadioButton4{"sRadioButton4", "设置为OpenDNS(208.67.222.222,208.67.220.220)"};
-  RadioButton sRadioButton5{"sRadioButton5", "设置为安全DNS(114.114.114.119,114.114.115.119)"};
-  RadioButton sRadioButton6{"sRadioButton6", "手工设置为:"};
-  Edit dnsiptxt{"dnsiptxt", "202.96.128.86,202.96.134.33"};
-  GroupBox sGroupBox4{"sGroupBox4", "其它设置"};
-  CheckBox taskmincheck{"taskmincheck", "连接成功后最小化到任务栏"};
-  Button sButton1{"sButton1", "确定"};
-  Button sButton2{"sButton2", "取消"};
+  TextControl caption{"caption", "设置"};
+  GroupBox dnsGroup{"dnsGroup", "DNS设置"};
+  RadioButton defaultDnsRadio{"defaultDnsRadio", "设置默认DNS设置"};
+  RadioButton googleDnsRadio{"googleDnsRadio", "设置为GoogleDNS(8.8.8.8,8.8.4.4)"};
+  RadioButton aliDnsRadio{"aliDnsRadio", "设置为阿里DNS(223.5.5.5,223.6.6.6)"};
+  RadioButton openDnsRadio{"openDnsRadio", "设置为OpenDNS(208.67.222.222,208.67.220.220)"};
+  RadioButton safeDnsRadio{"safeDnsRadio", "设置为安全DNS(114.114.114.119,114.114.115.119)"};
+  RadioButton manualDnsRadio{"manualDnsRadio", "手工设置为:"};
+  Edit manualDnsEdit{"manualDnsEdit", "202.96.128.86,202.96.134.33"};
+  GroupBox otherSettingsGroup{"otherSettingsGroup", "其它设置"};
+  CheckBox trayAfterConnectCheck{"taskmincheck", "连接成功后最小化到任务栏"};
+  Button okButton{"okButton", "确定"};
+  Button cancelButton{"cancelButton", "取消"};
 
   AdvancedSettingsControls();
   // The radios in their order on screen, top to bottom.
@@ -44,7 +44,7 @@ struct AdvancedSettingsControls {
 };
 
 // The servers each fixed option stands for, by option number ("2".."5").
-std::string dnsServersOf(const std::string& dnsindex);
+std::string dnsServersOf(const std::string& dnsIndex);
 
 class AdvancedSettingsForm {
  public:
@@ -52,10 +52,10 @@ class AdvancedSettingsForm {
 
   AdvancedSettingsControls controls;
 
-  void FormCreate();
-  void FormShow();
-  void sButton1Click();
-  void sButton2Click();
+  void onCreate();
+  void onShow();
+  void onOkButtonClick();
+  void onCancelButtonClick();
 
  private:
   AppContext& ctx_;

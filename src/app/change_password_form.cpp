@@ -27,48 +27,48 @@ std::size_t characterCount(const std::string& s) {
 ChangePasswordForm::ChangePasswordForm(AppContext& ctx, PasswordChangeRequest request, std::function<void()> close)
     : ctx_(ctx), request_(std::move(request)), close_(std::move(close)) {}
 
-void ChangePasswordForm::FormShow() {
+void ChangePasswordForm::onShow() {
   const Texts& t = ctx_.texts;
   ChangePasswordControls& c = controls;
   c.caption.setText(t.pick("Update Password", "修改密码"));
-  c.sLabel1.setText(t.pick("UserID:", "用户名:"));
-  c.sLabel2.setText(t.pick("Password:", "旧密码:"));
-  c.sLabel3.setText(t.pick("New Password:", "新密码:"));
-  c.sLabel4.setText(t.pick("Confirm Password:", "确认密码:"));
-  c.sButton1.setText(t.pick("Submit", "修改"));
-  c.sButton2.setText(t.pick("Cancel", "取消"));
+  c.userNameLabel.setText(t.pick("UserID:", "用户名:"));
+  c.oldPasswordLabel.setText(t.pick("Password:", "旧密码:"));
+  c.newPasswordLabel.setText(t.pick("New Password:", "新密码:"));
+  c.confirmPasswordLabel.setText(t.pick("Confirm Password:", "确认密码:"));
+  c.okButton.setText(t.pick("Submit", "修改"));
+  c.cancelButton.setText(t.pick("Cancel", "取消"));
 }
 
 bool ChangePasswordForm::inputFault(std::string& message, Edit*& focus) {
   const Texts& t = ctx_.texts;
   ChangePasswordControls& c = controls;
-  const std::string user = trim(c.UserID.text());
+  const std::string user = trim(c.userNameEdit.text());
   if (user.empty()) {
     message = t.pick("The user name cannot be empty", "用户名不能为空");
-    focus = &c.UserID;
+    focus = &c.userNameEdit;
   } else if (!lettersAndDigitsOnly(user)) {
     message = t.pick("User name can only be letters and numbers or a combination of the two",
                      "用户名只能为字母和数字或两者的组合");
-    focus = &c.UserID;
-  } else if (trim(c.Upassword.text()).empty()) {
+    focus = &c.userNameEdit;
+  } else if (trim(c.oldPasswordEdit.text()).empty()) {
     message = t.pick("Password cannot be empty", "旧密码不能为空");
-    focus = &c.Upassword;
-  } else if (characterCount(trim(c.Upassword1.text())) < 6) {
+    focus = &c.oldPasswordEdit;
+  } else if (characterCount(trim(c.newPasswordEdit.text())) < 6) {
     message = t.pick("Need at least 6", "新密码至少6位");
-    focus = &c.Upassword1;
-  } else if (trim(c.Upassword2.text()).empty()) {
+    focus = &c.newPasswordEdit;
+  } else if (trim(c.confirmPasswordEdit.text()).empty()) {
     message = t.pick("Confirm Password can not be empty", "确认密码不能为空");
-    focus = &c.Upassword2;
-  } else if (c.Upassword1.text() != c.Upassword2.text()) {
+    focus = &c.confirmPasswordEdit;
+  } else if (c.newPasswordEdit.text() != c.confirmPasswordEdit.text()) {
     message = t.pick("The two input password do not match", "输入的二次密码不一致");
-    focus = &c.Upassword1;
+    focus = &c.newPasswordEdit;
   } else {
     return false;
   }
   return true;
 }
 
-void ChangePasswordForm::sButton1Click() {
+void ChangePasswordForm::onOkButtonClick() {
   const Texts& t = ctx_.texts;
   ChangePasswordControls& c = controls;
   std::string fault;
@@ -78,8 +78,8 @@ void ChangePasswordForm::sButton1Click() {
     focus->setFocus();
     return;
   }
-  const std::string reply = request_ ? request_(trim(c.UserID.text()), trim(c.Upassword.text()),
-                                                trim(c.Upassword1.text()), trim(c.Upassword2.text()))
+  const std::string reply = request_ ? request_(trim(c.userNameEdit.text()), trim(c.oldPasswordEdit.text()),
+                                                trim(c.newPasswordEdit.text()), trim(c.confirmPasswordEdit.text()))
                                      : std::string();
   ctx_.scheduler.processMessages();
   if (reply == "1") {
@@ -96,7 +96,7 @@ void ChangePasswordForm::sButton1Click() {
   }
 }
 
-void ChangePasswordForm::sButton2Click() {
+void ChangePasswordForm::onCancelButtonClick() {
   if (close_) close_();
 }
 

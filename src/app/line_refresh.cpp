@@ -19,13 +19,13 @@ bool refreshLineList(AppContext& ctx, const RefreshDownload& download) {
   return true;
 }
 
-void N14Click(AppContext& ctx, const RefreshDownload& download, const std::function<void()>& rebuild) {
+void onRefreshLinesItemClick(AppContext& ctx, const RefreshDownload& download, const std::function<void()>& rebuild) {
   if (refreshLineList(ctx, download) && rebuild) rebuild();
 }
 
 RefreshDownload serviceRefreshDownload(HttpClient& http, CodePage& codePage) {
   auto service = std::make_shared<CodePageHttp>(http, codePage);
-  return [service, &codePage](const Session& session) { return refreshlinelist(*service, codePage, session); };
+  return [service, &codePage](const Session& session) { return fetchLineList(*service, codePage, session); };
 }
 
 }  // namespace zq

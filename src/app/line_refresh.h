@@ -1,5 +1,5 @@
 #pragma once
-// Refresh of the line list (menu O1 -> N14 "刷新线路").
+// Refresh of the line list (menu linesMenu -> refreshLinesItem "刷新线路").
 #include <functional>
 #include <string>
 
@@ -16,7 +16,7 @@ bool refreshLineList(AppContext& ctx, const RefreshDownload& download);
 
 // The menu handler: the refresh, then `rebuild` (area lists, frame bar, the
 // current area's lines) when the catalogue was replaced.
-void N14Click(AppContext& ctx, const RefreshDownload& download, const std::function<void()>& rebuild);
+void onRefreshLinesItemClick(AppContext& ctx, const RefreshDownload& download, const std::function<void()>& rebuild);
 
 // The download over the service's refresh endpoint; the service speaks `codePage`.
 RefreshDownload serviceRefreshDownload(HttpClient& http, CodePage& codePage);

@@ -1,5 +1,5 @@
 #pragma once
-// The login window Tfrmlogin: restoring the remembered settings, the language
+// The login window: restoring the remembered settings, the language
 // switch, main-node discovery and the login attempt. Toolkit-free: the Qt view
 // forwards its events here and shows the control models in `controls`.
 #include <functional>
@@ -14,12 +14,12 @@ namespace zq {
 // The service requests the login makes.
 struct LoginRequests {
   // Discovery reply of one main node (host:port); "" when it does not answer.
-  std::function<std::string(std::string_view node)> netcheck;
-  // Account check on session.mainhost with the fallback to session.sparehost
-  // (which may move mainhost); "" when neither answers.
-  std::function<std::string(Session& session, std::string_view user, std::string_view pass)> accountcheck;
+  std::function<std::string(std::string_view node)> netCheck;
+  // Account check on session.mainHost with the fallback to session.spareHost
+  // (which may move mainHost); "" when neither answers.
+  std::function<std::string(Session& session, std::string_view user, std::string_view pass)> accountCheck;
   // Line list body of the login download; "" on failure.
-  std::function<std::string(const Session& session, std::string_view user)> downloadlinelist;
+  std::function<std::string(const Session& session, std::string_view user)> downloadLineList;
 
   // The requests over the service endpoints; the service speaks `codePage`.
   static LoginRequests over(HttpClient& http, CodePage& codePage);
@@ -28,8 +28,8 @@ struct LoginRequests {
 // What the login window asks of its view and of the program.
 struct LoginShell {
   std::function<void()> close;                                   // close the login window
-  std::function<void()> showUpdateNotice;                        // a new TForm6, modal, then destroyed
-  std::function<void(const std::string& url)> navigateBanner;    // wb1
+  std::function<void()> showUpdateNotice;                        // a new UpdateNoticeForm, modal, then destroyed
+  std::function<void(const std::string& url)> navigateBanner;    // loginBannerView
   std::function<void(const std::string& title)> setAppTitle;     // application title
 };
 
@@ -41,16 +41,16 @@ class LoginForm {
 
   LoginControls controls;
 
-  void FormCreate();
-  void FormShow();
-  void edt_userKeyPress(char key);
-  void edt_passKeyPress(char key);
-  void langChange();
-  void langDblClick();
-  void btn_exitClick();
-  void sButton2Click();  // top-up web shop
-  void sButton4Click();  // customer service
-  void btn_loginClick();
+  void onCreate();
+  void onShow();
+  void onUserNameEditKeyPress(char key);
+  void onPasswordEditKeyPress(char key);
+  void onLanguageBoxChange();
+  void onLanguageBoxDoubleClick();
+  void onCloseButtonClick();
+  void onTopUpButtonClick();  // top-up web shop
+  void onServiceButtonClick();  // customer service
+  void onLoginButtonClick();
 
   // Finds a main node and reads the session parameters it announces; false when
   // neither node answered (the user has been told).

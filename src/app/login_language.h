@@ -1,6 +1,6 @@
 #pragma once
-// The language switch of the login window (`langChange`, `langDblClick`): sets
-// `langindex` from the `lang` box and rewrites the fixed texts of the login and
+// The language switch of the login window (`onLanguageBoxChange`, `onLanguageBoxDoubleClick`): sets
+// `languageIndex` from the `languageBox` box and rewrites the fixed texts of the login and
 // main windows in the caption table's order.
 #include <functional>
 #include <string>

@@ -27,66 +27,66 @@ constexpr const char* kNewsPage = "/zelqonclient/news.htm";
 }  // namespace
 
 void computeCheckDigests(Session& session, const DeploymentSettings& deployment) {
-  session.checkdigesta = checkdigestaof(session.userdigest, session.passdigest, deployment);
-  session.checkdigestb = checkdigestbof(session.checkdigesta, deployment);
+  session.checkDigestA = checkDigestAOf(session.userDigest, session.passDigest, deployment);
+  session.checkDigestB = checkDigestBOf(session.checkDigestA, deployment);
 }
 
 MainForm::MainForm(AppContext& ctx, MainFormParts parts, MainFormLaterSteps& later, MainFormShell shell)
     : ctx_(ctx), parts_(std::move(parts)), later_(later), shell_(std::move(shell)) {
-  ctx_.timers.mainshow.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { mainshowTimer(); }); });
-  ctx_.timers.vercheck.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { vercheckTimer(); }); });
+  ctx_.timers.firstShowTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onFirstShowTick(); }); });
+  ctx_.timers.updateReminderTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onUpdateReminderTick(); }); });
 }
 
-void MainForm::FormCreate() {
-  guardStep("main window: restoring the network after an unclean exit", [&] { later_.loadiphelper(); });
+void MainForm::onCreate() {
+  guardStep("main window: restoring the network after an unclean exit", [&] { later_.loadIpHelper(); });
   ctx_.main.caption = ctx_.appTitle();
   callIfSet(parts_.runLogin);
   callIfSet(parts_.createDialer);
-  if (!ctx_.session.loginok) {
+  if (!ctx_.session.loginOk) {
     callIfSet(shell_.close);
     return;
   }
   ctx_.tray.setEnabled(true);
   ctx_.tray.setHint(ctx_.main.caption);
   // The list rows carry their records by construction of the list model.
-  guardStep("main window: sizing the route lists", [&] { later_.sizerouterlists(); });
+  guardStep("main window: sizing the route lists", [&] { later_.sizeRouterLists(); });
 }
 
-void MainForm::FormShow() {
+void MainForm::onShow() {
   showMarker_ = true;
-  ctx_.timers.mainshow.setEnabled(true);
+  ctx_.timers.firstShowTimer.setEnabled(true);
 }
 
-void MainForm::mainshowTimer() {
+void MainForm::onFirstShowTick() {
   if (!showMarker_) return;
   if (!guardStep("first show: loading the areas", [&] { callIfSet(parts_.loadAreas); })) {
     guardStep("first show: falling back to the first area", [&] {
-      if (ctx_.main.AreaTxt2.count() > 0) ctx_.main.AreaTxt2.setItemIndex(0);
-      callIfSet(parts_.AreaTxt2Change);
+      if (ctx_.main.areaBox.count() > 0) ctx_.main.areaBox.setItemIndex(0);
+      callIfSet(parts_.onAreaBoxChange);
     });
   }
   guardStep("first show: opening the remembered area title", [&] { callIfSet(parts_.clickFirstShowTitle); });
   guardStep("first show: check digests", [&] { computeCheckDigests(ctx_.session, ctx_.deployment); });
-  guardStep("first show: routing type", [&] { callIfSet(parts_.routetypeChange); });
+  guardStep("first show: routing type", [&] { callIfSet(parts_.onRouteTypeBoxChange); });
   guardStep("first show: line label", [&] {
-    ctx_.main.linelabel.setText(ctx_.texts.pick("Line:", "当前节点：") + ctx_.main.IPAddrTxt.text());
+    ctx_.main.connectedLineLabel.setText(ctx_.texts.pick("Line:", "当前节点：") + ctx_.main.lineBox.text());
   });
-  guardStep("first show: reading the local DNS", [&] { later_.getlocaldns(); });
+  guardStep("first show: reading the local DNS", [&] { later_.getLocalDns(); });
   guardStep("first show: loading the options", [&] { later_.loadOptions(ctx_.main, ctx_.options); });
   guardStep("first show: web pages", [&] {
-    web1.navigate("http://" + ctx_.session.mainhost + kMainTopPage);
-    web2.navigate("http://" + ctx_.session.mainhost + kNewsPage);
+    bannerView.navigate("http://" + ctx_.session.mainHost + kMainTopPage);
+    newsView.navigate("http://" + ctx_.session.mainHost + kNewsPage);
   });
   showMarker_ = false;
-  ctx_.timers.mainshow.setEnabled(false);
+  ctx_.timers.firstShowTimer.setEnabled(false);
 }
 
-void MainForm::FormKeyPress(char key) {
-  if (key == 13) callIfSet(parts_.btn_connClick);
+void MainForm::onKeyPress(char key) {
+  if (key == 13) callIfSet(parts_.onConnectButtonClick);
 }
 
-bool MainForm::FormCloseQuery() {
-  if (parts_.vpnconnected && parts_.vpnconnected()) {
+bool MainForm::onCloseQuery() {
+  if (parts_.vpnConnected && parts_.vpnConnected()) {
     if (!ctx_.dialogs.question(ctx_.texts.pick("Network is connected, are you sure you want to close it?",
                                                "VPN正在连接,关闭将断开VPN连接,您确定要关闭吗"))) {
       callIfSet(shell_.minimize);
@@ -102,8 +102,8 @@ bool MainForm::FormCloseQuery() {
 
 void MainForm::writeMachineChoice() {
   MachineKey key(*ctx_.platform.registry);
-  key.writeString("AREACombobox2", std::to_string(ctx_.main.AreaTxt2.itemIndex()));
-  key.writeString("IPCombobox2", std::to_string(ctx_.main.IPAddrTxt.itemIndex()));
+  key.writeString("AREACombobox2", std::to_string(ctx_.main.areaBox.itemIndex()));
+  key.writeString("IPCombobox2", std::to_string(ctx_.main.lineBox.itemIndex()));
 }
 
 void MainForm::deleteProgramFile(const char* name) {
@@ -112,8 +112,8 @@ void MainForm::deleteProgramFile(const char* name) {
   std::filesystem::remove(std::filesystem::path(shell_.programDir) / name, ec);
 }
 
-void MainForm::FormClose() {
-  if (ctx_.session.loginok) {
+void MainForm::onClose() {
+  if (ctx_.session.loginOk) {
     guardStep("exit: remembering the area and line", [&] { writeMachineChoice(); });
     // The close query has checked the options already; a failure while storing
     // must not keep the connection and routes from being cleaned up.
@@ -123,11 +123,11 @@ void MainForm::FormClose() {
       saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, store);
     });
   }
-  guardStep("exit: releasing the hotkey", [&] { later_.releasehotkey(); });
+  guardStep("exit: releasing the hotkey", [&] { later_.releaseHotkey(); });
   guardStep("exit: stopping the line test", [&] { callIfSet(parts_.stopBatchTesting); });
-  guardStep("exit: removing the routes", [&] { later_.cleanuproutes(); });
-  guardStep("exit: restoring the local DNS", [&] { later_.restorelocaldns(); });
-  guardStep("exit: hanging up", [&] { callIfSet(parts_.hangupentry); });
+  guardStep("exit: removing the routes", [&] { later_.cleanUpRoutes(); });
+  guardStep("exit: restoring the local DNS", [&] { later_.restoreLocalDns(); });
+  guardStep("exit: hanging up", [&] { callIfSet(parts_.hangUpEntry); });
   guardStep("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
   for (const char* file : kRouteBatchFiles)
     guardStep("exit: deleting a route batch file", [&] { deleteProgramFile(file); });
@@ -135,39 +135,39 @@ void MainForm::FormClose() {
   callIfSet(shell_.exitProcess, 0);
 }
 
-void MainForm::N1Click() {
+void MainForm::onAboutItemClick() {
   ctx_.dialogs.messageWithCaption(ctx_.appTitle(), ctx_.texts.pick("About", "关于"));
 }
 
-void MainForm::N3Click() {
+void MainForm::onTopUpItemClick() {
   if (ctx_.platform.urlOpener) ctx_.platform.urlOpener->open(ctx_.deployment.shopPage);
 }
 
-void MainForm::N4Click() { later_.showChangePassword(); }
+void MainForm::onChangePasswordItemClick() { later_.showChangePassword(); }
 
-void MainForm::N14Click() {
-  zq::N14Click(ctx_, parts_.downloadLineList, [this] {
+void MainForm::onRefreshLinesItemClick() {
+  zq::onRefreshLinesItemClick(ctx_, parts_.downloadLineList, [this] {
     // A new catalogue: rebuild the areas and list the current area's lines.
     if (!guardStep("line list refresh: loading the areas", [&] { callIfSet(parts_.loadAreas); })) {
-      if (ctx_.main.AreaTxt2.count() > 0) ctx_.main.AreaTxt2.setItemIndex(0);
+      if (ctx_.main.areaBox.count() > 0) ctx_.main.areaBox.setItemIndex(0);
     }
-    callIfSet(parts_.AreaTxt2Change);
+    callIfSet(parts_.onAreaBoxChange);
   });
 }
 
-void MainForm::N15Click() { later_.showAdvancedSettings(); }
+void MainForm::onAdvancedSettingsItemClick() { later_.showAdvancedSettings(); }
 
-void MainForm::L2TPQ1Click() { later_.L2TPQ1Click(); }
+void MainForm::onForceL2tpItemClick() { later_.onForceL2tpItemClick(); }
 
-void MainForm::onechangelineClick() { later_.onechangelineClick(); }
+void MainForm::onChangeLineItemClick() { later_.onChangeLineItemClick(); }
 
-void MainForm::N7Click() {
-  if (parts_.vpnconnected && parts_.vpnconnected()) callIfSet(parts_.btn_disconnClick);
+void MainForm::onTrayExitItemClick() {
+  if (parts_.vpnConnected && parts_.vpnConnected()) callIfSet(parts_.onDisconnectButtonClick);
   callIfSet(shell_.close);
 }
 
-void MainForm::N9Click() { ctx_.tray.restoreFromTray(); }
+void MainForm::onTrayShowItemClick() { ctx_.tray.restoreFromTray(); }
 
-void MainForm::vercheckTimer() { zq::vercheckTimer(ctx_); }
+void MainForm::onUpdateReminderTick() { zq::onUpdateReminderTick(ctx_); }
 
 }  // namespace zq

@@ -1,5 +1,5 @@
 #pragma once
-// The main window Tfrmmain: its life cycle from creation (with the modal login)
+// The main window: its life cycle from creation (with the modal login)
 // through the first-show work to the close query and the clean-up at exit, its
 // menus, tray menu and About box, and the update reminder. Toolkit-free: the Qt
 // view forwards its events here and shows the control models of AppContext.
@@ -31,36 +31,36 @@ class MainForm {
   // The window's hooks; the window sets close and minimise when it is built.
   MainFormShell& shell() { return shell_; }
 
-  BrowserPane web1{"web1"};  // banner page
-  BrowserPane web2{"web2"};  // news page
+  BrowserPane bannerView{"web1"};  // banner page
+  BrowserPane newsView{"web2"};  // news page
 
   // Life cycle.
-  void FormCreate();
-  void FormShow();
-  void mainshowTimer();
+  void onCreate();
+  void onShow();
+  void onFirstShowTick();
   // Enter (13) typed while the window itself has the focus connects.
-  void FormKeyPress(char key);
+  void onKeyPress(char key);
   // True when the window may close. A conversion error of an option field is
   // thrown to the event boundary, which refuses the close.
-  bool FormCloseQuery();
-  void FormClose();
+  bool onCloseQuery();
+  void onClose();
 
-  // Main menu mm1.
-  void N1Click();   // About
-  void N3Click();   // web shop
-  void N4Click();   // change password
-  void N14Click();  // refresh the line list
-  void N15Click();  // advanced settings
-  void L2TPQ1Click();         // hidden: force the L2TP settings
-  void onechangelineClick();  // hidden: change the line (the hotkey's action)
-  // Tray menu taskmenu1.
-  void N7Click();   // exit
-  void N8Click() { N1Click(); }
-  void N9Click();   // show the main window
-  void N16Click() { N15Click(); }
+  // Main menu mainMenu.
+  void onAboutItemClick();   // About
+  void onTopUpItemClick();   // web shop
+  void onChangePasswordItemClick();   // change password
+  void onRefreshLinesItemClick();  // refresh the line list
+  void onAdvancedSettingsItemClick();  // advanced settings
+  void onForceL2tpItemClick();         // hidden: force the L2TP settings
+  void onChangeLineItemClick();  // hidden: change the line (the hotkey's action)
+  // Tray menu trayMenu.
+  void onTrayExitItemClick();   // exit
+  void onTrayAboutItemClick() { onAboutItemClick(); }
+  void onTrayShowItemClick();   // show the main window
+  void onTrayAdvancedSettingsItemClick() { onAdvancedSettingsItemClick(); }
 
-  // Update reminder (the vercheck timer).
-  void vercheckTimer();
+  // Update reminder (the updateReminderTimer timer).
+  void onUpdateReminderTick();
 
   bool showMarker() const { return showMarker_; }
 

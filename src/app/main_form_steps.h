@@ -16,7 +16,7 @@ namespace zq {
 // The pieces the main window is wired to by the program entry.
 struct MainFormParts {
   // Creates the login window, shows it modally and destroys it; its outcome is
-  // the session's `loginok`.
+  // the session's `loginOk`.
   std::function<void()> runLogin;
   // The three dialer components (connection, entry editor, counters).
   std::function<void()> createDialer;
@@ -25,20 +25,20 @@ struct MainFormParts {
   // Area and line selection: builds the area controls and restores the
   // remembered choice; a failure is thrown to the caller.
   std::function<void()> loadAreas;
-  // Fills the list for the area selected in AreaTxt2.
-  std::function<void()> AreaTxt2Change;
-  // Clicks the title `_zz` (nothing when there is none).
+  // Fills the list for the area selected in areaBox.
+  std::function<void()> onAreaBoxChange;
+  // Clicks the title `firstShowTitle` (nothing when there is none).
   std::function<void()> clickFirstShowTitle;
-  std::function<void()> routetypeChange;
+  std::function<void()> onRouteTypeBoxChange;
 
   // Fetches the refreshed line list: the body, "" on failure.
   std::function<std::string(const Session&)> downloadLineList;
 
   // Connection.
-  std::function<bool()> vpnconnected;
-  std::function<void()> btn_connClick;
-  std::function<void()> btn_disconnClick;
-  std::function<void()> hangupentry;
+  std::function<bool()> vpnConnected;
+  std::function<void()> onConnectButtonClick;
+  std::function<void()> onDisconnectButtonClick;
+  std::function<void()> hangUpEntry;
   // Makes the batch latency test stop writing results (clears batchTesting).
   std::function<void()> stopBatchTesting;
 };
@@ -49,10 +49,10 @@ class MainFormLaterSteps {
  public:
   virtual ~MainFormLaterSteps() = default;
   // Creation: load the IP helper functions; size the six route lists.
-  virtual void loadiphelper() = 0;
-  virtual void sizerouterlists() = 0;
+  virtual void loadIpHelper() = 0;
+  virtual void sizeRouterLists() = 0;
   // First show: read the local DNS setting and the chosen DNS option.
-  virtual void getlocaldns() = 0;
+  virtual void getLocalDns() = 0;
   // First show: load the user options into their controls and flags, register
   // or release the hotkey.
   virtual void loadOptions(MainControls&, OptionFlags&) = 0;
@@ -60,18 +60,18 @@ class MainFormLaterSteps {
   virtual void storeOptions(const MainControls&) = 0;
   virtual void applyHotkey(const OptionFlags&) = 0;
   // Close: release the hotkey and its global atom.
-  virtual void releasehotkey() = 0;
+  virtual void releaseHotkey() = 0;
   // Close: remove every route the session added and re-create the default
   // route if the local network lock deleted it.
-  virtual void cleanuproutes() = 0;
+  virtual void cleanUpRoutes() = 0;
   // Close: restore the local DNS setting when it was changed.
-  virtual void restorelocaldns() = 0;
+  virtual void restoreLocalDns() = 0;
   // Menus: the change-password window and the advanced settings window, modal.
   virtual void showChangePassword() = 0;
   virtual void showAdvancedSettings() = 0;
   // Menus: the hidden items "L2TP强制生效" and "一键换IP" (the hotkey's action).
-  virtual void L2TPQ1Click() = 0;
-  virtual void onechangelineClick() = 0;
+  virtual void onForceL2tpItemClick() = 0;
+  virtual void onChangeLineItemClick() = 0;
 };
 
 // What the main window's system window does for the logic.

@@ -21,15 +21,15 @@ OptionSteps::~OptionSteps() { hotkey_.setPressHandler({}); }
 void OptionSteps::attach(ProgramParts& parts) {
   parts_ = &parts;
   LineChangeActions actions;
-  actions.btn_disconn2Click = [this] {
-    if (ConnectionForm* c = parts_->connection()) c->btn_disconn2Click();
+  actions.hangUpForLineChange = [this] {
+    if (ConnectionForm* c = parts_->connection()) c->hangUpForLineChange();
   };
-  actions.btn_conn2Click = [this] {
-    if (ConnectionForm* c = parts_->connection()) c->btn_conn2Click();
+  actions.dialForLineChange = [this] {
+    if (ConnectionForm* c = parts_->connection()) c->dialForLineChange();
   };
-  actions.cleanbrowser = [this] { cleanBrowser(); };
+  actions.clearBrowserData = [this] { cleanBrowser(); };
   lineChange_ = std::make_unique<LineChange>(ctx_, parts.lineList, std::move(actions));
-  hotkey_.setPressHandler([this] { runHandler(ctx_.dialogs, [this] { onechangelineClick(); }); });
+  hotkey_.setPressHandler([this] { runHandler(ctx_.dialogs, [this] { onChangeLineItemClick(); }); });
   // Reading another process's command line and ending it need this.
   if (ctx_.platform.processes && !ctx_.platform.processes->enableDebugPrivilege())
     logWarn("the debug privilege could not be enabled; the L2TP preparation may not reach the service host");
@@ -46,25 +46,25 @@ void OptionSteps::storeOptions(const MainControls& controls) {
 
 void OptionSteps::applyHotkey(const OptionFlags& flags) { hotkey_.apply(flags); }
 
-void OptionSteps::releasehotkey() { hotkey_.release(); }
+void OptionSteps::releaseHotkey() { hotkey_.release(); }
 
-void OptionSteps::cleanBrowser() { cleanbrowser(*ctx_.platform.urlCache, *ctx_.platform.shellFiles); }
+void OptionSteps::cleanBrowser() { clearBrowserData(*ctx_.platform.urlCache, *ctx_.platform.shellFiles); }
 
 bool OptionSteps::l2tpCheck() { return l2tp_.check(); }
 
-void OptionSteps::autochangelineTimer() {
-  if (lineChange_) lineChange_->autochangelineTimer();
+void OptionSteps::onAutoChangeTick() {
+  if (lineChange_) lineChange_->onAutoChangeTick();
 }
 
-void OptionSteps::onechangelineClick() {
-  if (lineChange_) lineChange_->onechangelineClick();
+void OptionSteps::onChangeLineItemClick() {
+  if (lineChange_) lineChange_->onChangeLineItemClick();
 }
 
-void OptionSteps::L2TPQ1Click() { l2tp_.L2TPQ1Click(); }
+void OptionSteps::onForceL2tpItemClick() { l2tp_.onForceL2tpItemClick(); }
 
 AdvancedSettingsLinks OptionSteps::advancedLinks(std::function<void()>& close) {
   AdvancedSettingsLinks links;
-  links.vpnconnected = [this] { return parts_ && parts_->vpnconnected(); };
+  links.vpnConnected = [this] { return parts_ && parts_->vpnConnected(); };
   links.restoreLocalDns = [this] {
     if (restoreStartupDns_) restoreStartupDns_();
   };
@@ -77,13 +77,13 @@ AdvancedSettingsLinks OptionSteps::advancedLinks(std::function<void()>& close) {
 void OptionSteps::loadAdvancedSettings() {
   std::function<void()> none;
   AdvancedSettingsForm form(ctx_, dns_, advancedLinks(none));
-  form.FormCreate();
+  form.onCreate();
 }
 
 void OptionSteps::showAdvancedSettings() {
   std::function<void()> close;
   AdvancedSettingsForm form(ctx_, dns_, advancedLinks(close));
-  form.FormCreate();
+  form.onCreate();
   if (windows_.runAdvancedSettings) windows_.runAdvancedSettings(form, close);
 }
 
@@ -91,13 +91,13 @@ void OptionSteps::showChangePassword() {
   std::function<void()> close;
   // Through the program's service client, so the reply and the form speak the code page.
   HttpClient* http = parts_ ? &parts_->serviceHttp() : nullptr;
-  auto request = [this, http](const std::string& user, const std::string& oldpass, const std::string& newpass,
+  auto request = [this, http](const std::string& user, const std::string& oldPassword, const std::string& newPassword,
                               const std::string& confirm) {
     if (!http) {
       logWarn("password change: the program's parts are not attached; no request sent");
       return std::string();
     }
-    return passwordchange(*http, ctx_.session.mainhost, user, oldpass, newpass, confirm);
+    return passwordChange(*http, ctx_.session.mainHost, user, oldPassword, newPassword, confirm);
   };
   ChangePasswordForm form(ctx_, request, [&close] {
     if (close) close();

@@ -46,18 +46,18 @@ class OptionSteps {
   void loadOptions(MainControls& controls, OptionFlags& flags);
   void storeOptions(const MainControls& controls);
   void applyHotkey(const OptionFlags& flags);
-  void releasehotkey();
+  void releaseHotkey();
 
   // Connection.
   void cleanBrowser();
   bool l2tpCheck();
-  void autochangelineTimer();
+  void onAutoChangeTick();
 
   // Menus.
   void showChangePassword();
   void showAdvancedSettings();
-  void L2TPQ1Click();
-  void onechangelineClick();
+  void onForceL2tpItemClick();
+  void onChangeLineItemClick();
 
   // Loads the advanced settings (DNS choice and tray choice) as the window's
   // creation does; the program entry calls it once at start.

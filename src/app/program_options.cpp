@@ -21,15 +21,15 @@ std::optional<ProgramOptions> parseProgramOptions(const std::vector<std::string>
       if (a == "--deploy") options.deployPath = v;
       else if (a == "--machine") options.machinePath = v;
       else if (a == "--screenshot") options.screenshotPath = v;
-      else if (!isinteger(v) || strtoint(v) < 0) return fail("--screenshot-delay needs milliseconds, not '" + v + "'");
-      else options.screenshotDelayMs = strtoint(v);
+      else if (!isInteger(v) || strToInt(v) < 0) return fail("--screenshot-delay needs milliseconds, not '" + v + "'");
+      else options.screenshotDelayMs = strToInt(v);
     } else if (a == "--auto-connect") {
       options.autoConnect = true;
     } else if (a == "--press-hotkey") {
       if (!value(2)) return fail("--press-hotkey needs a key name and milliseconds");
       const std::string& ms = args[i + 2];
-      if (!isinteger(ms) || strtoint(ms) < 0) return fail("--press-hotkey needs milliseconds, not '" + ms + "'");
-      options.hotkeyPresses.emplace_back(args[i + 1], strtoint(ms));
+      if (!isInteger(ms) || strToInt(ms) < 0) return fail("--press-hotkey needs milliseconds, not '" + ms + "'");
+      options.hotkeyPresses.emplace_back(args[i + 1], strToInt(ms));
       i += 2;
     } else if (a == "--screenshot-window") {
       if (!value(1)) return fail(a + " needs a value");

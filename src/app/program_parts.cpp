@@ -8,7 +8,7 @@ namespace zq {
 namespace {
 
 AddressDecoder lineAddressDecoder(const DeploymentSettings& deployment) {
-  return [&deployment](std::string_view scrambled) { return decodelineaddr(scrambled, deployment); };
+  return [&deployment](std::string_view scrambled) { return decodeLineAddress(scrambled, deployment); };
 }
 
 }  // namespace
@@ -18,13 +18,13 @@ ProgramParts::ProgramParts(AppContext& context, std::function<void()> runLogin, 
     : ctx(context),
       pingForm(context),
       catalogue(context, lineList, *context.platform.clipboard,
-                CatalogueCallbacks{[this] { btn_connClick(); }, [this] { latency.cesuClick(); },
+                CatalogueCallbacks{[this] { onConnectButtonClick(); }, [this] { latency.onPingLineButtonClick(); },
                                    [this] { connectionSteps_.selectGlobalRoutes(); },
                                    [this](const std::string& name) { connectionSteps_.selectRouteSet(name); },
                                    lineAddressDecoder(context.deployment)}),
       latency(context, lineList, pingForm,
-              LatencyCallbacks{[this] { return ras_ ? ras_->dialer.GetMessText() : std::string(); },
-                               [this] { return ctx.options.on(ctx.options.taskminflag); },
+              LatencyCallbacks{[this] { return ras_ ? ras_->dialer.getMessText() : std::string(); },
+                               [this] { return ctx.options.on(ctx.options.taskMinFlag); },
                                lineAddressDecoder(context.deployment)}),
       mainForm(context, mainFormParts(std::move(runLogin)), later, std::move(shell)),
       connectionSteps_(connectionSteps),
@@ -43,17 +43,17 @@ MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin) {
   p.createDialer = [this] { createDialer(); };
   p.destroyDialer = [this] { destroyDialer(); };
   p.loadAreas = [this] { catalogue.loadAreas(); };
-  p.AreaTxt2Change = [this] { catalogue.AreaTxt2Change(); };
+  p.onAreaBoxChange = [this] { catalogue.onAreaBoxChange(); };
   p.clickFirstShowTitle = [this] {
-    if (catalogue._zz >= 0) catalogue.areaTitleClick(catalogue._zz);
+    if (catalogue.firstShowTitle >= 0) catalogue.areaTitleClick(catalogue.firstShowTitle);
   };
-  p.routetypeChange = [this] { catalogue.routetypeChange(); };
-  p.downloadLineList = [this](const Session& session) { return refreshlinelist(serviceHttp_, *ctx.platform.codePage, session); };
-  p.vpnconnected = [this] { return vpnconnected(); };
-  p.btn_connClick = [this] { btn_connClick(); };
-  p.btn_disconnClick = [this] { btn_disconnClick(); };
-  p.hangupentry = [this] {
-    if (connection_) connection_->hangupentry();
+  p.onRouteTypeBoxChange = [this] { catalogue.onRouteTypeBoxChange(); };
+  p.downloadLineList = [this](const Session& session) { return fetchLineList(serviceHttp_, *ctx.platform.codePage, session); };
+  p.vpnConnected = [this] { return vpnConnected(); };
+  p.onConnectButtonClick = [this] { onConnectButtonClick(); };
+  p.onDisconnectButtonClick = [this] { onDisconnectButtonClick(); };
+  p.hangUpEntry = [this] {
+    if (connection_) connection_->hangUpEntry();
   };
   p.stopBatchTesting = [this] { lineList.batchTesting = false; };
   return p;
@@ -69,14 +69,14 @@ void ProgramParts::destroyDialer() {
   ras_.reset();
 }
 
-void ProgramParts::btn_connClick() {
-  if (connection_) connection_->btn_connClick();
+void ProgramParts::onConnectButtonClick() {
+  if (connection_) connection_->onConnectButtonClick();
 }
 
-void ProgramParts::btn_disconnClick() {
-  if (connection_) connection_->btn_disconnClick();
+void ProgramParts::onDisconnectButtonClick() {
+  if (connection_) connection_->onDisconnectButtonClick();
 }
 
-bool ProgramParts::vpnconnected() const { return connection_ && connection_->session().vpnconnected; }
+bool ProgramParts::vpnConnected() const { return connection_ && connection_->session().vpnConnected; }
 
 }  // namespace zq

@@ -45,9 +45,9 @@ class ProgramParts {
   HttpClient& serviceHttp() { return serviceHttp_; }
 
   // The connection's handlers; nothing before the dialer exists.
-  void btn_connClick();
-  void btn_disconnClick();
-  bool vpnconnected() const;
+  void onConnectButtonClick();
+  void onDisconnectButtonClick();
+  bool vpnConnected() const;
 
  private:
   MainFormParts mainFormParts(std::function<void()> runLogin);

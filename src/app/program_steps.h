@@ -17,32 +17,32 @@ class ProgramSteps : public MainFormLaterSteps, public ConnectionSteps {
   ProgramSteps(NetworkSteps& network, OptionSteps& options) : network_(network), options_(options) {}
 
   // Main window life cycle.
-  void loadiphelper() override { network_.restoreAfterUncleanExit(); }
-  void sizerouterlists() override { network_.sizerouterlists(); }
-  void getlocaldns() override { network_.startupDns(); }
+  void loadIpHelper() override { network_.restoreAfterUncleanExit(); }
+  void sizeRouterLists() override { network_.sizeRouterLists(); }
+  void getLocalDns() override { network_.startupDns(); }
   void loadOptions(MainControls& controls, OptionFlags& flags) override { options_.loadOptions(controls, flags); }
   void storeOptions(const MainControls& controls) override { options_.storeOptions(controls); }
   void applyHotkey(const OptionFlags& flags) override { options_.applyHotkey(flags); }
-  void releasehotkey() override { options_.releasehotkey(); }
-  void cleanuproutes() override { network_.cleanuproutes(); }
-  void restorelocaldns() override { network_.restorelocaldns(); }
+  void releaseHotkey() override { options_.releaseHotkey(); }
+  void cleanUpRoutes() override { network_.cleanUpRoutes(); }
+  void restoreLocalDns() override { network_.restoreLocalDns(); }
   void showChangePassword() override { options_.showChangePassword(); }
   void showAdvancedSettings() override { options_.showAdvancedSettings(); }
-  void L2TPQ1Click() override { options_.L2TPQ1Click(); }
-  void onechangelineClick() override { options_.onechangelineClick(); }
+  void onForceL2tpItemClick() override { options_.onForceL2tpItemClick(); }
+  void onChangeLineItemClick() override { options_.onChangeLineItemClick(); }
 
   // Connection handlers.
   void cleanBrowser() override { options_.cleanBrowser(); }
   void installGlobalRoute(bool global) override { network_.installGlobalRoute(global); }
   void applyLocalLock(bool on, const std::function<std::string()>& server) override { network_.applyLocalLock(on, server); }
-  std::string lookuphost(const std::string& host) override { return network_.lookuphost(host); }
+  std::string lookupHost(const std::string& host) override { return network_.lookupHost(host); }
   bool l2tpCheck() override { return options_.l2tpCheck(); }
-  void installRouteTypeRoutes(const std::string& routetype) override { network_.installRouteTypeRoutes(routetype); }
+  void installRouteTypeRoutes(const std::string& routeTypeBox) override { network_.installRouteTypeRoutes(routeTypeBox); }
   void applyVpnDns() override { network_.applyVpnDns(); }
   void releaseNetworkChanges() override { network_.releaseNetworkChanges(); }
   void selectGlobalRoutes() override { network_.selectGlobalRoutes(); }
   void selectRouteSet(const std::string& name) override { network_.selectRouteSet(name); }
-  void autochangelineTimer() override { options_.autochangelineTimer(); }
+  void onAutoChangeTick() override { options_.onAutoChangeTick(); }
 
  private:
   NetworkSteps& network_;

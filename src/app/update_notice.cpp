@@ -25,23 +25,23 @@ bool openUpdateUrl(AppContext& ctx, const std::string& url) {
   return guardStepOr("opening the update page", false, [&] { return ctx.platform.urlOpener->open(url); });
 }
 
-void UpdateNoticeForm::FormShow() {
+void UpdateNoticeForm::onShow() {
   const Texts& t = ctx_.texts;
   caption.setText(t.pick("Update", "软件更新"));
-  sLabel1.setText(t.pick("There have been updated version, the old version may not be available, we strongly "
+  noticeLabel.setText(t.pick("There have been updated version, the old version may not be available, we strongly "
                          "recommend that you download the latest version",
                          "已经有新版，请立即下载更新，否则可能无法使用"));
-  sButton1.setText(t.pick("Download", "立即下载"));
-  sButton2.setText(t.pick("Cancel", "下次再说"));
+  downloadButton.setText(t.pick("Download", "立即下载"));
+  laterButton.setText(t.pick("Cancel", "下次再说"));
 }
 
-void UpdateNoticeForm::sButton1Click() {
-  openUpdateUrl(ctx_, ctx_.session.updateurl);
-  ctx_.session.updatechosen = "2";
+void UpdateNoticeForm::onDownloadButtonClick() {
+  openUpdateUrl(ctx_, ctx_.session.updateUrl);
+  ctx_.session.updateChosen = "2";
   if (close_) close_();
 }
 
-void UpdateNoticeForm::sButton2Click() {
+void UpdateNoticeForm::onLaterButtonClick() {
   if (close_) close_();
 }
 

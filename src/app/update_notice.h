@@ -1,5 +1,5 @@
 #pragma once
-// The update notice window TForm6 (its logic) and the guarded opening of the
+// The update notice window (its logic) and the guarded opening of the
 // download address the service announces.
 #include <functional>
 #include <string>
@@ -25,16 +25,16 @@ class UpdateNoticeForm {
   UpdateNoticeForm(AppContext& ctx, std::function<void()> close) : ctx_(ctx), close_(std::move(close)) {}
 
   TextControl caption{"caption", "软件更新"};
-  Label sLabel1{"sLabel1", "已经有新版，请立即下载更新，否则可能无法使用"};  // red, word wrap
-  Button sButton1{"sButton1", "立即下载"};
-  Button sButton2{"sButton2", "下次再说"};
+  Label noticeLabel{"noticeLabel", "已经有新版，请立即下载更新，否则可能无法使用"};  // red, word wrap
+  Button downloadButton{"downloadButton", "立即下载"};
+  Button laterButton{"laterButton", "下次再说"};
 
   // Sets the texts in the current language.
-  void FormShow();
+  void onShow();
   // Download: opens the announced address, remembers the choice, closes.
-  void sButton1Click();
+  void onDownloadButtonClick();
   // Later: closes.
-  void sButton2Click();
+  void onLaterButtonClick();
 
  private:
   AppContext& ctx_;

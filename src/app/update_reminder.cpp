@@ -2,13 +2,13 @@
 
 namespace zq {
 
-void vercheckTimer(AppContext& ctx) {
+void onUpdateReminderTick(AppContext& ctx) {
   Session& s = ctx.session;
-  if (s.updatereminders > 1) {
-    ctx.timers.vercheck.setEnabled(false);
+  if (s.updateReminders > 1) {
+    ctx.timers.updateReminderTimer.setEnabled(false);
     return;
   }
-  if (s.latestver == kNewerRelease) {
+  if (s.latestVersion == kNewerRelease) {
     const Texts& t = ctx.texts;
     ctx.tray.showBalloon(t.pick("Update Info", "更新提示"),
                          t.pick("There have been updated version, the old version may not be available, we strongly "
@@ -16,7 +16,7 @@ void vercheckTimer(AppContext& ctx) {
                                 "已经有更新版本，强烈建议您下载最新版本"),
                          BalloonIcon::Info, 10);
   }
-  ++s.updatereminders;
+  ++s.updateReminders;
 }
 
 }  // namespace zq

@@ -12,7 +12,7 @@ CatalogueForm::CatalogueForm(AppContext& ctx, LineList& list, Clipboard& clipboa
     : ctx_(ctx), m_(ctx.main), list_(list), clipboard_(clipboard), callbacks_(std::move(callbacks)) {
   if (!callbacks_.decodeAddress) {
     const DeploymentSettings& d = ctx.deployment;
-    callbacks_.decodeAddress = [&d](std::string_view s) { return decodelineaddr(s, d); };
+    callbacks_.decodeAddress = [&d](std::string_view s) { return decodeLineAddress(s, d); };
   }
 }
 
@@ -30,8 +30,8 @@ bool CatalogueForm::refuseWhileTesting() {
 
 void CatalogueForm::loadAreas() {
   const auto areas = catalogue().sectionNames();
-  m_.AreaTxt2.setItems(areas);
-  m_.AreaTxt.setItems(areas);
+  m_.areaBox.setItems(areas);
+  m_.offscreenAreaBox.setItems(areas);
 
   const RememberedChoice stored = readRememberedChoice(*ctx_.platform.registry);
   const auto area = rememberedIndex(stored.area);
@@ -40,106 +40,106 @@ void CatalogueForm::loadAreas() {
   const bool areaGone = area && (*area < 0 || *area >= static_cast<int>(areas.size()));
   const int areaIndex = area && !areaGone ? *area : 0;
 
-  m_.AreaTxt.setItemIndex(areaIndex);
-  m_.IPAddrTxt.setItems(lineNames(m_.AreaTxt.text()));
-  m_.AreaTxt2.setItemIndex(areaIndex);
-  m_.IPAddrTxt.setItems(lineNames(m_.AreaTxt2.text()));
+  m_.offscreenAreaBox.setItemIndex(areaIndex);
+  m_.lineBox.setItems(lineNames(m_.offscreenAreaBox.text()));
+  m_.areaBox.setItemIndex(areaIndex);
+  m_.lineBox.setItems(lineNames(m_.areaBox.text()));
 
   const auto line = rememberedIndex(stored.line);
-  const bool lineKnown = line && !areaGone && *line >= 0 && *line < m_.IPAddrTxt.count();
-  m_.IPAddrTxt.setItemIndex(lineKnown ? *line : 0);
+  const bool lineKnown = line && !areaGone && *line >= 0 && *line < m_.lineBox.count();
+  m_.lineBox.setItemIndex(lineKnown ? *line : 0);
 
-  rebuildFrameBar(m_.AreaTxt2.itemIndex());
-  m_.com_game.clear();
+  rebuildFrameBar(m_.areaBox.itemIndex());
+  m_.gameBox.clear();
 }
 
 void CatalogueForm::reloadAreasKeepArea(int areaIndex) {
   guardStep("area lists", [&] {
     const auto areas = catalogue().sectionNames();
-    m_.AreaTxt2.setItems(areas);
-    m_.AreaTxt.setItems(areas);
-    m_.IPAddrTxt.setItems(lineNames(m_.AreaTxt.text()));
-    m_.AreaTxt2.setItemIndex(areaIndex);
-    m_.IPAddrTxt.setItems(lineNames(m_.AreaTxt2.text()));
-    rebuildFrameBar(m_.AreaTxt2.itemIndex());
-    m_.com_game.clear();
+    m_.areaBox.setItems(areas);
+    m_.offscreenAreaBox.setItems(areas);
+    m_.lineBox.setItems(lineNames(m_.offscreenAreaBox.text()));
+    m_.areaBox.setItemIndex(areaIndex);
+    m_.lineBox.setItems(lineNames(m_.areaBox.text()));
+    rebuildFrameBar(m_.areaBox.itemIndex());
+    m_.gameBox.clear();
   });
 }
 
 void CatalogueForm::rebuildFrameBar(int selectedArea) {
-  m_.sb.clear();
-  for (const auto& name : m_.AreaTxt2.items()) m_.sb.add(name);
-  const bool known = selectedArea >= 0 && selectedArea < static_cast<int>(m_.sb.titles().size());
-  _zz = known ? selectedArea : -1;
-  _XZ = _zz;
+  m_.areaBar.clear();
+  for (const auto& name : m_.areaBox.items()) m_.areaBar.add(name);
+  const bool known = selectedArea >= 0 && selectedArea < static_cast<int>(m_.areaBar.titles().size());
+  firstShowTitle = known ? selectedArea : -1;
+  currentTitle = firstShowTitle;
 }
 
 void CatalogueForm::areaTitleClick(int titleIndex) {
   if (refuseWhileTesting()) return;
-  if (titleIndex < 0 || titleIndex >= static_cast<int>(m_.sb.titles().size())) return;
-  m_.sb.setTitleFont(_XZ, false, kWindowText);
+  if (titleIndex < 0 || titleIndex >= static_cast<int>(m_.areaBar.titles().size())) return;
+  m_.areaBar.setTitleFont(currentTitle, false, kWindowText);
   list_.clear();
-  const std::string area = m_.sb.titles()[static_cast<std::size_t>(titleIndex)].caption;
+  const std::string area = m_.areaBar.titles()[static_cast<std::size_t>(titleIndex)].caption;
   const auto names = lineNames(area);
-  m_.AreaTxt2.setItemIndex(titleIndex);
-  m_.sb.setTitleFont(titleIndex, true, m_.sb.titles()[static_cast<std::size_t>(titleIndex)].color);
-  _XZ = titleIndex;
+  m_.areaBox.setItemIndex(titleIndex);
+  m_.areaBar.setTitleFont(titleIndex, true, m_.areaBar.titles()[static_cast<std::size_t>(titleIndex)].color);
+  currentTitle = titleIndex;
   if (names.empty()) return;
-  AreaTxt2Change();
+  onAreaBoxChange();
 
   // The remembered line counts only in the remembered area.
   const RememberedChoice stored = readRememberedChoice(*ctx_.platform.registry);
   const auto rememberedArea = rememberedIndex(stored.area);
-  if (rememberedArea && *rememberedArea == m_.AreaTxt2.itemIndex()) {
+  if (rememberedArea && *rememberedArea == m_.areaBox.itemIndex()) {
     const auto line = rememberedIndex(stored.line);
-    const bool known = line && *line >= 0 && *line < m_.IPAddrTxt.count();
-    m_.IPAddrTxt.setItemIndex(known ? *line : 0);
+    const bool known = line && *line >= 0 && *line < m_.lineBox.count();
+    m_.lineBox.setItemIndex(known ? *line : 0);
   } else {
-    m_.IPAddrTxt.setItemIndex(0);
+    m_.lineBox.setItemIndex(0);
   }
 }
 
-void CatalogueForm::AreaTxtChange() {
-  m_.IPAddrTxt.setItems(lineNames(m_.AreaTxt.text()));
-  m_.IPAddrTxt.setItemIndex(0);
+void CatalogueForm::onOffscreenAreaBoxChange() {
+  m_.lineBox.setItems(lineNames(m_.offscreenAreaBox.text()));
+  m_.lineBox.setItemIndex(0);
 }
 
-void CatalogueForm::rb_pptpClick() {
-  m_.protocollabel.setText(ctx_.texts.pick("Protocol: Mode one", "模式: 模式一"));
+void CatalogueForm::onPptpRadioClick() {
+  m_.connectedProtocolLabel.setText(ctx_.texts.pick("Protocol: Mode one", "模式: 模式一"));
 }
 
-void CatalogueForm::rb_lp2pClick() {
-  m_.protocollabel.setText(ctx_.texts.pick("Protocol: Mode two", "模式: 模式二"));
+void CatalogueForm::onL2tpRadioClick() {
+  m_.connectedProtocolLabel.setText(ctx_.texts.pick("Protocol: Mode two", "模式: 模式二"));
 }
 
-void CatalogueForm::routetypeChange() {
-  if (m_.routetype.itemIndex() == 0) {
+void CatalogueForm::onRouteTypeBoxChange() {
+  if (m_.routeTypeBox.itemIndex() == 0) {
     if (callbacks_.selectGlobalRoutes) callbacks_.selectGlobalRoutes();
   } else if (callbacks_.selectRouteSet) {
-    callbacks_.selectRouteSet(m_.routetype.text());
+    callbacks_.selectRouteSet(m_.routeTypeBox.text());
   }
 }
 
-void CatalogueForm::com_gameClick() {
-  if (m_.com_game.itemIndex() != -1 && callbacks_.selectRouteSet) callbacks_.selectRouteSet(m_.com_game.text());
+void CatalogueForm::onGameBoxClick() {
+  if (m_.gameBox.itemIndex() != -1 && callbacks_.selectRouteSet) callbacks_.selectRouteSet(m_.gameBox.text());
 }
 
 // ---- Line list --------------------------------------------------------------
 
-void CatalogueForm::AreaTxt2Change() { fill(nullptr); }
+void CatalogueForm::onAreaBoxChange() { fill(nullptr); }
 
-void CatalogueForm::AreaTxt2Change2() {
-  const std::string search = m_.linenametxt.text();
+void CatalogueForm::fillSearchMatches() {
+  const std::string search = m_.lineSearchEdit.text();
   fill(&search);
 }
 
 void CatalogueForm::fill(const std::string* filter) {
   if (refuseWhileTesting()) return;
-  m_.sb.setTitleFont(_XZ, true, kWindowText);
+  m_.areaBar.setTitleFont(currentTitle, true, kWindowText);
   list_.clear();
-  const auto entries = catalogue().entries(m_.AreaTxt2.text());
+  const auto entries = catalogue().entries(m_.areaBox.text());
   if (entries.empty()) {
-    m_.IPAddrTxt.clear();
+    m_.lineBox.clear();
     return;
   }
   std::vector<std::string> names;
@@ -155,79 +155,79 @@ void CatalogueForm::fill(const std::string* filter) {
     names.push_back(std::move(name));
   }
   list_.assign(std::move(records));
-  m_.IPAddrTxt.setItems(std::move(names));
-  m_.IPAddrTxt.setItemIndex(0);
-  if (!filter) m_.linenametxt.setText("");
+  m_.lineBox.setItems(std::move(names));
+  m_.lineBox.setItemIndex(0);
+  if (!filter) m_.lineSearchEdit.setText("");
 }
 
-std::string CatalogueForm::vt1GetText(const LineRecord& r, int column) const {
+std::string CatalogueForm::lineCellText(const LineRecord& r, int column) const {
   switch (column) {
     case 0: return r.name;
     case 1: return r.delay;
-    case 2: return r.onlinerate;
+    case 2: return r.onlineRate;
     default: return {};
   }
 }
 
-CellPaint CatalogueForm::vt1DrawCell(int rowIndex) const {
+CellPaint CatalogueForm::lineCellPaint(int rowIndex) const {
   const LineRow& row = list_.at(rowIndex);
-  return vt1DrawText(row.ps, list_.focused() == row.id);
+  return lineRowPaint(row.record, list_.focused() == row.id);
 }
 
-void CatalogueForm::vt1HeaderClick(int column) {
+void CatalogueForm::onLineTableHeaderClick(int column) {
   // The direction toggles even when the click moves the sort to another column.
   list_.setSortState(column, !list_.ascending());
   list_.sort();
 }
 
-void CatalogueForm::vt1Click() {
+void CatalogueForm::onLineTableClick() {
   const bool shown = guardStep("line list click", [&] {
     const LineRow* row = list_.focusedRow();
     if (!row) {
-      m_.IPAddrTxt.setItemIndex(0);
+      m_.lineBox.setItemIndex(0);
       return;
     }
-    if (row->ps.name.empty()) return;
-    const std::string name = row->ps.name;
-    m_.IPAddrTxt.setText(name);
-    m_.linelabel.setText(ctx_.texts.pick("Line:", "当前节点：") + name);
+    if (row->record.name.empty()) return;
+    const std::string name = row->record.name;
+    m_.lineBox.setText(name);
+    m_.connectedLineLabel.setText(ctx_.texts.pick("Line:", "当前节点：") + name);
   });
-  if (!shown) m_.IPAddrTxt.setItemIndex(0);
+  if (!shown) m_.lineBox.setItemIndex(0);
 }
 
-void CatalogueForm::vt1KeyPress(int key) {
-  if (key == 13 && callbacks_.btn_connClick) callbacks_.btn_connClick();
+void CatalogueForm::onLineTableKeyPress(int key) {
+  if (key == 13 && callbacks_.onConnectButtonClick) callbacks_.onConnectButtonClick();
 }
 
-void CatalogueForm::linenamesearchClick() {
-  const int area = m_.AreaTxt2.itemIndex();
+void CatalogueForm::onLineSearchButtonClick() {
+  const int area = m_.areaBox.itemIndex();
   reloadAreasKeepArea(area);
-  AreaTxt2Change2();
+  fillSearchMatches();
   if (list_.empty()) {
     list_.setFocused(std::nullopt);
-    list_.currentnode.reset();
+    list_.currentNode.reset();
     if (callbacks_.currentnodeChanged) callbacks_.currentnodeChanged(-1);
     return;
   }
   const LineRow& first = list_.at(0);
   list_.setFocused(first.id);
-  list_.currentnode = first.id;
+  list_.currentNode = first.id;
   if (callbacks_.currentnodeChanged) callbacks_.currentnodeChanged(0);
-  m_.IPAddrTxt.setText(first.ps.name);
+  m_.lineBox.setText(first.record.name);
 }
 
-void CatalogueForm::linenametxtKeyPress(int key) {
-  if (key == 13) linenamesearchClick();
+void CatalogueForm::onLineSearchEditKeyPress(int key) {
+  if (key == 13) onLineSearchButtonClick();
 }
 
-void CatalogueForm::N17Click() {
-  if (callbacks_.cesuClick) callbacks_.cesuClick();
+void CatalogueForm::onLinePingItemClick() {
+  if (callbacks_.onPingLineButtonClick) callbacks_.onPingLineButtonClick();
 }
 
-void CatalogueForm::N18Click() {
-  if (callbacks_.btn_connClick) callbacks_.btn_connClick();
+void CatalogueForm::onLineConnectItemClick() {
+  if (callbacks_.onConnectButtonClick) callbacks_.onConnectButtonClick();
 }
 
-void CatalogueForm::N19Click() { clipboard_.setText(m_.IPAddrTxt.text()); }
+void CatalogueForm::onLineCopyNameItemClick() { clipboard_.setText(m_.lineBox.text()); }
 
 }  // namespace zq

@@ -15,19 +15,19 @@
 namespace zq {
 
 struct CatalogueCallbacks {
-  std::function<void()> btn_connClick;  // start connecting to the current line
-  std::function<void()> cesuClick;      // single-line test of the current line
+  std::function<void()> onConnectButtonClick;  // start connecting to the current line
+  std::function<void()> onPingLineButtonClick;      // single-line test of the current line
   std::function<void()> selectGlobalRoutes;                    // route type index 0
   std::function<void(const std::string&)> selectRouteSet;      // a named route set
   // Decodes a line's scrambled address; empty: the deployment's schedule.
   AddressDecoder decodeAddress;
-  // The search made this row index `currentnode` (-1: cleared); the list's own
-  // `currentnode` holds the row's identity.
+  // The search made this row index `currentNode` (-1: cleared); the list's own
+  // `currentNode` holds the row's identity.
   std::function<void(int rowIndex)> currentnodeChanged;
 };
 
 // The page frame each area title owns: always empty.
-struct Temptyframe {
+struct EmptyFrame {
   int width = 0;
   int height = 0;
 };
@@ -40,32 +40,32 @@ class CatalogueForm {
   void loadAreas();  // throws when the remembered choice cannot be read
   void reloadAreasKeepArea(int areaIndex);
   void areaTitleClick(int titleIndex);
-  Temptyframe areaFrameCreate() const { return {}; }
-  void AreaTxtChange();
-  void rb_pptpClick();
-  void rb_lp2pClick();
-  void routetypeChange();
-  void com_gameClick();
-  void com_gameKeyPress(char& key) { key = 0; }  // typing is discarded
+  EmptyFrame areaFrameCreate() const { return {}; }
+  void onOffscreenAreaBoxChange();
+  void onPptpRadioClick();
+  void onL2tpRadioClick();
+  void onRouteTypeBoxChange();
+  void onGameBoxClick();
+  void onGameBoxKeyPress(char& key) { key = 0; }  // typing is discarded
 
   // Line list
-  void AreaTxt2Change();   // every line of the current area
-  void AreaTxt2Change2();  // the lines whose name contains the search text
-  std::string vt1GetText(const LineRecord& record, int column) const;
-  CellPaint vt1DrawCell(int rowIndex) const;
-  void vt1HeaderClick(int column);
-  void vt1Click();
-  void vt1DblClick() { vt1Click(); }
-  void vt1KeyPress(int key);
-  void linenamesearchClick();
-  void linenametxtKeyPress(int key);
-  void N17Click();
-  void N18Click();
-  void N19Click();
+  void onAreaBoxChange();   // every line of the current area
+  void fillSearchMatches();  // the lines whose name contains the search text
+  std::string lineCellText(const LineRecord& record, int column) const;
+  CellPaint lineCellPaint(int rowIndex) const;
+  void onLineTableHeaderClick(int column);
+  void onLineTableClick();
+  void onLineTableDoubleClick() { onLineTableClick(); }
+  void onLineTableKeyPress(int key);
+  void onLineSearchButtonClick();
+  void onLineSearchEditKeyPress(int key);
+  void onLinePingItemClick();
+  void onLineConnectItemClick();
+  void onLineCopyNameItemClick();
 
-  // Title indexes in `sb`: the title shown as current and the one to click at first show.
-  int _XZ = -1;
-  int _zz = -1;
+  // Title indexes in `areaBar`: the title shown as current and the one to click at first show.
+  int currentTitle = -1;
+  int firstShowTitle = -1;
 
   LineList& list() { return list_; }
 

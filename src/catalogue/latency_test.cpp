@@ -16,17 +16,17 @@ LatencyTest::LatencyTest(AppContext& ctx, LineList& list, PingForm& pingForm, La
       pool_(settings.minThreads, settings.maxThreads, settings.poolAdjustEvery) {
   if (!callbacks_.decodeAddress) {
     const DeploymentSettings& d = ctx.deployment;
-    callbacks_.decodeAddress = [&d](std::string_view s) { return decodelineaddr(s, d); };
+    callbacks_.decodeAddress = [&d](std::string_view s) { return decodeLineAddress(s, d); };
   }
-  ctx_.timers.Timer1.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { Timer1Timer(); }); });
-  ctx_.timers.Timer2.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { Timer2Timer(); }); });
-  ping_.onRetry = [this] { cesuClick(); };
+  ctx_.timers.batchSortTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onBatchSortTick(); }); });
+  ctx_.timers.trayMinimizeTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onTrayMinimizeTick(); }); });
+  ping_.onRetry = [this] { onPingLineButtonClick(); };
 }
 
 LatencyTest::~LatencyTest() {
   *alive_ = false;
-  ctx_.timers.Timer1.setOnTimer({});
-  ctx_.timers.Timer2.setOnTimer({});
+  ctx_.timers.batchSortTimer.setOnTimer({});
+  ctx_.timers.trayMinimizeTimer.setOnTimer({});
   ping_.onRetry = nullptr;
   list_.batchTesting = false;
   askWorkerToEnd();
@@ -36,25 +36,25 @@ LatencyTest::~LatencyTest() {
 
 // ---- Batch test --------------------------------------------------------------
 
-void LatencyTest::btn_speedClick() {
+void LatencyTest::onBatchTestButtonClick() {
   MainControls& m = ctx_.main;
-  if (trim(m.IPAddrTxt.text()).empty()) {
-    m.IPAddrTxt.setFocus();
+  if (trim(m.lineBox.text()).empty()) {
+    m.lineBox.setFocus();
     return;
   }
-  if (m.btn_speed.text() != pauseCaption()) {
+  if (m.batchTestButton.text() != pauseCaption()) {
     list_.setSortState(1, true);
     workerRun_ = ++run_;
     list_.batchTesting = true;
     startWorker();
-    m.btn_speed.setText(pauseCaption());
-    ctx_.timers.Timer1.setEnabled(true);
+    m.batchTestButton.setText(pauseCaption());
+    ctx_.timers.batchSortTimer.setEnabled(true);
   } else {
     list_.batchTesting = false;
-    m.btn_speed.setText(idleCaption());
+    m.batchTestButton.setText(idleCaption());
     list_.sort();
     askWorkerToEnd();
-    ctx_.timers.Timer1.setEnabled(false);
+    ctx_.timers.batchSortTimer.setEnabled(false);
   }
 }
 
@@ -65,7 +65,7 @@ void LatencyTest::startWorker() {
   if (worker_.joinable()) worker_.join();  // it has already left its loop
   wakeWorker_ = false;
   workerAlive_ = true;
-  worker_ = std::thread([this] { pingthreadExecute(); });
+  worker_ = std::thread([this] { runPingWorker(); });
 }
 
 void LatencyTest::askWorkerToEnd() {
@@ -76,7 +76,7 @@ void LatencyTest::askWorkerToEnd() {
   workerWake_.notify_all();
 }
 
-void LatencyTest::pingthreadExecute() {
+void LatencyTest::runPingWorker() {
   std::optional<RowId> next;  // the row to queue next; none: the first row
   for (;;) {
     {
@@ -105,8 +105,8 @@ void LatencyTest::pingthreadExecute() {
         if ((*order)[i].id == *next) { index = i; break; }
     }
     const RowRef& row = (*order)[index];
-    MythreadData data{row.id, row.ip, workerRun_.load()};
-    pool_.submit([this, data] { tp1ProcessRequest(data); });
+    ProbeJob data{row.id, row.ip, workerRun_.load()};
+    pool_.submit([this, data] { processProbe(data); });
     ++tasksQueued_;
     if (index + 1 < order->size()) {
       next = (*order)[index + 1].id;
@@ -121,7 +121,7 @@ void LatencyTest::pingthreadExecute() {
   }
 }
 
-void LatencyTest::tp1ProcessRequest(const MythreadData& data) {
+void LatencyTest::processProbe(const ProbeJob& data) {
   EchoParams params;  // payload 56, TTL 64, 4000 ms
   const EchoResult r = ctx_.platform.icmp->echo(data.ip, params);
   if (!list_.batchTesting) return;
@@ -132,66 +132,66 @@ void LatencyTest::tp1ProcessRequest(const MythreadData& data) {
   });
 }
 
-void LatencyTest::applyResult(const MythreadData& data, bool answered, std::uint32_t roundTripMs) {
+void LatencyTest::applyResult(const ProbeJob& data, bool answered, std::uint32_t roundTripMs) {
   // Results of a paused or earlier run, or for a row that is gone, change nothing.
   if (!list_.batchTesting || data.run != run_) return;
   const std::string failure = ctx_.texts.pick("Unknown", "禁ping");
-  list_.update(data.Pv, [&](LineRecord& ps) {
+  list_.update(data.row, [&](LineRecord& record) {
     if (answered) {
-      ps.delay = std::to_string(shownDelay(roundTripMs));
+      record.delay = std::to_string(shownDelay(roundTripMs));
     } else {
-      ps.delay = failure;
-      ps.losttimes += 1;
+      record.delay = failure;
+      record.lostTimes += 1;
     }
   });
 }
 
-void LatencyTest::Timer1Timer() { list_.sort(); }
+void LatencyTest::onBatchSortTick() { list_.sort(); }
 
-void LatencyTest::Timer2Timer() {
+void LatencyTest::onTrayMinimizeTick() {
   const std::string state = callbacks_.dialerStateText ? callbacks_.dialerStateText() : std::string();
   if (state != "Connected/Online") return;
   MainControls& m = ctx_.main;
-  m.statuslabel.setText(ctx_.texts.pick("Connected", "连接成功"));
-  if (callbacks_.taskmincheck && callbacks_.taskmincheck()) ctx_.tray.minimizeToTray();
+  m.statusLabel.setText(ctx_.texts.pick("Connected", "连接成功"));
+  if (callbacks_.trayAfterConnectCheck && callbacks_.trayAfterConnectCheck()) ctx_.tray.minimizeToTray();
   const std::string title = m.caption.empty() ? ctx_.appTitle() : m.caption;
   ctx_.tray.setHint(title);
   ctx_.tray.showBalloon(title,
-                        ctx_.texts.pick("UserName:", "用户名:") + ctx_.session.loginuser + "\r\n" +
-                            ctx_.session.accountinfo,
+                        ctx_.texts.pick("UserName:", "用户名:") + ctx_.session.loginUser + "\r\n" +
+                            ctx_.session.accountInfo,
                         BalloonIcon::Info, 10);
-  ctx_.timers.Timer2.setEnabled(false);
+  ctx_.timers.trayMinimizeTimer.setEnabled(false);
   stopBatch();
 }
 
 void LatencyTest::stopBatch() {
   list_.batchTesting = false;
-  ctx_.main.btn_speed.setText(idleCaption());
+  ctx_.main.batchTestButton.setText(idleCaption());
   askWorkerToEnd();
-  ctx_.timers.Timer1.setEnabled(false);
+  ctx_.timers.batchSortTimer.setEnabled(false);
 }
 
 // ---- Single test -------------------------------------------------------------
 
-void LatencyTest::cesuClick() {
+void LatencyTest::onPingLineButtonClick() {
   MainControls& m = ctx_.main;
   // One single test at a time: the requests of a second would mix into the same list.
   if (ping_.testing) return;
-  const std::string line = m.IPAddrTxt.text();
+  const std::string line = m.lineBox.text();
   if (line.find("选择服务器") != std::string::npos || trim(line).empty()) {
-    m.IPAddrTxt.setFocus();
+    m.lineBox.setFocus();
     return;
   }
-  const std::string value = ctx_.session.lineCatalogue.value(m.AreaTxt2.text(), line);
+  const std::string value = ctx_.session.lineCatalogue.value(m.areaBox.text(), line);
   if (value.empty())
     ctx_.dialogs.message(ctx_.texts.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
-  const std::string address = value.empty() ? std::string() : callbacks_.decodeAddress(splitfields(value, ",")[0]);
+  const std::string address = value.empty() ? std::string() : callbacks_.decodeAddress(splitFields(value, ",")[0]);
 
-  ping_.ListBox1.clear();
+  ping_.replyList.clear();
   ping_.showBeside(300, 20);
   ping_.host = address;
   ping_.receiveTimeoutMs = 1000;
-  m.cesu.setEnabled(false);
+  m.pingLineButton.setEnabled(false);
   ping_.testing = true;
   std::weak_ptr<bool> alive = alive_;
   try {
@@ -202,11 +202,11 @@ void LatencyTest::cesuClick() {
     }
   } catch (...) {
     ping_.testing = false;
-    m.cesu.setEnabled(true);
+    m.pingLineButton.setEnabled(true);
     throw;
   }
   ping_.testing = false;
-  m.cesu.setEnabled(true);
+  m.pingLineButton.setEnabled(true);
 }
 
 }  // namespace zq

@@ -1,7 +1,7 @@
 #pragma once
 // Latency testing: the batch test (one worker queueing one echo task per row
 // every 50 ms into the pool `tp1`, results handed to the user-interface thread,
-// the list re-sorted by `Timer1`, stopped by `Timer2` once a connection is up)
+// the list re-sorted by `batchSortTimer`, stopped by `trayMinimizeTimer` once a connection is up)
 // and the single-line test shown in the ping test window.
 #include <atomic>
 #include <chrono>
@@ -24,7 +24,7 @@ struct LatencyCallbacks {
   // The dialer's current state text ("Connected/Online" once connected).
   std::function<std::string()> dialerStateText;
   // The advanced option "minimise to the tray after connecting".
-  std::function<bool()> taskmincheck;
+  std::function<bool()> trayAfterConnectCheck;
   // Decodes a line's scrambled address; empty: the deployment's schedule.
   std::function<std::string(std::string_view)> decodeAddress;
 };
@@ -37,8 +37,8 @@ struct LatencySettings {
 };
 
 // One queued echo: the row to test and the run it belongs to.
-struct MythreadData {
-  RowId Pv = 0;
+struct ProbeJob {
+  RowId row = 0;
   std::string ip;
   std::uint64_t run = 0;
 };
@@ -51,14 +51,14 @@ class LatencyTest {
   LatencyTest(const LatencyTest&) = delete;
   LatencyTest& operator=(const LatencyTest&) = delete;
 
-  void btn_speedClick();
-  void Timer1Timer();
-  void Timer2Timer();
-  void cesuClick();
+  void onBatchTestButtonClick();
+  void onBatchSortTick();
+  void onTrayMinimizeTick();
+  void onPingLineButtonClick();
 
   // Thread bodies.
-  void pingthreadExecute();
-  void tp1ProcessRequest(const MythreadData& data);
+  void runPingWorker();
+  void processProbe(const ProbeJob& data);
 
   bool workerRunning() const { return workerAlive_; }
   std::uint64_t tasksQueued() const { return tasksQueued_; }
@@ -71,7 +71,7 @@ class LatencyTest {
   void startWorker();
   void askWorkerToEnd();
   void stopBatch();
-  void applyResult(const MythreadData& data, bool answered, std::uint32_t roundTripMs);
+  void applyResult(const ProbeJob& data, bool answered, std::uint32_t roundTripMs);
   std::string idleCaption() const { return ctx_.texts.pick("Bat Speed", "批量测速"); }
   std::string pauseCaption() const { return ctx_.texts.pick("Pause Speed", "暂停测速"); }
 

@@ -12,7 +12,7 @@ void LineList::endReset() {
 void LineList::publishOrder() {
   auto next = std::make_shared<std::vector<RowRef>>();
   next->reserve(rows_.size());
-  for (const auto& r : rows_) next->push_back(RowRef{r.id, r.ps.ip});
+  for (const auto& r : rows_) next->push_back(RowRef{r.id, r.record.ip});
   std::lock_guard<std::mutex> lock(orderMutex_);
   order_ = std::move(next);
 }
@@ -62,7 +62,7 @@ const LineRow* LineList::find(RowId id) const {
 bool LineList::update(RowId id, const std::function<void(LineRecord&)>& change) {
   const int i = indexOf(id);
   if (i < 0) return false;
-  change(rows_[static_cast<std::size_t>(i)].ps);
+  change(rows_[static_cast<std::size_t>(i)].record);
   if (onRowChanged) onRowChanged(i);
   return true;
 }
@@ -91,7 +91,7 @@ void LineList::sort() {
   const int column = sortColumn_;
   const bool asc = ascending_;
   mergeSortRows<LineRow>(rows_, [column, asc](const LineRow& a, const LineRow& b) {
-    return vt1CompareNodes(a.ps, b.ps, column, column, asc);
+    return compareLines(a.record, b.record, column, column, asc);
   });
   endReset();
   reordering_ = false;

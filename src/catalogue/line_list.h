@@ -1,6 +1,6 @@
 #pragma once
-// The model of the line list view `vt1`: rows in display order, each owning one
-// record `ps`, the focused row, the header's sort state and `currentnode`.
+// The model of the line list view `lineTable`: rows in display order, each owning one
+// `LineRecord`, the focused row, the header's sort state and `currentNode`.
 // Rows have a stable identity, so a late result for a row that was removed
 // finds nothing and is dropped. Lives on the user-interface thread; the only
 // cross-thread reads are `batchTesting` and the published order snapshot.
@@ -21,7 +21,7 @@ using RowId = std::uint64_t;
 
 struct LineRow {
   RowId id = 0;
-  LineRecord ps;
+  LineRecord record;
 };
 
 // What the batch worker may read off the user-interface thread: the rows'
@@ -66,7 +66,7 @@ class LineList {
   int sortColumn() const { return sortColumn_; }
   bool ascending() const { return ascending_; }
   void setSortState(int column, bool ascending);
-  // Re-sorts the rows by the header's sort column (see vt1CompareNodes).
+  // Re-sorts the rows by the header's sort column (see compareLines).
   void sort();
   // True while the reset listeners run for a re-sort: the same rows, reordered.
   bool reordering() const { return reordering_; }
@@ -75,7 +75,7 @@ class LineList {
   RowOrder order() const;
 
   // The row from which the automatic line change continues (the row last connected).
-  std::optional<RowId> currentnode;
+  std::optional<RowId> currentNode;
   // True while the batch latency test runs: written on the user-interface
   // thread, read by the batch worker and the echo tasks.
   std::atomic<bool> batchTesting{false};

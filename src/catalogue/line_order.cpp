@@ -31,7 +31,7 @@ std::optional<double> leadingNumber(std::string_view t) {
 
 }  // namespace
 
-int delayKey(std::string_view delay) { return strtointdef(delay, kUnmeasuredDelay); }
+int delayKey(std::string_view delay) { return strToIntDef(delay, kUnmeasuredDelay); }
 
 int compareOnlineRates(std::string_view a, std::string_view b) {
   const auto na = leadingNumber(a);
@@ -42,7 +42,7 @@ int compareOnlineRates(std::string_view a, std::string_view b) {
   return compareText(a, b);
 }
 
-int vt1CompareNodes(const LineRecord& a, const LineRecord& b, int column, int sortColumn, bool ascending) {
+int compareLines(const LineRecord& a, const LineRecord& b, int column, int sortColumn, bool ascending) {
   if (column != sortColumn) return 0;
   int c = 0;
   switch (column) {
@@ -52,7 +52,7 @@ int vt1CompareNodes(const LineRecord& a, const LineRecord& b, int column, int so
       c = ka < kb ? -1 : (ka > kb ? 1 : 0);
       break;
     }
-    case 2: c = compareOnlineRates(a.onlinerate, b.onlinerate); break;
+    case 2: c = compareOnlineRates(a.onlineRate, b.onlineRate); break;
     default: return 0;
   }
   // A after B exactly when key(A) > key(B); the direction swaps both answers.

@@ -1,5 +1,5 @@
 #pragma once
-// Sorting of the line list (`vt1CompareNodes`): every sort is requested as an
+// Sorting of the line list (`compareLines`): every sort is requested as an
 // ascending sort on the header's sort column and the comparison folds the
 // header's direction in; it never answers "equal" on the sort column.
 #include <functional>
@@ -20,7 +20,7 @@ int delayKey(std::string_view delay);
 int compareOnlineRates(std::string_view a, std::string_view b);
 
 // <0: A before B, >0: A after B, 0 only when `column` is not `sortColumn`.
-int vt1CompareNodes(const LineRecord& a, const LineRecord& b, int column, int sortColumn, bool ascending);
+int compareLines(const LineRecord& a, const LineRecord& b, int column, int sortColumn, bool ascending);
 
 // The view's merge sort: on each comparison the left row is taken when the
 // comparison answers <= 0. Ascending ties keep their order; descending ties

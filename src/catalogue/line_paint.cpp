@@ -11,7 +11,7 @@ Rgb delayBandColor(int v) {
   return rgb(240, 255, 140);
 }
 
-CellPaint vt1DrawText(const LineRecord& record, bool focusedRow) {
+CellPaint lineRowPaint(const LineRecord& record, bool focusedRow) {
   CellPaint p;
   if (focusedRow) {
     p.background = kFocusedRowFill;
@@ -20,11 +20,11 @@ CellPaint vt1DrawText(const LineRecord& record, bool focusedRow) {
   }
   if (record.delay == "NA") return p;
   // A failed echo leaves a text ("禁ping", "Unknown", ...): grey, never a good band.
-  if (!isinteger(record.delay)) {
+  if (!isInteger(record.delay)) {
     p.background = kFailedDelayFill;
     return p;
   }
-  p.background = delayBandColor(strtoint(record.delay));
+  p.background = delayBandColor(strToInt(record.delay));
   return p;
 }
 

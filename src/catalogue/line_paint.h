@@ -1,5 +1,5 @@
 #pragma once
-// How a cell of the line list is painted (`vt1DrawText`), as data for the view:
+// How a cell of the line list is painted (`lineRowPaint`), as data for the view:
 // the focused row gets a light-blue fill and bold blue text; a measured delay
 // paints its band colour over that; "NA" keeps the fill (or the normal
 // background); a failure text paints grey.
@@ -25,6 +25,6 @@ struct CellPaint {
 // Background of a measured delay (0-200, 201-250, 251-300, above 300).
 Rgb delayBandColor(int delayMs);
 
-CellPaint vt1DrawText(const LineRecord& record, bool focusedRow);
+CellPaint lineRowPaint(const LineRecord& record, bool focusedRow);
 
 }  // namespace zq

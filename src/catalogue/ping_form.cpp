@@ -6,27 +6,27 @@ namespace zq {
 
 PingForm::PingForm(AppContext& ctx) : ctx_(ctx) {}
 
-void PingForm::FormShow() {
+void PingForm::onShow() {
   caption = ctx_.texts.pick("Test Speed", "速度测试");
-  Button1.setText(ctx_.texts.pick("Retry Test", "重新测试"));
+  retestButton.setText(ctx_.texts.pick("Retry Test", "重新测试"));
   if (onCaptionChanged) onCaptionChanged();
 }
 
-void PingForm::Button1Click() {
+void PingForm::onRetestButtonClick() {
   // A retry while the seven requests of a test are still going is ignored, so
   // the replies of two tests never mix in one list.
   if (testing) return;
-  ListBox1.clear();
+  replyList.clear();
   if (onRetry) onRetry();
 }
 
-void PingForm::ICMPReply(std::uint32_t t) {
-  const std::string line = ctx_.main.IPAddrTxt.text();
+void PingForm::onEchoReply(std::uint32_t t) {
+  const std::string line = ctx_.main.lineBox.text();
   if (line.empty()) ctx_.dialogs.message(ctx_.texts.pick("The error occurred, please retry", "发生错误，请关闭程序再重新运行"));
-  const std::string label = splitfields(line, ",")[0];
-  if (t == 0) ListBox1.add(label + ":  time<1 ms");
-  else if (t < 1000) ListBox1.add(label + ":  time=" + std::to_string(t) + " ms");
-  else ListBox1.add("Request timed out.");
+  const std::string label = splitFields(line, ",")[0];
+  if (t == 0) replyList.add(label + ":  time<1 ms");
+  else if (t < 1000) replyList.add(label + ":  time=" + std::to_string(t) + " ms");
+  else replyList.add("Request timed out.");
 }
 
 bool PingForm::ping() {
@@ -35,13 +35,13 @@ bool PingForm::ping() {
   params.timeoutMs = receiveTimeoutMs;
   const EchoResult r = ctx_.platform.icmp->echo(host, params);
   if (r.error) return false;
-  ICMPReply(r.roundTripMs);
+  onEchoReply(r.roundTripMs);
   return true;
 }
 
 void PingForm::showBeside(int dx, int dy) {
   shown_ = true;
-  FormShow();
+  onShow();
   if (onShowBeside) onShowBeside(dx, dy);
 }
 

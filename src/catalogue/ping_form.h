@@ -1,5 +1,5 @@
 #pragma once
-// The ping test window `TForm1`: one text line per echo request of the single
+// The ping test window: one text line per echo request of the single
 // line test, and a retry button. Created once and reused; the view shows it
 // beside the main window without blocking it.
 #include <cstdint>
@@ -15,18 +15,18 @@ class PingForm {
   explicit PingForm(AppContext& ctx);
 
   std::string caption = "速度测试";
-  ListBox ListBox1{"ListBox1"};
-  Button Button1{"Button1", "重新测试"};
+  ListBox replyList{"replyList"};
+  Button retestButton{"retestButton", "重新测试"};
 
   // The echo client `ICMP`: IPv4, payload 32 bytes.
   std::string host;
   int receiveTimeoutMs = 1000;
   static constexpr int kPayloadSize = 32;
 
-  void FormShow();
-  void Button1Click();
+  void onShow();
+  void onRetestButtonClick();
   // One reply line for a reported round-trip time (ms).
-  void ICMPReply(std::uint32_t roundTripMs);
+  void onEchoReply(std::uint32_t roundTripMs);
 
   // Sends one request to `host`; reports the reply. False when the request
   // failed with an error (no line is added then).

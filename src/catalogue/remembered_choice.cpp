@@ -19,8 +19,8 @@ RememberedChoice readRememberedChoice(Registry& registry) {
 }
 
 std::optional<int> rememberedIndex(const std::string& stored) {
-  if (stored.empty() || !isinteger(stored)) return std::nullopt;
-  const int v = strtoint(stored);
+  if (stored.empty() || !isInteger(stored)) return std::nullopt;
+  const int v = strToInt(stored);
   if (v == -1) return std::nullopt;
   return v;
 }

@@ -24,13 +24,13 @@ ConnectionForm::ConnectionForm(AppContext& ctx, LineList& lines, RasComponents& 
     timer.setOnTimer([this, handler] { runHandler(ctx_.dialogs, [this, handler] { (this->*handler)(); }); });
   };
   MainTimers& t = ctx_.timers;
-  bind(t.dialupstatus, &ConnectionForm::dialupstatusTimer);
-  bind(t.dialupcheck, &ConnectionForm::dialupcheckTimer);
-  bind(t.autodialstatus, &ConnectionForm::autodialstatusTimer);
-  bind(t.rast12, &ConnectionForm::rast12Timer);
-  bind(t.statuscheck1, &ConnectionForm::statuscheck1Timer);
-  bind(t.statuscheck2, &ConnectionForm::statuscheck2Timer);
-  bind(t.statuscheck, &ConnectionForm::statuscheckTimer);
+  bind(t.dialProgressTimer, &ConnectionForm::onDialProgressTick);
+  bind(t.dialCheckTimer, &ConnectionForm::onDialCheckTick);
+  bind(t.dropWatchTimer, &ConnectionForm::onDropWatchTick);
+  bind(t.trafficTimer, &ConnectionForm::onTrafficTick);
+  bind(t.firstStatusReportTimer, &ConnectionForm::onFirstStatusReportTick);
+  bind(t.secondStatusReportTimer, &ConnectionForm::onSecondStatusReportTick);
+  bind(t.statusReportTimer, &ConnectionForm::onStatusReportTick);
 }
 
 // ---------------------------------------------------------------- controls
@@ -38,34 +38,34 @@ ConnectionForm::ConnectionForm(AppContext& ctx, LineList& lines, RasComponents& 
 void ConnectionForm::lockControls() { setConnectionControls(false); }
 void ConnectionForm::unlockControls() { setConnectionControls(true); }
 
-// The connection controls and btn_conn follow `enabled`; btn_disconn the opposite.
+// The connection controls and connectButton follow `enabled`; disconnectButton the opposite.
 void ConnectionForm::setConnectionControls(bool enabled) {
   MainControls& m = ctx_.main;
   for (Control* c :
-       std::initializer_list<Control*>{&m.IPAddrTxt, &m.AreaTxt2, &m.routetype, &m.sCheckBox1, &m.rb_pptp, &m.rb_lp2p,
-                                       &m.cesu, &m.btn_speed, &m.vt1, &m.linenametxt, &m.linenamesearch, &m.btn_conn})
+       std::initializer_list<Control*>{&m.lineBox, &m.areaBox, &m.routeTypeBox, &m.encryptionCheck, &m.pptpRadio, &m.l2tpRadio,
+                                       &m.pingLineButton, &m.batchTestButton, &m.lineTable, &m.lineSearchEdit, &m.lineSearchButton, &m.connectButton})
     c->setEnabled(enabled);
-  m.btn_disconn.setEnabled(!enabled);
+  m.disconnectButton.setEnabled(!enabled);
 }
 
 void ConnectionForm::setStatus(const std::string& text, bool red) {
-  if (red) ctx_.main.statuslabel.setColor(kRed);
-  ctx_.main.statuslabel.setText(text);
+  if (red) ctx_.main.statusLabel.setColor(kRed);
+  ctx_.main.statusLabel.setText(text);
 }
 
 // ---------------------------------------------------------------- helpers
 
 std::optional<int> secondsToInterval(const std::string& seconds, int addSeconds) {
-  if (!isinteger(seconds)) return std::nullopt;
-  std::int64_t s = static_cast<std::int64_t>(strtoint(seconds)) + addSeconds;
+  if (!isInteger(seconds)) return std::nullopt;
+  std::int64_t s = static_cast<std::int64_t>(strToInt(seconds)) + addSeconds;
   if (s <= 0) return 0;
   std::int64_t ms = s * 1000;
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-std::optional<int> reportPeriod(const std::string& reportinterval) {
-  if (!isinteger(reportinterval)) return std::nullopt;
-  int ms = strtoint(reportinterval);
+std::optional<int> reportPeriod(const std::string& reportInterval) {
+  if (!isInteger(reportInterval)) return std::nullopt;
+  int ms = strToInt(reportInterval);
   if (ms < 0) return std::nullopt;
   if (ms == 0) return 0;
   return ms < 1000 ? 1000 : ms;
@@ -100,20 +100,20 @@ std::string formatTraffic(std::uint32_t sent, std::uint32_t received, std::int64
   return t.pick("Data:", "已加速:") + kb(sent) + "KB/" + kb(received) + "KB" + t.pick("  Time:", "  在线时间:") + hms;
 }
 
-std::int64_t ConnectionForm::onlineTimeMs() const { return ctx_.scheduler.localTimeMs() - conn_.connecttime; }
+std::int64_t ConnectionForm::onlineTimeMs() const { return ctx_.scheduler.localTimeMs() - conn_.connectTime; }
 
 std::string ConnectionForm::trafficText() const {
-  return formatTraffic(ras_.counters.StatsXmit(), ras_.counters.StatsRecv(), onlineTimeMs(), ctx_.texts);
+  return formatTraffic(ras_.counters.statsXmit(), ras_.counters.statsRecv(), onlineTimeMs(), ctx_.texts);
 }
 
 bool ConnectionForm::dialerSeesConnected() {
-  return ras_.dialer.ConnectState() == kRasConnected || ras_.dialer.GetMessText() == kConnectedOnline;
+  return ras_.dialer.connectState() == kRasConnected || ras_.dialer.getMessText() == kConnectedOnline;
 }
 
 // ---------------------------------------------------------------- connect
 
-void ConnectionForm::btn_connClick() { connectSequence(false); }
-void ConnectionForm::btn_conn2Click() { connectSequence(true); }
+void ConnectionForm::onConnectButtonClick() { connectSequence(false); }
+void ConnectionForm::dialForLineChange() { connectSequence(true); }
 
 void ConnectionForm::connectSequence(bool variant) {
   MainControls& m = ctx_.main;
@@ -130,36 +130,36 @@ void ConnectionForm::connectSequence(bool variant) {
   if (!saveOptions(m, t, ctx_.dialogs, o, store)) return;
 
   // The browser cleanup the user asked for; when it fails nothing is dialled.
-  if (!variant && o.on(o.cleanieflag)) {
+  if (!variant && o.on(o.cleanIeFlag)) {
     setStatus(t.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"), true);
     if (!guardStep("connect: cleaning the browser cache", [&] { steps_.cleanBrowser(); })) return;
   }
 
   // Nothing to dial without a line; an expired account may not connect.
-  lines_.currentnode = lines_.focused();
-  if (trim(m.IPAddrTxt.text()).empty()) {
-    m.IPAddrTxt.setFocus();
+  lines_.currentNode = lines_.focused();
+  if (trim(m.lineBox.text()).empty()) {
+    m.lineBox.setFocus();
     return;
   }
-  if (!variant && ctx_.session.expiredflag == "2") {
+  if (!variant && ctx_.session.expiredFlag == "2") {
     ctx_.dialogs.message("你的账户已过期，请充值后重新登录连接");
-    btn_disconnClick();
+    onDisconnectButtonClick();
     return;
   }
 
   // Lock the controls and hang up what is left of an earlier connection.
   lockControls();
-  conn_.vpnconnected = false;
-  hangupentry();
+  conn_.vpnConnected = false;
+  hangUpEntry();
 
   // The line: a bad mode or protocol number throws and leaves the controls locked.
-  const std::string value = ctx_.session.lineCatalogue.value(m.AreaTxt2.text(), m.IPAddrTxt.text());
+  const std::string value = ctx_.session.lineCatalogue.value(m.areaBox.text(), m.lineBox.text());
   if (value.empty()) {
     ctx_.dialogs.message(t.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
     return;
   }
   const DeploymentSettings& deployment = ctx_.deployment;
-  auto decode = [&deployment](const std::string& text) { return decodelineaddr(text, deployment); };
+  auto decode = [&deployment](const std::string& text) { return decodeLineAddress(text, deployment); };
   auto line = resolveLine(value, ctx_.session.lineCatalogue, decode, ctx_.random);
   if (!line) {
     ctx_.dialogs.message(t.pick("No line matches this smart line, please choose another line",
@@ -170,117 +170,117 @@ void ConnectionForm::connectSequence(bool variant) {
   const std::string server = line->serverAddress;
 
   // The global route and the local network lock; their failures never stop the dial.
-  guardStep("connect: global route", [&] { steps_.installGlobalRoute(m.routetype.itemIndex() == 0); });
+  guardStep("connect: global route", [&] { steps_.installGlobalRoute(m.routeTypeBox.itemIndex() == 0); });
   guardStep("connect: local network lock", [&] {
-    steps_.applyLocalLock(o.on(o.stoplocalflag), [this, server] { return steps_.lookuphost(server); });
+    steps_.applyLocalLock(o.on(o.stopLocalFlag), [this, server] { return steps_.lookupHost(server); });
   });
 
   // Tell the user the dial is starting.
-  m.StatusBar1.setPanel(0, t.pick("Connecting....", "正在建立连接"));
+  m.dialStatusBar.setPanel(0, t.pick("Connecting....", "正在建立连接"));
   setStatus(t.pick("Connecting...", "正在建立连接"), false);
-  m.linelabel.setText(t.pick("Line:", "连接线路：") + m.IPAddrTxt.text());
+  m.connectedLineLabel.setText(t.pick("Line:", "连接线路：") + m.lineBox.text());
 
   // The phonebook entry starts from the defaults.
   PhonebookEntryEditor& editor = ras_.editor;
-  editor.PPPDefault();
-  editor.PBLocation = 1;
+  editor.pppDefault();
+  editor.phonebookLocation = 1;
 
   // The L2TP check, for the lines that dial over L2TP.
   bool l2tpUnavailable = false;
-  if ((m.rb_lp2p.checked() && line->l2tpstatus == "1") || line->l2tpstatus == "3")
+  if ((m.l2tpRadio.checked() && line->l2tpStatus == "1") || line->l2tpStatus == "3")
     l2tpUnavailable = !steps_.l2tpCheck();
 
   // Device, fixed properties, credentials.
-  const bool pptp = usesPptpDevice(m.rb_pptp.checked(), line->l2tpstatus, l2tpUnavailable);
+  const bool pptp = usesPptpDevice(m.pptpRadio.checked(), line->l2tpStatus, l2tpUnavailable);
   applyDevice(editor.props, pptp, t);
   editor.props.previewUserPw = editor.props.previewPhoneNumber = true;
   editor.props.localPhoneNumber = server;
-  conn_.lineserver = server;
-  if (!resolveCredentials(server, line->marknum)) return;
+  conn_.lineServer = server;
+  if (!resolveCredentials(server, line->markNum)) return;
 
   // Names, encryption, the entry and its credentials, the dial.
-  conn_.uniqueid.clear();
+  conn_.uniqueId.clear();
   const std::int64_t now = ctx_.scheduler.localTimeMs();
-  conn_.entryname = formatEntryName(now);
-  conn_.uniqueid = makeUniqueId(now, ctx_.random);
-  applyEncryption(editor.props, pptp, m.sCheckBox1.checked());
-  logInfo("connect: line " + m.IPAddrTxt.text() + ", server " + server + (pptp ? ", PPTP" : ", L2TP"));
-  if (!editor.PutAllEntryProps(conn_.entryname).ok() || !editor.PutDialProps(conn_.entryname).ok()) {
+  conn_.entryName = formatEntryName(now);
+  conn_.uniqueId = makeUniqueId(now, ctx_.random);
+  applyEncryption(editor.props, pptp, m.encryptionCheck.checked());
+  logInfo("connect: line " + m.lineBox.text() + ", server " + server + (pptp ? ", PPTP" : ", L2TP"));
+  if (!editor.putAllEntryProps(conn_.entryName).ok() || !editor.putDialProps(conn_.entryName).ok()) {
     ctx_.dialogs.message(entryFailureText(t));
-    btn_disconnClick();
+    onDisconnectButtonClick();
     return;
   }
   RasDialer& dialer = ras_.dialer;
-  dialer.EntryName = conn_.entryname;
-  dialer.PBLocation = 1;
-  conn_.connhandle = 0;
-  RasResult rc = dialer.GetDialParams();
-  if (rc.ok()) rc = dialer.AutoConnectEx(conn_.connhandle);
+  dialer.entryName = conn_.entryName;
+  dialer.phonebookLocation = 1;
+  conn_.connectionHandle = 0;
+  RasResult rc = dialer.getDialParams();
+  if (rc.ok()) rc = dialer.autoConnectEx(conn_.connectionHandle);
 
   // The dial did not start.
   MainTimers& timers = ctx_.timers;
   if (!rc.ok()) {
-    setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc.code) + "-" + ras_.dialer.StatusStr(), false);
+    setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc.code) + "-" + ras_.dialer.statusStr(), false);
     endWithoutDial();
     return;
   }
 
   // The dial started: the monitors take over.
-  timers.dialupstatus.setEnabled(true);
-  timers.dialupcheck.setEnabled(true);
-  timers.Timer2.setEnabled(true);
-  timers.rast12.setEnabled(true);
-  m.btn_conn.setEnabled(false);
-  m.datalabel.setText("");
-  conn_.connecttime = ctx_.scheduler.localTimeMs();
-  if (!variant && o.on(o.autochangeflag) && isinteger(o.autochangetime) && strtoint(o.autochangetime) > 29) {
-    timers.autochangeline.setInterval(*secondsToInterval(o.autochangetime, 10));
-    timers.autochangeline.setEnabled(true);
+  timers.dialProgressTimer.setEnabled(true);
+  timers.dialCheckTimer.setEnabled(true);
+  timers.trayMinimizeTimer.setEnabled(true);
+  timers.trafficTimer.setEnabled(true);
+  m.connectButton.setEnabled(false);
+  m.trafficLabel.setText("");
+  conn_.connectTime = ctx_.scheduler.localTimeMs();
+  if (!variant && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) && strToInt(o.autoChangeTime) > 29) {
+    timers.autoChangeTimer.setInterval(*secondsToInterval(o.autoChangeTime, 10));
+    timers.autoChangeTimer.setEnabled(true);
   }
 }
 
 // The attempt ends before any dial is running: controls back, nothing left ticking.
 void ConnectionForm::endWithoutDial() {
   unlockControls();
-  ctx_.timers.rast12.setEnabled(false);
-  ctx_.timers.statuscheck.setEnabled(false);
-  conn_.vpnconnected = false;
-  hangupentry();
+  ctx_.timers.trafficTimer.setEnabled(false);
+  ctx_.timers.statusReportTimer.setEnabled(false);
+  conn_.vpnConnected = false;
+  hangUpEntry();
 }
 
-bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const std::string& marknum) {
+bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const std::string& markNum) {
   const Session& s = ctx_.session;
   const Texts& t = ctx_.texts;
   PhonebookEntryEditor& editor = ras_.editor;
-  if (auto fixed = fixedCredentials(marknum, s.loginuser, s.loginpass)) {
-    editor.UserName = fixed->userName;
-    editor.Password = fixed->password;
-    conn_.owncredentials = fixed->owncredentials;
+  if (auto fixed = fixedCredentials(markNum, s.loginUser, s.loginPass)) {
+    editor.userName = fixed->userName;
+    editor.password = fixed->password;
+    conn_.ownCredentials = fixed->ownCredentials;
     return true;
   }
   const DeploymentSettings& d = ctx_.deployment;
-  std::string reply = requests_.ipcheck(s.mainhost, serverAddress, s.loginuser, s.loginpass,
-                                        checkcodeof(s.checkdigesta, s.checkdigestb, d));
+  std::string reply = requests_.ipCheck(s.mainHost, serverAddress, s.loginUser, s.loginPass,
+                                        checkCodeOf(s.checkDigestA, s.checkDigestB, d));
   ctx_.scheduler.processMessages();
-  IpcheckCredentials r = readipcheckreply(reply, d, s.loginuser, s.loginpass, *ctx_.platform.codePage);
+  IpcheckCredentials r = readIpCheckReply(reply, d, s.loginUser, s.loginPass, *ctx_.platform.codePage);
   if (r.kind == IpcheckCredentials::Kind::Empty) {
-    btn_disconnClick();
+    onDisconnectButtonClick();
     setStatus(t.pick("network quality is poor, please try connecting again or try again later",
                      "服务器繁忙或此时网络质量差，请更换线路或稍后再试"),
               false);
     return false;
   }
-  if (r.username.empty()) {
+  if (r.userName.empty()) {
     ctx_.dialogs.message(
         t.pick("Unable to query the server line information, please try connecting again or try "
                "again later.",
                "无法向服务器查询线路信息，请重新尝试连接或稍后再试."));
-    btn_disconnClick();
+    onDisconnectButtonClick();
     return false;
   }
-  editor.UserName = r.username;
-  editor.Password = r.password;
-  conn_.owncredentials = r.owncredentials;
+  editor.userName = r.userName;
+  editor.password = r.password;
+  conn_.ownCredentials = r.ownCredentials;
   return true;
 }
 
@@ -290,135 +290,135 @@ void ConnectionForm::successActions() {
   MainControls& m = ctx_.main;
   const Texts& t = ctx_.texts;
   MainTimers& timers = ctx_.timers;
-  conn_.vpnconnected = true;
-  m.com_game.setEnabled(false);
+  conn_.vpnConnected = true;
+  m.gameBox.setEnabled(false);
   setStatus(t.pick("Connected", "连接成功"), true);
-  m.StatusBar1.setPanel(0, t.pick("Connected", "服务器连接成功"));
-  if (m.routetype.itemIndex() != 0 && !m.routetype.text().empty()) {
-    guardStep("connected: route-type routes", [&] { steps_.installRouteTypeRoutes(m.routetype.text()); });
+  m.dialStatusBar.setPanel(0, t.pick("Connected", "服务器连接成功"));
+  if (m.routeTypeBox.itemIndex() != 0 && !m.routeTypeBox.text().empty()) {
+    guardStep("connected: route-type routes", [&] { steps_.installRouteTypeRoutes(m.routeTypeBox.text()); });
   }
   guardStep("connected: DNS servers", [&] { steps_.applyVpnDns(); });
-  m.btn_speed.setEnabled(false);
-  m.vt1.setEnabled(false);
-  timers.rast12.setEnabled(true);
-  m.btn_disconn.setEnabled(true);
-  if (conn_.owncredentials) {
-    timers.statuscheck.setEnabled(false);
+  m.batchTestButton.setEnabled(false);
+  m.lineTable.setEnabled(false);
+  timers.trafficTimer.setEnabled(true);
+  m.disconnectButton.setEnabled(true);
+  if (conn_.ownCredentials) {
+    timers.statusReportTimer.setEnabled(false);
   } else {
-    if (auto period = reportPeriod(ctx_.session.reportinterval)) timers.statuscheck.setInterval(*period);
-    timers.statuscheck1.setEnabled(true);
-    timers.statuscheck.setEnabled(true);
+    if (auto period = reportPeriod(ctx_.session.reportInterval)) timers.statusReportTimer.setInterval(*period);
+    timers.firstStatusReportTimer.setEnabled(true);
+    timers.statusReportTimer.setEnabled(true);
   }
 }
 
 void ConnectionForm::failureActions() {
-  conn_.vpnconnected = false;
+  conn_.vpnConnected = false;
   unlockControls();
-  ctx_.timers.rast12.setEnabled(false);
-  ctx_.timers.statuscheck.setEnabled(false);
-  hangupentry();
+  ctx_.timers.trafficTimer.setEnabled(false);
+  ctx_.timers.statusReportTimer.setEnabled(false);
+  hangUpEntry();
   guardStep("failed dial: releasing the network changes", [&] { steps_.releaseNetworkChanges(); });
 }
 
 void ConnectionForm::lineChangeAfterFailure() {
   OptionFlags& o = ctx_.options;
-  Timer& autochange = ctx_.timers.autochangeline;
-  if (!o.on(o.autochangeflag) || !isinteger(o.autochangetime) || strtoint(o.autochangetime) < 30 ||
-      !autochange.enabled())
+  Timer& autoChange = ctx_.timers.autoChangeTimer;
+  if (!o.on(o.autoChangeFlag) || !isInteger(o.autoChangeTime) || strToInt(o.autoChangeTime) < 30 ||
+      !autoChange.enabled())
     return;
-  autochange.setEnabled(false);
-  delayms(ctx_.scheduler, 1000);
-  autochange.setInterval(*secondsToInterval(o.autochangetime, 10));
-  steps_.autochangelineTimer();
-  autochange.setEnabled(true);
+  autoChange.setEnabled(false);
+  delayMs(ctx_.scheduler, 1000);
+  autoChange.setInterval(*secondsToInterval(o.autoChangeTime, 10));
+  steps_.onAutoChangeTick();
+  autoChange.setEnabled(true);
 }
 
-void ConnectionForm::dialupstatusTimer() {
+void ConnectionForm::onDialProgressTick() {
   MainTimers& timers = ctx_.timers;
   RasDialer& dialer = ras_.dialer;
-  if (dialer.GetMessText() == kConnectedOnline || dialer.ConnectState() == kRasConnected) {
+  if (dialer.getMessText() == kConnectedOnline || dialer.connectState() == kRasConnected) {
     successActions();
-    dialer.DeletePhonebook();
-    timers.autodialstatus.setEnabled(true);
-    timers.dialupcheck.setEnabled(false);
-    timers.dialupstatus.setEnabled(false);
+    dialer.deletePhonebook();
+    timers.dropWatchTimer.setEnabled(true);
+    timers.dialCheckTimer.setEnabled(false);
+    timers.dialProgressTimer.setEnabled(false);
     return;
   }
-  ctx_.main.statuslabel.setColor(kRed);
-  const int state = dialer.ConnectState();
+  ctx_.main.statusLabel.setColor(kRed);
+  const int state = dialer.connectState();
   if (state > kRasStateUnknown && state <= 1000) {
     setStatus(dialErrorText(state, ctx_.texts), true);
     failureActions();
-    ras_.counters.ResetPerfStats();
-    timers.dialupcheck.setEnabled(false);
-    timers.dialupstatus.setEnabled(false);
+    ras_.counters.resetPerfStats();
+    timers.dialCheckTimer.setEnabled(false);
+    timers.dialProgressTimer.setEnabled(false);
     lineChangeAfterFailure();
   }
 }
 
-void ConnectionForm::dialupcheckTimer() {
+void ConnectionForm::onDialCheckTick() {
   RasDialer& dialer = ras_.dialer;
-  dialer.CurrentStatusEx(conn_.connhandle);
-  ras_.counters.setSlot1(conn_.connhandle);
-  if (dialer.ConnectState() == kRasConnected) {
+  dialer.currentStatusEx(conn_.connectionHandle);
+  ras_.counters.setSlot1(conn_.connectionHandle);
+  if (dialer.connectState() == kRasConnected) {
     successActions();
-    ctx_.timers.autodialstatus.setEnabled(true);
+    ctx_.timers.dropWatchTimer.setEnabled(true);
   } else {
     setStatus(ctx_.texts.pick("Unable to connect, please replace the other line retry", "不能连接，请更换其它线路再试"),
               true);
     failureActions();
   }
-  dialer.DeletePhonebook();
+  dialer.deletePhonebook();
   lineChangeAfterFailure();
-  ctx_.timers.dialupcheck.setEnabled(false);
+  ctx_.timers.dialCheckTimer.setEnabled(false);
 }
 
-void ConnectionForm::autodialstatusTimer() {
+void ConnectionForm::onDropWatchTick() {
   guardStep("drop monitor", [&] {
     MainTimers& timers = ctx_.timers;
     const Texts& t = ctx_.texts;
     RasDialer& dialer = ras_.dialer;
-    dialer.CurrentStatusEx(conn_.connhandle);
-    ras_.counters.setSlot1(conn_.connhandle);
-    if (dialer.ConnectState() == kRasConnected && dialer.GetMessText() == kConnectedOnline) return;
+    dialer.currentStatusEx(conn_.connectionHandle);
+    ras_.counters.setSlot1(conn_.connectionHandle);
+    if (dialer.connectState() == kRasConnected && dialer.getMessText() == kConnectedOnline) return;
 
-    conn_.vpnconnected = false;
+    conn_.vpnConnected = false;
     setStatus(t.pick("Disconnected", "已断开连接"), true);
     ctx_.tray.showBalloon(t.pick("Status Info", "断开提示"), t.pick("vpn is disconnected", "已经断开连接"),
                           BalloonIcon::Info, 10);
     failureActions();
-    timers.dialupcheck.setEnabled(false);
+    timers.dialCheckTimer.setEnabled(false);
     const OptionFlags& o = ctx_.options;
-    if (o.on(o.redialflag)) {
-      btn_connClick();
-      ++conn_.redialcount;
-      if (!o.redialtimetext.empty()) {
+    if (o.on(o.redialFlag)) {
+      onConnectButtonClick();
+      ++conn_.redialCount;
+      if (!o.redialTimeText.empty()) {
         // A text that is not a number throws here: the failure is logged and the
         // interval stays as it was.
-        strtoint(o.redialtimetext);
-        timers.autodialstatus.setInterval(*secondsToInterval(o.redialtimetext));
+        strToInt(o.redialTimeText);
+        timers.dropWatchTimer.setInterval(*secondsToInterval(o.redialTimeText));
       }
     }
-    if (conn_.redialcount >= 1000) timers.autodialstatus.setEnabled(false);
+    if (conn_.redialCount >= 1000) timers.dropWatchTimer.setEnabled(false);
   });
 }
 
-void ConnectionForm::rast12Timer() {
+void ConnectionForm::onTrafficTick() {
   MainControls& m = ctx_.main;
-  ras_.counters.setSlot1(conn_.connhandle);
+  ras_.counters.setSlot1(conn_.connectionHandle);
   if (!dialerSeesConnected()) return;
-  ras_.counters.GetPerfStats();
-  m.StatusBar1.setPanel(1, trafficText());
-  m.datalabel.setColor(kRed);
-  m.datalabel.setText(trafficText());
-  m.statuslabel.setColor(kRed);
-  m.linelabel.setColor(kRed);
+  ras_.counters.getPerfStats();
+  m.dialStatusBar.setPanel(1, trafficText());
+  m.trafficLabel.setColor(kRed);
+  m.trafficLabel.setText(trafficText());
+  m.statusLabel.setColor(kRed);
+  m.connectedLineLabel.setColor(kRed);
 }
 
 // ---------------------------------------------------------------- disconnect
 
-void ConnectionForm::btn_disconnClick() { disconnectSequence(true); }
-void ConnectionForm::btn_disconn2Click() { disconnectSequence(false); }
+void ConnectionForm::onDisconnectButtonClick() { disconnectSequence(true); }
+void ConnectionForm::hangUpForLineChange() { disconnectSequence(false); }
 
 void ConnectionForm::disconnectSequence(bool stopAutochange) {
   MainControls& m = ctx_.main;
@@ -427,54 +427,54 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
   RasDialer& dialer = ras_.dialer;
 
   setStatus(t.pick("disconnecting....", "正在断开"), false);
-  if (!conn_.owncredentials) {
+  if (!conn_.ownCredentials) {
     guardStep("disconnect: stop report", [&] {
-      dialer.CurrentStatusEx(conn_.connhandle);
-      ras_.counters.setSlot1(conn_.connhandle);
-      if (dialer.ConnectState() == kRasConnected) {
-        ras_.counters.GetPerfStats();
-        if (dialer.GetEntryProperties().ok()) conn_.lineserver = dialer.PhoneCanonical;
+      dialer.currentStatusEx(conn_.connectionHandle);
+      ras_.counters.setSlot1(conn_.connectionHandle);
+      if (dialer.connectState() == kRasConnected) {
+        ras_.counters.getPerfStats();
+        if (dialer.getEntryProperties().ok()) conn_.lineServer = dialer.phoneCanonical;
         const Session& s = ctx_.session;
-        requests_.stopReport(s.mainhost, {conn_.lineserver, s.userpeerip, conn_.uniqueid, s.loginuser,
-                                          ras_.counters.StatsXmit(), ras_.counters.StatsRecv(), onlineTimeMs()});
+        requests_.stopReport(s.mainHost, {conn_.lineServer, s.userPeerIp, conn_.uniqueId, s.loginUser,
+                                          ras_.counters.statsXmit(), ras_.counters.statsRecv(), onlineTimeMs()});
         ctx_.scheduler.processMessages();
       }
     });
   }
 
   unlockControls();
-  m.com_game.setEnabled(true);
-  m.btn_zz.setEnabled(true);
-  timers.rast12.setEnabled(false);
-  timers.statuscheck.setEnabled(false);
-  conn_.vpnconnected = false;
+  m.gameBox.setEnabled(true);
+  m.relayButton.setEnabled(true);
+  timers.trafficTimer.setEnabled(false);
+  timers.statusReportTimer.setEnabled(false);
+  conn_.vpnConnected = false;
 
-  m.StatusBar1.setPanel(0, t.pick("Disconnected", "连接已断开"));
+  m.dialStatusBar.setPanel(0, t.pick("Disconnected", "连接已断开"));
   setStatus(t.pick("Disconected", "连接已经断开"), false);
-  m.linelabel.setColor(kWindowText);
-  m.datalabel.setColor(kWindowText);
+  m.connectedLineLabel.setColor(kWindowText);
+  m.trafficLabel.setColor(kWindowText);
 
-  ras_.counters.ResetPerfStats();
-  timers.dialupcheck.setEnabled(false);
-  timers.autodialstatus.setEnabled(false);
-  hangupentry();
-  if (stopAutochange) timers.autochangeline.setEnabled(false);
+  ras_.counters.resetPerfStats();
+  timers.dialCheckTimer.setEnabled(false);
+  timers.dropWatchTimer.setEnabled(false);
+  hangUpEntry();
+  if (stopAutochange) timers.autoChangeTimer.setEnabled(false);
   guardStep("disconnect: releasing the network changes", [&] { steps_.releaseNetworkChanges(); });
 }
 
-void ConnectionForm::hangupentry() {
+void ConnectionForm::hangUpEntry() {
   RasDialer& dialer = ras_.dialer;
-  if (conn_.connhandle != 0) {
-    guardStep("hang-up", [&] { dialer.DisconnectEx(conn_.connhandle, 0, 3000, true); });
-    conn_.connhandle = 0;
+  if (conn_.connectionHandle != 0) {
+    guardStep("hang-up", [&] { dialer.disconnectEx(conn_.connectionHandle, 0, 3000, true); });
+    conn_.connectionHandle = 0;
   }
   guardStep("hang-up: deleting the phonebook entry", [&] {
-    if (dialer.ValidateName(conn_.entryname).ok()) return;
-    if (dialer.GetConnection() && dialer.CurConnName == conn_.entryname && dialer.CurRasConn != 0)
-      dialer.DisconnectEx(dialer.CurRasConn, 0, 3000, false);
-    dialer.EntryName = conn_.entryname;
-    dialer.DeletePhonebook();
-    dialer.DeletePhonebook();
+    if (dialer.validateName(conn_.entryName).ok()) return;
+    if (dialer.getConnection() && dialer.currentConnectionName == conn_.entryName && dialer.currentConnection != 0)
+      dialer.disconnectEx(dialer.currentConnection, 0, 3000, false);
+    dialer.entryName = conn_.entryName;
+    dialer.deletePhonebook();
+    dialer.deletePhonebook();
   });
 }
 
@@ -482,17 +482,17 @@ void ConnectionForm::hangupentry() {
 
 ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
   RasDialer& dialer = ras_.dialer;
-  dialer.CurrentStatusEx(conn_.connhandle);
-  ras_.counters.setSlot1(conn_.connhandle);
+  dialer.currentStatusEx(conn_.connectionHandle);
+  ras_.counters.setSlot1(conn_.connectionHandle);
   if (!dialerSeesConnected()) return ReportResult::NotConnected;
 
-  ras_.counters.GetPerfStats();
-  std::string clientip = dialer.GetProtocolEx(conn_.connhandle).ok() ? dialer.ClientIP : std::string();
-  if (dialer.GetEntryProperties().ok()) conn_.lineserver = dialer.PhoneCanonical;
+  ras_.counters.getPerfStats();
+  std::string clientIp = dialer.getProtocolEx(conn_.connectionHandle).ok() ? dialer.clientIp : std::string();
+  if (dialer.getEntryProperties().ok()) conn_.lineServer = dialer.phoneCanonical;
   const Session& s = ctx_.session;
   auto reply =
-      requests_.statusReport(s.mainhost, {conn_.lineserver, s.userpeerip, clientip, conn_.uniqueid, s.loginuser,
-                                          ras_.counters.StatsXmit(), ras_.counters.StatsRecv(), onlineTimeMs()});
+      requests_.statusReport(s.mainHost, {conn_.lineServer, s.userPeerIp, clientIp, conn_.uniqueId, s.loginUser,
+                                          ras_.counters.statsXmit(), ras_.counters.statsRecv(), onlineTimeMs()});
   if (!reply) return ReportResult::Failed;
 
   struct MarkerText {
@@ -512,10 +512,10 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
   };
   const Texts& t = ctx_.texts;
   // An empty reply is never an order to hang up, whatever the markers are set to.
-  const StatusMarker said = reply->empty() ? StatusMarker::None : statusmarker(*reply, ctx_.deployment);
+  const StatusMarker said = reply->empty() ? StatusMarker::None : readStatusMarker(*reply, ctx_.deployment);
   for (const auto& mt : markers) {
     if (mt.marker != said) continue;
-    btn_disconnClick();
+    onDisconnectButtonClick();
     setStatus(t.pick("Disconnected", "已经断开"), false);
     if (t.english())
       ctx_.dialogs.message(mt.english);
@@ -528,17 +528,17 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
   return ReportResult::Sent;
 }
 
-void ConnectionForm::statuscheck1Timer() {
+void ConnectionForm::onFirstStatusReportTick() {
   if (sendStatusReport() == ReportResult::Failed) return;
-  ctx_.timers.statuscheck1.setEnabled(false);
-  ctx_.timers.statuscheck2.setEnabled(true);
+  ctx_.timers.firstStatusReportTimer.setEnabled(false);
+  ctx_.timers.secondStatusReportTimer.setEnabled(true);
 }
 
-void ConnectionForm::statuscheck2Timer() {
+void ConnectionForm::onSecondStatusReportTick() {
   if (sendStatusReport() == ReportResult::Failed) return;
-  ctx_.timers.statuscheck2.setEnabled(false);
+  ctx_.timers.secondStatusReportTimer.setEnabled(false);
 }
 
-void ConnectionForm::statuscheckTimer() { sendStatusReport(); }
+void ConnectionForm::onStatusReportTick() { sendStatusReport(); }
 
 }  // namespace zq

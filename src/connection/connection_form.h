@@ -24,28 +24,28 @@ class ConnectionForm {
   ConnectionForm(const ConnectionForm&) = delete;
   ConnectionForm& operator=(const ConnectionForm&) = delete;
 
-  // Connect sequence (button "启动连接", tray N5, line menu N18, Enter, redial).
-  void btn_connClick();
+  // Connect sequence (button "启动连接", tray trayConnectItem, line menu lineConnectItem, Enter, redial).
+  void onConnectButtonClick();
   // The variant the line changes use: no cleanup, no expiry check, the
   // auto-change timer left alone.
-  void btn_conn2Click();
+  void dialForLineChange();
 
   // Dial monitors.
-  void dialupstatusTimer();
-  void dialupcheckTimer();
-  void autodialstatusTimer();
+  void onDialProgressTick();
+  void onDialCheckTick();
+  void onDropWatchTick();
   // Traffic and online-time display.
-  void rast12Timer();
+  void onTrafficTick();
 
   // Disconnect sequence, its variant (auto-change timer kept), the hang-up.
-  void btn_disconnClick();
-  void btn_disconn2Click();
-  void hangupentry();
+  void onDisconnectButtonClick();
+  void hangUpForLineChange();
+  void hangUpEntry();
 
   // Online status reports.
-  void statuscheck1Timer();
-  void statuscheck2Timer();
-  void statuscheckTimer();
+  void onFirstStatusReportTick();
+  void onSecondStatusReportTick();
+  void onStatusReportTick();
 
   ConnectionSession& session() { return conn_; }
   const ConnectionSession& session() const { return conn_; }
@@ -62,7 +62,7 @@ class ConnectionForm {
 
   void connectSequence(bool variant);
   void endWithoutDial();
-  bool resolveCredentials(const std::string& serverAddress, const std::string& marknum);
+  bool resolveCredentials(const std::string& serverAddress, const std::string& markNum);
   void successActions();
   void failureActions();
   void lineChangeAfterFailure();
@@ -88,8 +88,8 @@ std::string formatTraffic(std::uint32_t sent, std::uint32_t received, std::int64
 // Interval of a timer from a count of seconds; nullopt when not a number.
 // Negative counts give 0 (the timer never ticks); huge ones are capped.
 std::optional<int> secondsToInterval(const std::string& seconds, int addSeconds = 0);
-// Period of the status reports from reportinterval: nullopt (keep the timer's
+// Period of the status reports from reportInterval: nullopt (keep the timer's
 // default period) when not a number or negative; at least 1000 ms otherwise, 0 stays 0.
-std::optional<int> reportPeriod(const std::string& reportinterval);
+std::optional<int> reportPeriod(const std::string& reportInterval);
 
 }  // namespace zq

@@ -9,15 +9,15 @@
 namespace zq {
 
 struct ConnectionSession {
-  bool vpnconnected = false;
-  bool owncredentials = true;  // no reports until the service issued the credentials
-  RasHandle connhandle = 0;
-  std::string entryname;
-  std::string uniqueid;
-  std::string lineserver;
-  std::int64_t connecttime = 0;  // local time in ms when the dial started
-  // currentnode, the row last connected, lives with the line list (LineList::currentnode).
-  std::int32_t redialcount = 0;  // redials by the drop monitor; never reset
+  bool vpnConnected = false;
+  bool ownCredentials = true;  // no reports until the service issued the credentials
+  RasHandle connectionHandle = 0;
+  std::string entryName;
+  std::string uniqueId;
+  std::string lineServer;
+  std::int64_t connectTime = 0;  // local time in ms when the dial started
+  // currentNode, the row last connected, lives with the line list (LineList::currentNode).
+  std::int32_t redialCount = 0;  // redials by the drop monitor; never reset
 };
 
 }  // namespace zq

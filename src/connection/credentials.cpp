@@ -2,11 +2,11 @@
 
 namespace zq {
 
-std::optional<DialCredentials> fixedCredentials(const std::string& marknum, const std::string& loginuser,
-                                                const std::string& loginpass) {
-  if (marknum == "1") return DialCredentials{loginuser, loginpass, true};
-  if (marknum.size() == 1 && marknum[0] >= '3' && marknum[0] <= '7')
-    return DialCredentials{"radiuszel0" + marknum + "\\" + loginuser, loginpass, true};
+std::optional<DialCredentials> fixedCredentials(const std::string& markNum, const std::string& loginUser,
+                                                const std::string& loginPass) {
+  if (markNum == "1") return DialCredentials{loginUser, loginPass, true};
+  if (markNum.size() == 1 && markNum[0] >= '3' && markNum[0] <= '7')
+    return DialCredentials{"radiuszel0" + markNum + "\\" + loginUser, loginPass, true};
   return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dial credentials by line mark. Marks "1" and "3".."7" need no line query: the
 // account's own name, or a per-mark RADIUS name, with the account's password.
-// Any other mark asks the service (ipcheck, read by readipcheckreply).
+// Any other mark asks the service (ipCheck, read by readIpCheckReply).
 #include <optional>
 #include <string>
 
@@ -10,10 +10,10 @@ namespace zq {
 struct DialCredentials {
   std::string userName;
   std::string password;
-  bool owncredentials = true;
+  bool ownCredentials = true;
 };
 
-std::optional<DialCredentials> fixedCredentials(const std::string& marknum, const std::string& loginuser,
-                                                const std::string& loginpass);
+std::optional<DialCredentials> fixedCredentials(const std::string& markNum, const std::string& loginUser,
+                                                const std::string& loginPass);
 
 }  // namespace zq

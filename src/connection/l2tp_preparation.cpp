@@ -36,15 +36,15 @@ bool L2tpPreparation::check() {
         "restart your computer",
         "1、此台电脑是第一次使用模式二，点击确定后将自动进行必要的参数设置，请稍等10秒左右\r\n\r\n"
         "2、如果导致您的网络断线或无法成功连接，请重新启动电脑再试"));
-    ctx_.main.statuslabel.setColor(kRed);
-    ctx_.main.statuslabel.setText(
+    ctx_.main.statusLabel.setColor(kRed);
+    ctx_.main.statusLabel.setText(
         t.pick("Setting L2TP parameters, please wait for 10 seconds...", "正在进行L2TP设置，请稍等10秒左右......"));
-    preparel2tp();
+    prepareL2tp();
   }
   return true;
 }
 
-void L2tpPreparation::preparel2tp() {
+void L2tpPreparation::prepareL2tp() {
   Registry& reg = *ctx_.platform.registry;
   guardStep("L2TP: write ProhibitIPSec", [&] {
     reg.createKey(Hive::LocalMachine, kRasManParametersKey);
@@ -73,16 +73,16 @@ void L2tpPreparation::preparel2tp() {
   for (const char* name : kL2tpServices) {
     services.openService(name);
     services.startService();
-    delayms(ctx_.scheduler, kServiceRestartPauseMs);
+    delayMs(ctx_.scheduler, kServiceRestartPauseMs);
     services.startService();
   }
-  delayms(ctx_.scheduler, kL2tpSettleMs);
+  delayMs(ctx_.scheduler, kL2tpSettleMs);
 }
 
-void L2tpPreparation::L2TPQ1Click() {
+void L2tpPreparation::onForceL2tpItemClick() {
   const Texts& t = ctx_.texts;
   if (!ctx_.dialogs.question(t.pick("Will force L2TP settings ?", "确定要强制生效L2TP的设置吗？"))) return;
-  preparel2tp();
+  prepareL2tp();
   std::string done;
   if (t.english())
     done = "Have finished setting!\r\n\r\nTry to connect";

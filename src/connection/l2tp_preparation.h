@@ -2,7 +2,7 @@
 // Mode two dials L2TP without IPsec, which the remote-access manager accepts
 // only with its parameter ProhibitIpSec = 1, read when its service starts. The
 // check before each L2TP dial sets the parameter on a machine that never had
-// it, and preparel2tp makes it take effect without a reboot: it ends the
+// it, and prepareL2tp makes it take effect without a reboot: it ends the
 // service host of the netsvcs group and starts the services involved again.
 #include <cstdint>
 #include <string>
@@ -26,12 +26,12 @@ class L2tpPreparation {
 
   // Before an L2TP dial. False when the remote-access parameters key cannot be
   // opened (the user was told; the dial goes on as mode one). When the value
-  // is not 1 yet, writes it, tells the user and runs preparel2tp.
+  // is not 1 yet, writes it, tells the user and runs prepareL2tp.
   bool check();
   // Writes the value, ends the netsvcs service host and restarts the services.
-  void preparel2tp();
+  void prepareL2tp();
   // The hidden menu item "L2TP强制生效": asks, prepares, reports.
-  void L2TPQ1Click();
+  void onForceL2tpItemClick();
 
  private:
   AppContext& ctx_;

@@ -26,7 +26,7 @@ std::optional<std::uint32_t> hotkeyCode(const std::string& name) {
 
 // ---------------------------------------------------------------- hotkey
 
-bool LineChangeHotkey::SetHotKeyClick(std::uint32_t vk) {
+bool LineChangeHotkey::registerHotkey(std::uint32_t vk) {
   if (registered_ && id_) {
     hotKeys_.unregisterHotKey(*id_);
     registered_ = false;
@@ -51,16 +51,16 @@ void LineChangeHotkey::release() {
 }
 
 void LineChangeHotkey::apply(const OptionFlags& flags) {
-  if (!flags.on(flags.hotkeyflag)) {
+  if (!flags.on(flags.hotkeyFlag)) {
     release();
     return;
   }
-  if (auto vk = hotkeyCode(flags.hotkeyname)) {
-    SetHotKeyClick(*vk);
+  if (auto vk = hotkeyCode(flags.hotkeyName)) {
+    registerHotkey(*vk);
   } else {
     // A name outside the list registers nothing; an older key stops working.
     release();
-    logInfo("hotkey: \"" + flags.hotkeyname + "\" is not a key the options offer; none registered");
+    logInfo("hotkey: \"" + flags.hotkeyName + "\" is not a key the options offer; none registered");
   }
 }
 
@@ -74,42 +74,42 @@ void LineChangeHotkey::setPressHandler(std::function<void()> onPress) {
 
 LineChange::LineChange(AppContext& ctx, LineList& lines, LineChangeActions actions)
     : ctx_(ctx), lines_(lines), actions_(std::move(actions)) {
-  ctx_.timers.autochangeline.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { autochangelineTimer(); }); });
-  ctx_.timers.onechangetime.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onechangetimeTimer(); }); });
+  ctx_.timers.autoChangeTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onAutoChangeTick(); }); });
+  ctx_.timers.hotkeyThrottleTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onHotkeyThrottleTick(); }); });
 }
 
 void LineChange::setStatus(const std::string& text) {
-  ctx_.main.statuslabel.setColor(kRed);
-  ctx_.main.statuslabel.setText(text);
+  ctx_.main.statusLabel.setColor(kRed);
+  ctx_.main.statusLabel.setText(text);
 }
 
 bool LineChange::cleanBeforeChange() {
   const OptionFlags& o = ctx_.options;
-  if (!o.on(o.cleanieflag)) return true;
+  if (!o.on(o.cleanIeFlag)) return true;
   setStatus(ctx_.texts.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"));
   // A failed cleanup cancels this change.
   return guardStep("line change: browser cleanup", [&] {
-    if (actions_.cleanbrowser) actions_.cleanbrowser();
+    if (actions_.clearBrowserData) actions_.clearBrowserData();
   });
 }
 
 void LineChange::selectRow(int index) {
   const LineRow& row = lines_.at(index);
-  lines_.currentnode = row.id;
+  lines_.currentNode = row.id;
   lines_.setFocused(row.id);
-  ComboBox& box = ctx_.main.IPAddrTxt;
-  const int item = box.indexOf(row.ps.name);
-  if (item < 0) throw std::runtime_error("line " + row.ps.name + " is not in the line box");
+  ComboBox& box = ctx_.main.lineBox;
+  const int item = box.indexOf(row.record.name);
+  if (item < 0) throw std::runtime_error("line " + row.record.name + " is not in the line box");
   box.setItemIndex(item);
-  logInfo("line change: to " + row.ps.name);
+  logInfo("line change: to " + row.record.name);
 }
 
 void LineChange::moveToNextLine() {
   guardStep("line change", [&] {
     if (lines_.count() == 1) {
       logInfo("line change: the only line is dialled again");
-      delayms(ctx_.scheduler, kDialPauseMs);
-      if (actions_.btn_conn2Click) actions_.btn_conn2Click();
+      delayMs(ctx_.scheduler, kDialPauseMs);
+      if (actions_.dialForLineChange) actions_.dialForLineChange();
       return;
     }
     if (lines_.empty()) {
@@ -117,8 +117,8 @@ void LineChange::moveToNextLine() {
       return;
     }
     int next = 0;
-    if (lines_.currentnode) {
-      const int current = lines_.indexOf(*lines_.currentnode);
+    if (lines_.currentNode) {
+      const int current = lines_.indexOf(*lines_.currentNode);
       if (current >= 0 && current + 1 < lines_.count()) next = current + 1;
     }
     try {
@@ -127,42 +127,42 @@ void LineChange::moveToNextLine() {
       logWarn(std::string("line change: ") + e.what() + "; taking the first line");
       selectRow(0);
     }
-    delayms(ctx_.scheduler, kDialPauseMs);
-    if (actions_.btn_conn2Click) actions_.btn_conn2Click();
+    delayMs(ctx_.scheduler, kDialPauseMs);
+    if (actions_.dialForLineChange) actions_.dialForLineChange();
   });
 }
 
-void LineChange::autochangelineTimer() {
+void LineChange::onAutoChangeTick() {
   const OptionFlags& o = ctx_.options;
-  if (!o.on(o.autochangeflag)) return;
+  if (!o.on(o.autoChangeFlag)) return;
   setStatus(ctx_.texts.pick("ready to connect next line...", "正在准备连接下一条线路"));
-  if (actions_.btn_disconn2Click) actions_.btn_disconn2Click();
+  if (actions_.hangUpForLineChange) actions_.hangUpForLineChange();
   if (!cleanBeforeChange()) return;
   moveToNextLine();
 }
 
-void LineChange::onechangelineClick() {
-  Timer& throttle = ctx_.timers.onechangetime;
+void LineChange::onChangeLineItemClick() {
+  Timer& throttle = ctx_.timers.hotkeyThrottleTimer;
   if (throttle.enabled()) {
     ctx_.dialogs.warning(ctx_.texts.pick("You replace the IP too much, do not tired, please wait a moment",
                                          "你更换IP太频繁了，别累坏了，请稍等一下即可"));
     return;
   }
   const OptionFlags& o = ctx_.options;
-  if (o.on(o.hotkeyflag)) {
+  if (o.on(o.hotkeyFlag)) {
     setStatus(ctx_.texts.pick("ready to connect next line...", "正在准备连接下一条线路"));
     if (!cleanBeforeChange()) return;
-    guardStep("line change: focus the line list", [&] { ctx_.main.vt1.setFocus(); });
-    lines_.currentnode = lines_.focused();
-    if (actions_.btn_disconn2Click) actions_.btn_disconn2Click();
+    guardStep("line change: focus the line list", [&] { ctx_.main.lineTable.setFocus(); });
+    lines_.currentNode = lines_.focused();
+    if (actions_.hangUpForLineChange) actions_.hangUpForLineChange();
     moveToNextLine();
   }
   throttle.setEnabled(true);
 }
 
-void LineChange::onechangetimeTimer() {
-  delayms(ctx_.scheduler, kThrottleTailMs);
-  ctx_.timers.onechangetime.setEnabled(false);
+void LineChange::onHotkeyThrottleTick() {
+  delayMs(ctx_.scheduler, kThrottleTailMs);
+  ctx_.timers.hotkeyThrottleTimer.setEnabled(false);
 }
 
 }  // namespace zq

@@ -1,7 +1,7 @@
 #pragma once
 // Changing the public IP by dialling the next line of the list: on the
-// autochangeline timer, and once per press of the line-change hotkey (the hidden
-// menu item onechangeline) with the onechangetime throttle. Also the hotkey's
+// autoChangeTimer timer, and once per press of the line-change hotkey (the hidden
+// menu item changeLineItem) with the hotkeyThrottleTimer throttle. Also the hotkey's
 // registration under the global atom "MyHotKey".
 #include <cstdint>
 #include <functional>
@@ -24,16 +24,16 @@ class LineChangeHotkey {
 
   LineChangeHotkey(GlobalAtoms& atoms, HotKeys& hotKeys) : atoms_(atoms), hotKeys_(hotKeys) {}
 
-  // Registers the key named in `hotkeyname` when `hotkeyflag` is on, releases
+  // Registers the key named in `hotkeyName` when `hotkeyFlag` is on, releases
   // it otherwise. A key registered before is released first, so a new choice
   // replaces the old one.
   void apply(const OptionFlags& flags);
-  // SetHotKeyClick: adds (or reuses) the atom, keeps its value minus 0xC000 as
+  // registerHotkey: adds (or reuses) the atom, keeps its value minus 0xC000 as
   // the id and registers `vk`. False when the system refuses the key.
-  bool SetHotKeyClick(std::uint32_t vk);
+  bool registerHotkey(std::uint32_t vk);
   // Unregisters the id and deletes the atom (failures ignored).
   void release();
-  // Routes presses of the registered key to `onPress` (HotKeyDown).
+  // Routes presses of the registered key to `onPress` (onHotkeyDown).
   void setPressHandler(std::function<void()> onPress);
 
   std::optional<int> id() const { return id_; }
@@ -49,9 +49,9 @@ class LineChangeHotkey {
 
 // What the line change does with the connection.
 struct LineChangeActions {
-  std::function<void()> btn_disconn2Click;  // hang up, auto-change timer kept
-  std::function<void()> btn_conn2Click;     // dial the selected line, no cleanup
-  std::function<void()> cleanbrowser;       // a throw ends the line change
+  std::function<void()> hangUpForLineChange;  // hang up, auto-change timer kept
+  std::function<void()> dialForLineChange;     // dial the selected line, no cleanup
+  std::function<void()> clearBrowserData;       // a throw ends the line change
 };
 
 class LineChange {
@@ -60,14 +60,14 @@ class LineChange {
   LineChange(const LineChange&) = delete;
   LineChange& operator=(const LineChange&) = delete;
 
-  void autochangelineTimer();
-  void onechangelineClick();
-  void onechangetimeTimer();
-  // The hotkey message: clicks onechangeline.
-  void HotKeyDown() { onechangelineClick(); }
+  void onAutoChangeTick();
+  void onChangeLineItemClick();
+  void onHotkeyThrottleTick();
+  // The hotkey message: clicks changeLineItem.
+  void onHotkeyDown() { onChangeLineItemClick(); }
 
  private:
-  // Makes the row after currentnode (wrapping) current and dials it.
+  // Makes the row after currentNode (wrapping) current and dials it.
   void moveToNextLine();
   void selectRow(int index);
   // The status text and the cleanup; false when the cleanup threw.

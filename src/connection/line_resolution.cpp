@@ -9,12 +9,12 @@ namespace {
 bool blankOrControl(char c) { return static_cast<unsigned char>(c) <= ' ' && c != '\0'; }
 
 struct LineFields {
-  std::string address, marknum, protocol, mode, modekey;
+  std::string address, markNum, protocol, mode, modeKey;
 };
 
 LineFields readFields(const std::string& value) {
-  auto f = splitfields(value, ",", 5);
-  auto f3 = splitfields(f[3], "|", 5);
+  auto f = splitFields(value, ",", 5);
+  auto f3 = splitFields(f[3], "|", 5);
   return {f[0], f[2], f3[0], f3[1], f[4]};
 }
 
@@ -68,14 +68,14 @@ std::vector<std::string> readDelimitedList(std::string_view text, char delimiter
 
 std::string protocolCode(const std::string& piece) {
   if (piece.empty()) return std::string();  // an entry without a protocol piece
-  int code = strtoint(piece);
+  int code = strToInt(piece);
   return code >= 1 && code <= 3 ? std::to_string(code) : std::string();
 }
 
-std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const IniDocument& catalogue,
-                                              const ServerAddressDecoder& decodelineaddr) {
+std::vector<ResolvedLine> compositeCandidates(std::string_view modeKey, const IniDocument& catalogue,
+                                              const ServerAddressDecoder& decodeLineAddress) {
   std::vector<std::vector<std::string>> alternatives;
-  for (const auto& alternative : readDelimitedList(modekey, '&'))
+  for (const auto& alternative : readDelimitedList(modeKey, '&'))
     alternatives.push_back(readDelimitedList(alternative, '|'));
 
   std::vector<ResolvedLine> candidates;
@@ -84,10 +84,10 @@ std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const In
       if (value.empty()) continue;
       LineFields f = readFields(value);
       // A member with an unreadable mode is taken as a plain line.
-      if (strtointdef(f.mode, 0) == 2) continue;
+      if (strToIntDef(f.mode, 0) == 2) continue;
       for (const auto& fragments : alternatives) {
         if (!containsAll(name, fragments)) continue;
-        candidates.push_back({decodelineaddr(f.address), f.marknum, f.protocol});
+        candidates.push_back({decodeLineAddress(f.address), f.markNum, f.protocol});
       }
     }
   }
@@ -95,18 +95,18 @@ std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const In
 }
 
 std::optional<ResolvedLine> resolveLine(const std::string& value, const IniDocument& catalogue,
-                                        const ServerAddressDecoder& decodelineaddr, std::mt19937& random) {
+                                        const ServerAddressDecoder& decodeLineAddress, std::mt19937& random) {
   LineFields f = readFields(value);
   // A line without a mode (field 3 without "|", or no field 3) is a plain line.
-  const int mode = f.mode.empty() ? 0 : strtoint(f.mode);
-  if (mode != 2 || f.modekey.empty())
-    return ResolvedLine{decodelineaddr(f.address), f.marknum, protocolCode(f.protocol)};
+  const int mode = f.mode.empty() ? 0 : strToInt(f.mode);
+  if (mode != 2 || f.modeKey.empty())
+    return ResolvedLine{decodeLineAddress(f.address), f.markNum, protocolCode(f.protocol)};
 
-  auto candidates = compositeCandidates(f.modekey, catalogue, decodelineaddr);
+  auto candidates = compositeCandidates(f.modeKey, catalogue, decodeLineAddress);
   if (candidates.empty()) return std::nullopt;
   std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
   ResolvedLine chosen = candidates[pick(random)];
-  chosen.l2tpstatus = protocolCode(chosen.l2tpstatus);
+  chosen.l2tpStatus = protocolCode(chosen.l2tpStatus);
   return chosen;
 }
 

@@ -17,8 +17,8 @@ using ServerAddressDecoder = std::function<std::string(const std::string&)>;
 
 struct ResolvedLine {
   std::string serverAddress;
-  std::string marknum;
-  std::string l2tpstatus;  // "1", "2", "3" or empty
+  std::string markNum;
+  std::string l2tpStatus;  // "1", "2", "3" or empty
 };
 
 // A list read the way the key of a composite line is read: an item ends at the
@@ -34,13 +34,13 @@ std::string protocolCode(const std::string& piece);
 // Every member of a composite line: one per matching alternative of the key, so
 // a member that matches several alternatives weighs more. Composite lines and
 // empty values are never members.
-std::vector<ResolvedLine> compositeCandidates(std::string_view modekey, const IniDocument& catalogue,
-                                              const ServerAddressDecoder& decodelineaddr);
+std::vector<ResolvedLine> compositeCandidates(std::string_view modeKey, const IniDocument& catalogue,
+                                              const ServerAddressDecoder& decodeLineAddress);
 
 // Resolves a catalogue value. nullopt: a composite line without any member.
 // An empty `mode` reads as a plain line; a non-empty `mode` or protocol piece
 // that is not a number throws ConvertError.
 std::optional<ResolvedLine> resolveLine(const std::string& value, const IniDocument& catalogue,
-                                        const ServerAddressDecoder& decodelineaddr, std::mt19937& random);
+                                        const ServerAddressDecoder& decodeLineAddress, std::mt19937& random);
 
 }  // namespace zq

@@ -44,8 +44,8 @@ std::string timePart(const LocalTime& t) {
 
 }  // namespace
 
-bool usesPptpDevice(bool modeOneChecked, const std::string& l2tpstatus, bool l2tpUnavailable) {
-  return (modeOneChecked && l2tpstatus == "1") || l2tpstatus == "2" || l2tpUnavailable;
+bool usesPptpDevice(bool modeOneChecked, const std::string& l2tpStatus, bool l2tpUnavailable) {
+  return (modeOneChecked && l2tpStatus == "1") || l2tpStatus == "2" || l2tpUnavailable;
 }
 
 void applyDevice(RasEntryProps& p, bool pptp, const Texts& texts) {

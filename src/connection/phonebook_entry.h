@@ -14,7 +14,7 @@ class Texts;
 
 // The PPTP device applies for (mode one and protocol "1") or protocol "2", and
 // whenever the L2TP parameters could not be opened; otherwise L2TP.
-bool usesPptpDevice(bool modeOneChecked, const std::string& l2tpstatus, bool l2tpUnavailable);
+bool usesPptpDevice(bool modeOneChecked, const std::string& l2tpStatus, bool l2tpUnavailable);
 
 // DeviceType, DeviceName (by language) and VpnStrategy.
 void applyDevice(RasEntryProps& props, bool pptp, const Texts& texts);

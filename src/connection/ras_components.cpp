@@ -7,7 +7,7 @@
 
 namespace zq {
 
-void PhonebookEntryEditor::PPPDefault() {
+void PhonebookEntryEditor::pppDefault() {
   props = RasEntryProps{};
   props.previewUserPw = props.previewPhoneNumber = false;
   props.requireDataEncryption = props.promoteAlternates = props.headerCompression = false;
@@ -16,8 +16,8 @@ void PhonebookEntryEditor::PPPDefault() {
   props.tcpIp = true;
   props.ipHeaderCompression = true;
   props.remoteDefaultGateway = true;
-  UserName.clear();
-  Password.clear();
+  userName.clear();
+  password.clear();
 }
 
 namespace {
@@ -30,40 +30,40 @@ std::string describe(const RasResult& rc) {
 
 }  // namespace
 
-RasResult PhonebookEntryEditor::PutAllEntryProps(const std::string& entry) {
+RasResult PhonebookEntryEditor::putAllEntryProps(const std::string& entry) {
   RasResult rc = ras_.setEntryProperties(entry, props);
   if (!rc.ok()) logWarn("phonebook: entry " + entry + " not written: " + describe(rc));
   return rc;
 }
 
-RasResult PhonebookEntryEditor::PutDialProps(const std::string& entry) {
-  RasResult rc = ras_.setEntryDialParams(entry, UserName, Password);
+RasResult PhonebookEntryEditor::putDialProps(const std::string& entry) {
+  RasResult rc = ras_.setEntryDialParams(entry, userName, password);
   if (!rc.ok()) logWarn("phonebook: credentials of " + entry + " not stored: " + describe(rc));
   return rc;
 }
 
 RasDialer::RasDialer(RasApi& ras) : ras_(ras) {}
 
-std::string RasDialer::GetMessText() {
+std::string RasDialer::getMessText() {
   if (*state_ == kRasConnected) return kConnectedOnline;
   return ras_.statusText(*state_);
 }
 
-std::string RasDialer::StatusStr() { return failureText_.empty() ? GetMessText() : failureText_; }
+std::string RasDialer::statusStr() { return failureText_.empty() ? getMessText() : failureText_; }
 
-RasResult RasDialer::GetDialParams() {
+RasResult RasDialer::getDialParams() {
   RasDialParams p;
-  RasResult rc = ras_.getEntryDialParams(EntryName, p);
+  RasResult rc = ras_.getEntryDialParams(entryName, p);
   failureText_ = rc.ok() ? std::string() : ras_.statusText(rc.code);
-  if (!rc.ok()) logWarn("dial: credentials of " + EntryName + " not loaded: " + describe(rc));
+  if (!rc.ok()) logWarn("dial: credentials of " + entryName + " not loaded: " + describe(rc));
   if (rc.ok()) {
     params_ = p;
-    params_.entryName = EntryName;
+    params_.entryName = entryName;
   }
   return rc;
 }
 
-RasResult RasDialer::AutoConnectEx(RasHandle& handle) {
+RasResult RasDialer::autoConnectEx(RasHandle& handle) {
   *state_ = kRasStateUnknown;
   std::weak_ptr<int> state = state_;
   std::weak_ptr<RasHandle> dialling = dialling_;
@@ -79,13 +79,13 @@ RasResult RasDialer::AutoConnectEx(RasHandle& handle) {
   if (rc.ok()) *dialling_ = handle;
   failureText_ = rc.ok() ? std::string() : ras_.statusText(rc.code);
   if (rc.ok())
-    logInfo("dial " + std::to_string(handle) + ": started, entry " + EntryName);
+    logInfo("dial " + std::to_string(handle) + ": started, entry " + entryName);
   else
-    logWarn("dial: not started, entry " + EntryName + ": " + describe(rc));
+    logWarn("dial: not started, entry " + entryName + ": " + describe(rc));
   return rc;
 }
 
-RasResult RasDialer::CurrentStatusEx(RasHandle handle, int) {
+RasResult RasDialer::currentStatusEx(RasHandle handle, int) {
   if (handle == 0) {
     *state_ = kRasStateUnknown;
     return RasResult::success();
@@ -105,41 +105,41 @@ RasResult RasDialer::CurrentStatusEx(RasHandle handle, int) {
   return rc;
 }
 
-RasResult RasDialer::GetProtocolEx(RasHandle handle) {
-  ClientIP.clear();
-  ServerIP.clear();
-  return ras_.projection(handle, ClientIP, ServerIP);
+RasResult RasDialer::getProtocolEx(RasHandle handle) {
+  clientIp.clear();
+  serverIp.clear();
+  return ras_.projection(handle, clientIp, serverIp);
 }
 
-RasResult RasDialer::GetEntryProperties() {
+RasResult RasDialer::getEntryProperties() {
   RasEntryProps p;
-  RasResult rc = ras_.getEntryProperties(EntryName, p);
-  if (rc.ok()) PhoneCanonical = p.localPhoneNumber;
+  RasResult rc = ras_.getEntryProperties(entryName, p);
+  if (rc.ok()) phoneCanonical = p.localPhoneNumber;
   return rc;
 }
 
-RasResult RasDialer::DisconnectEx(RasHandle handle, int, int waitMs, bool events) {
+RasResult RasDialer::disconnectEx(RasHandle handle, int, int waitMs, bool events) {
   RasResult rc = ras_.hangUp(handle, waitMs);
   if (events && handle == *dialling_) *state_ = kRasDisconnected;
   logInfo("dial " + std::to_string(handle) + ": hung up" + (rc.ok() ? "" : " (" + describe(rc) + ")"));
   return rc;
 }
 
-RasResult RasDialer::ValidateName(const std::string& name) { return ras_.validateEntryName(name); }
+RasResult RasDialer::validateName(const std::string& name) { return ras_.validateEntryName(name); }
 
-bool RasDialer::GetConnection() {
-  CurConnName.clear();
-  CurRasConn = 0;
+bool RasDialer::getConnection() {
+  currentConnectionName.clear();
+  currentConnection = 0;
   std::vector<RasConnInfo> conns;
   if (!ras_.enumConnections(conns).ok() || conns.empty()) return false;
-  CurConnName = conns.front().entryName;
-  CurRasConn = conns.front().handle;
+  currentConnectionName = conns.front().entryName;
+  currentConnection = conns.front().handle;
   return true;
 }
 
-RasResult RasDialer::DeletePhonebook() { return ras_.deleteEntry(EntryName); }
+RasResult RasDialer::deletePhonebook() { return ras_.deleteEntry(entryName); }
 
-RasResult TrafficCounters::GetPerfStats() {
+RasResult TrafficCounters::getPerfStats() {
   std::uint32_t x = 0, r = 0;
   RasResult rc = ras_.statistics(slot1_, x, r);
   if (rc.ok()) {

@@ -24,17 +24,17 @@ class PhonebookEntryEditor {
 
   // All properties back to defaults: options off, credentials empty; TCP/IP,
   // IP header compression and remote default gateway on.
-  void PPPDefault();
-  int PBLocation = 1;  // 1: the all-users phonebook (the seam only has that one)
+  void pppDefault();
+  int phonebookLocation = 1;  // 1: the all-users phonebook (the seam only has that one)
 
   RasEntryProps props;
-  std::string UserName;
-  std::string Password;
+  std::string userName;
+  std::string password;
 
   // Success: entry written.
-  RasResult PutAllEntryProps(const std::string& entry);
+  RasResult putAllEntryProps(const std::string& entry);
   // Success: user name and password stored for the entry.
-  RasResult PutDialProps(const std::string& entry);
+  RasResult putDialProps(const std::string& entry);
 
  private:
   RasApi& ras_;
@@ -44,40 +44,40 @@ class RasDialer {
  public:
   explicit RasDialer(RasApi& ras);
 
-  int PBLocation = 1;
-  std::string EntryName;
+  int phonebookLocation = 1;
+  std::string entryName;
 
   // RAS state (8192 connected, 8193 disconnected) or, after a dial error, the
   // error code; 601 while no state is known.
-  int ConnectState() const { return *state_; }
-  // Text of ConnectState; "Connected/Online" exactly for 8192.
-  std::string GetMessText();
+  int connectState() const { return *state_; }
+  // Text of connectState; "Connected/Online" exactly for 8192.
+  std::string getMessText();
   // Text of the last state or error.
-  std::string StatusStr();
+  std::string statusStr();
 
-  // Loads the stored credentials of EntryName; success = loaded.
-  RasResult GetDialParams();
-  // Starts the asynchronous dial of EntryName with the loaded credentials;
-  // success = started, `handle` filled. Progress updates ConnectState.
-  RasResult AutoConnectEx(RasHandle& handle);
-  // Refreshes ConnectState from the dialer (601 for handle 0).
-  RasResult CurrentStatusEx(RasHandle handle, int subEntry = 0);
-  // Success = ClientIP and ServerIP filled.
-  RasResult GetProtocolEx(RasHandle handle);
-  std::string ClientIP, ServerIP;
-  // Success = PhoneCanonical of EntryName filled.
-  RasResult GetEntryProperties();
-  std::string PhoneCanonical;
+  // Loads the stored credentials of entryName; success = loaded.
+  RasResult getDialParams();
+  // Starts the asynchronous dial of entryName with the loaded credentials;
+  // success = started, `handle` filled. Progress updates connectState.
+  RasResult autoConnectEx(RasHandle& handle);
+  // Refreshes connectState from the dialer (601 for handle 0).
+  RasResult currentStatusEx(RasHandle handle, int subEntry = 0);
+  // Success = clientIp and serverIp filled.
+  RasResult getProtocolEx(RasHandle handle);
+  std::string clientIp, serverIp;
+  // Success = phoneCanonical of entryName filled.
+  RasResult getEntryProperties();
+  std::string phoneCanonical;
   // Hangs up, waiting at most waitMs; with events the state moves to disconnected.
-  RasResult DisconnectEx(RasHandle handle, int subEntry, int waitMs, bool events);
+  RasResult disconnectEx(RasHandle handle, int subEntry, int waitMs, bool events);
   // A failure when an entry of that name exists or the name is not valid.
-  RasResult ValidateName(const std::string& name);
-  // First active connection into CurConnName / CurRasConn; true when one is found.
-  bool GetConnection();
-  std::string CurConnName;
-  RasHandle CurRasConn = 0;
-  // Removes EntryName from the phonebook.
-  RasResult DeletePhonebook();
+  RasResult validateName(const std::string& name);
+  // First active connection into currentConnectionName / currentConnection; true when one is found.
+  bool getConnection();
+  std::string currentConnectionName;
+  RasHandle currentConnection = 0;
+  // Removes entryName from the phonebook.
+  RasResult deletePhonebook();
 
  private:
   RasApi& ras_;
@@ -96,10 +96,10 @@ class TrafficCounters {
   void setSlot1(RasHandle handle) { slot1_ = handle; }
   RasHandle slot1() const { return slot1_; }
   // Refreshes the counters; they keep their values when the dialer refuses.
-  RasResult GetPerfStats();
-  std::uint32_t StatsXmit() const { return xmit_; }
-  std::uint32_t StatsRecv() const { return recv_; }
-  void ResetPerfStats() { xmit_ = recv_ = 0; }
+  RasResult getPerfStats();
+  std::uint32_t statsXmit() const { return xmit_; }
+  std::uint32_t statsRecv() const { return recv_; }
+  void resetPerfStats() { xmit_ = recv_ = 0; }
 
  private:
   RasApi& ras_;

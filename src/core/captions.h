@@ -20,8 +20,8 @@ struct CaptionRow {
 
 const std::vector<CaptionRow>& captionTable();
 
-// The row's text for `langindex`: English for 2, converted Chinese for 3, else Chinese.
-std::string captionText(const CaptionRow& row, int langindex, CharMapping& mapping);
+// The row's text for `languageIndex`: English for 2, converted Chinese for 3, else Chinese.
+std::string captionText(const CaptionRow& row, int languageIndex, CharMapping& mapping);
 
 // Writes one main-window text by control name; false for a name the window lacks.
 bool setMainCaption(MainControls& main, std::string_view control, const std::string& text);

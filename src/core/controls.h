@@ -1,7 +1,7 @@
 #pragma once
 // Toolkit-free models of the windows' controls. The logic reads and writes them
-// the way a form's code reads and writes its controls (IPAddrTxt.text,
-// btn_conn.enabled); a Qt view binds each model to its widget, shows every change
+// the way a form's code reads and writes its controls (lineBox.text,
+// connectButton.enabled); a Qt view binds each model to its widget, shows every change
 // and feeds user input back. Tests assert on the models directly.
 #include <cstdint>
 #include <functional>

@@ -48,18 +48,18 @@ bool parseInt(std::string_view t, std::int32_t& out) {
 
 }  // namespace
 
-std::int32_t strtoint(std::string_view text) {
+std::int32_t strToInt(std::string_view text) {
   std::int32_t v = 0;
   if (!parseInt(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
   return v;
 }
 
-std::int32_t strtointdef(std::string_view text, std::int32_t fallback) {
+std::int32_t strToIntDef(std::string_view text, std::int32_t fallback) {
   std::int32_t v = 0;
   return parseInt(text, v) ? v : fallback;
 }
 
-bool isinteger(std::string_view text) {
+bool isInteger(std::string_view text) {
   std::int32_t v = 0;
   return parseInt(text, v);
 }

@@ -19,10 +19,10 @@ class ConvertError : public std::runtime_error {
 
 // StrToInt: optional blanks are NOT allowed; optional sign, decimal digits or
 // "$"/"0x" hexadecimal, 32-bit range.
-std::int32_t strtoint(std::string_view text);
+std::int32_t strToInt(std::string_view text);
 // StrToIntDef-like: the value, or `fallback` when the text is not a whole number.
-std::int32_t strtointdef(std::string_view text, std::int32_t fallback);
-bool isinteger(std::string_view text);
+std::int32_t strToIntDef(std::string_view text, std::int32_t fallback);
+bool isInteger(std::string_view text);
 // Trim: characters with codes up to 32 removed at both ends.
 std::string trim(std::string_view text);
 

@@ -8,8 +8,8 @@
 namespace zq {
 
 struct DnsChoice {
-  std::string dnsindex;
-  std::string selecteddns;
+  std::string dnsIndex;
+  std::string selectedDns;
 };
 
 }  // namespace zq

@@ -6,16 +6,16 @@
 namespace zq {
 
 struct OptionFlags {
-  std::string autochangeflag;
-  std::string autochangetime;
-  std::string hotkeyflag;
-  std::string hotkeyname;
-  std::string cleanieflag;
-  std::string redialflag;
-  std::string redialtimetext;
-  std::string stoplocalflag;
+  std::string autoChangeFlag;
+  std::string autoChangeTime;
+  std::string hotkeyFlag;
+  std::string hotkeyName;
+  std::string cleanIeFlag;
+  std::string redialFlag;
+  std::string redialTimeText;
+  std::string stopLocalFlag;
   // Set by the advanced settings: minimise to the tray after connecting.
-  std::string taskminflag;
+  std::string taskMinFlag;
   bool on(const std::string& flag) const { return flag == "2"; }
 };
 

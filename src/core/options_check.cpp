@@ -9,28 +9,28 @@
 namespace zq {
 
 std::optional<std::string> checkOptions(const MainControls& c, const Texts& texts) {
-  if (c.aclcheck.checked() && c.redialcheck.checked())
+  if (c.autoChangeCheck.checked() && c.redialCheck.checked())
     return texts.pick("Auto redial and Auto Change IP cannot simultaneously enabled", "自动换IP和自动重拨不能同时启用");
-  if (c.acltime.text().empty()) return texts.pick("Interval can not be empty", "间隔时间不能为空");
-  if (strtoint(c.acltime.text()) < 30)
+  if (c.autoChangeSecondsEdit.text().empty()) return texts.pick("Interval can not be empty", "间隔时间不能为空");
+  if (strToInt(c.autoChangeSecondsEdit.text()) < 30)
     return texts.pick("Interval Time cannot be less than 30 seconds", "间隔时间不能小于30秒");
-  if (c.redialtime.text().empty())
+  if (c.redialSecondsEdit.text().empty())
     return texts.pick("auto redial Interval can not be empty", "自动重拨间隔时间不能为空");
-  if (strtoint(c.redialtime.text()) < 15)
+  if (strToInt(c.redialSecondsEdit.text()) < 15)
     return texts.pick("auto redial Interval Time cannot be less than 15 seconds", "自动重拨间隔时间不能小于15秒");
-  if (c.shortcutname.text().empty()) return texts.pick("Hotkey can not be empty", "热键不能为空");
+  if (c.hotkeyBox.text().empty()) return texts.pick("Hotkey can not be empty", "热键不能为空");
   return std::nullopt;
 }
 
 void copyOptionFlags(const MainControls& c, OptionFlags& f) {
-  f.autochangeflag = c.aclcheck.checked() ? "2" : "1";
-  if (c.aclcheck.checked()) f.autochangetime = c.acltime.text();
-  f.hotkeyflag = c.shortcutkeycheck.checked() ? "2" : "1";
-  if (c.shortcutkeycheck.checked()) f.hotkeyname = c.shortcutname.text();
-  f.cleanieflag = c.acldelcheck.checked() ? "2" : "1";
-  f.redialflag = c.redialcheck.checked() ? "2" : "1";
-  if (c.redialcheck.checked()) f.redialtimetext = c.redialtime.text();
-  f.stoplocalflag = c.stoplocalcheck.checked() ? "2" : "1";
+  f.autoChangeFlag = c.autoChangeCheck.checked() ? "2" : "1";
+  if (c.autoChangeCheck.checked()) f.autoChangeTime = c.autoChangeSecondsEdit.text();
+  f.hotkeyFlag = c.hotkeyCheck.checked() ? "2" : "1";
+  if (c.hotkeyCheck.checked()) f.hotkeyName = c.hotkeyBox.text();
+  f.cleanIeFlag = c.cleanBrowserCheck.checked() ? "2" : "1";
+  f.redialFlag = c.redialCheck.checked() ? "2" : "1";
+  if (c.redialCheck.checked()) f.redialTimeText = c.redialSecondsEdit.text();
+  f.stopLocalFlag = c.localLockCheck.checked() ? "2" : "1";
 }
 
 bool saveOptions(const MainControls& c, const Texts& texts, Dialogs& dialogs, OptionFlags& flags,

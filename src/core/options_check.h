@@ -15,7 +15,7 @@ class Texts;
 class Dialogs;
 
 // The first failing rule's message in the current language, or nullopt when
-// every rule passes. A non-number interval throws ConvertError (strtoint).
+// every rule passes. A non-number interval throws ConvertError (strToInt).
 std::optional<std::string> checkOptions(const MainControls& controls, const Texts& texts);
 
 // Copies the option controls into the flags (the flag part of storing).

@@ -8,28 +8,28 @@
 namespace zq {
 
 struct Session {
-  int langindex = 0;  // 2 English, 3 Traditional, anything else Simplified
-  bool loginok = false;
-  std::string loginuser;
-  std::string loginpass;
-  std::string mainhost;   // host:port
-  std::string sparehost;  // host:port
-  std::string userpeerip;
-  std::string directip;
-  std::string latestver;
-  std::string updateflag;
-  std::string updateurl;
-  std::string reportinterval;  // decimal milliseconds, as received
-  std::string accountinfo;
-  std::string expiredflag;  // "2" after the reply "expire"
-  std::string userdigest;
-  std::string passdigest;
-  std::string viewstr;
-  std::string checkdigesta;
-  std::string checkdigestb;
-  std::string checkcode;
-  std::string updatechosen;  // "2" once the user chose to download an update
-  int updatereminders = 0;
+  int languageIndex = 0;  // 2 English, 3 Traditional, anything else Simplified
+  bool loginOk = false;
+  std::string loginUser;
+  std::string loginPass;
+  std::string mainHost;   // host:port
+  std::string spareHost;  // host:port
+  std::string userPeerIp;
+  std::string directIp;
+  std::string latestVersion;
+  std::string updateFlag;
+  std::string updateUrl;
+  std::string reportInterval;  // decimal milliseconds, as received
+  std::string accountInfo;
+  std::string expiredFlag;  // "2" after the reply "expire"
+  std::string userDigest;
+  std::string passDigest;
+  std::string viewStr;
+  std::string checkDigestA;
+  std::string checkDigestB;
+  std::string checkCode;
+  std::string updateChosen;  // "2" once the user chose to download an update
+  int updateReminders = 0;
   IniDocument lineCatalogue;  // the line list, replaced whole by each download
 };
 

@@ -10,39 +10,39 @@ void loadUserOptions(Registry& registry, DataProtection& protection, MainControl
   auto key = [&] { return SettingsKey(registry, protection); };
   guardStep("load option acltime", [&] {
     std::string v = key().readString("acltime");
-    if (!v.empty()) c.acltime.setText(v);
+    if (!v.empty()) c.autoChangeSecondsEdit.setText(v);
   });
   guardStep("load option aclcheck", [&] {
-    if (key().readBool("aclcheck")) c.aclcheck.setChecked(true);
-    f.autochangeflag = c.aclcheck.checked() ? "2" : "1";
-    if (c.aclcheck.checked()) f.autochangetime = c.acltime.text();
+    if (key().readBool("aclcheck")) c.autoChangeCheck.setChecked(true);
+    f.autoChangeFlag = c.autoChangeCheck.checked() ? "2" : "1";
+    if (c.autoChangeCheck.checked()) f.autoChangeTime = c.autoChangeSecondsEdit.text();
   });
   guardStep("load option shortcutname", [&] {
     std::string v = key().readString("shortcutname");
-    if (!v.empty()) c.shortcutname.setText(v);
+    if (!v.empty()) c.hotkeyBox.setText(v);
   });
   guardStep("load option shortcutkeycheck", [&] {
-    if (key().readBool("shortcutkeycheck")) c.shortcutkeycheck.setChecked(true);
-    f.hotkeyflag = c.shortcutkeycheck.checked() ? "2" : "1";
-    if (c.shortcutkeycheck.checked()) f.hotkeyname = c.shortcutname.text();
+    if (key().readBool("shortcutkeycheck")) c.hotkeyCheck.setChecked(true);
+    f.hotkeyFlag = c.hotkeyCheck.checked() ? "2" : "1";
+    if (c.hotkeyCheck.checked()) f.hotkeyName = c.hotkeyBox.text();
     if (applyHotkey) applyHotkey(f);
   });
   guardStep("load option acldelcheck", [&] {
-    c.acldelcheck.setChecked(key().readBool("acldelcheck"));
-    f.cleanieflag = c.acldelcheck.checked() ? "2" : "1";
+    c.cleanBrowserCheck.setChecked(key().readBool("acldelcheck"));
+    f.cleanIeFlag = c.cleanBrowserCheck.checked() ? "2" : "1";
   });
   guardStep("load option redialtime", [&] {
     std::string v = key().readString("redialtime");
-    if (!v.empty()) c.redialtime.setText(v);
+    if (!v.empty()) c.redialSecondsEdit.setText(v);
   });
   guardStep("load option redialcheck", [&] {
-    if (key().readBool("redialcheck")) c.redialcheck.setChecked(true);
-    f.redialflag = c.redialcheck.checked() ? "2" : "1";
-    if (c.redialcheck.checked()) f.redialtimetext = c.redialtime.text();
+    if (key().readBool("redialcheck")) c.redialCheck.setChecked(true);
+    f.redialFlag = c.redialCheck.checked() ? "2" : "1";
+    if (c.redialCheck.checked()) f.redialTimeText = c.redialSecondsEdit.text();
   });
   guardStep("load option stoplocalcheck", [&] {
-    c.stoplocalcheck.setChecked(key().readBool("stoplocalcheck"));
-    f.stoplocalflag = c.stoplocalcheck.checked() ? "2" : "1";
+    c.localLockCheck.setChecked(key().readBool("stoplocalcheck"));
+    f.stopLocalFlag = c.localLockCheck.checked() ? "2" : "1";
   });
 }
 
@@ -50,22 +50,22 @@ void storeUserOptions(Registry& registry, DataProtection& protection, const Main
   auto key = [&] { return SettingsKey(registry, protection); };
   guardStep("store options: auto change", [&] {
     SettingsKey k = key();
-    k.writeString("acltime", c.acltime.text());
-    k.writeBool("aclcheck", c.aclcheck.checked());
+    k.writeString("acltime", c.autoChangeSecondsEdit.text());
+    k.writeBool("aclcheck", c.autoChangeCheck.checked());
   });
   guardStep("store options: hotkey", [&] {
     SettingsKey k = key();
-    k.writeString("shortcutname", c.shortcutname.text());
-    k.writeBool("shortcutkeycheck", c.shortcutkeycheck.checked());
+    k.writeString("shortcutname", c.hotkeyBox.text());
+    k.writeBool("shortcutkeycheck", c.hotkeyCheck.checked());
   });
-  guardStep("store options: browser cleanup", [&] { key().writeBool("acldelcheck", c.acldelcheck.checked()); });
+  guardStep("store options: browser cleanup", [&] { key().writeBool("acldelcheck", c.cleanBrowserCheck.checked()); });
   guardStep("store options: redial", [&] {
     SettingsKey k = key();
-    k.writeString("redialtime", c.redialtime.text());
-    k.writeBool("redialcheck", c.redialcheck.checked());
+    k.writeString("redialtime", c.redialSecondsEdit.text());
+    k.writeBool("redialcheck", c.redialCheck.checked());
   });
   guardStep("store options: local network lock", [&] {
-    key().writeBool("stoplocalcheck", c.stoplocalcheck.checked());
+    key().writeBool("stoplocalcheck", c.localLockCheck.checked());
   });
 }
 

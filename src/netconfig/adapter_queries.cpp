@@ -4,13 +4,13 @@
 
 namespace zq {
 
-std::string getdefaultgateway(IpHelper& ipHelper) {
+std::string getDefaultGateway(IpHelper& ipHelper) {
   std::vector<IpForwardRow> rows;
   if (ipHelper.forwardTable(rows, true) != 0 || rows.empty()) return {};
   return networkToDotted(rows.front().nextHop);
 }
 
-std::uint32_t getifindexbyarp(IpHelper& ipHelper, const std::string& address) {
+std::uint32_t getIfIndexByArp(IpHelper& ipHelper, const std::string& address) {
   std::vector<IpNetRow> rows;
   if (ipHelper.neighbourTable(rows, false) != 0) return kNoNeighbourIfIndex;
   for (const auto& row : rows) {
@@ -19,7 +19,7 @@ std::uint32_t getifindexbyarp(IpHelper& ipHelper, const std::string& address) {
   return kNoNeighbourIfIndex;
 }
 
-std::uint32_t getifindexbyaddr(IpHelper& ipHelper, const std::string& address) {
+std::uint32_t getIfIndexByAddr(IpHelper& ipHelper, const std::string& address) {
   std::vector<IpAddrRow> rows;
   if (ipHelper.addressTable(rows, true) != 0) return kNoAddressIfIndex;
   for (const auto& row : rows) {
@@ -28,7 +28,7 @@ std::uint32_t getifindexbyaddr(IpHelper& ipHelper, const std::string& address) {
   return kNoAddressIfIndex;
 }
 
-std::string getlocaladapter(IpHelper& ipHelper, const std::string& gateway) {
+std::string getLocalAdapter(IpHelper& ipHelper, const std::string& gateway) {
   std::vector<AdapterInfo> adapters;
   if (ipHelper.adapters(adapters) != 0) return {};
   for (const auto& a : adapters) {
@@ -37,7 +37,7 @@ std::string getlocaladapter(IpHelper& ipHelper, const std::string& gateway) {
   return {};
 }
 
-std::string getvpnadapter(IpHelper& ipHelper, const std::string& clientAddress) {
+std::string getVpnAdapter(IpHelper& ipHelper, const std::string& clientAddress) {
   if (clientAddress.empty()) return {};
   std::vector<AdapterInfo> adapters;
   if (ipHelper.adapters(adapters) != 0) return {};

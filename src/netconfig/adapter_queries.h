@@ -16,14 +16,14 @@ constexpr std::uint32_t kNoAddressIfIndex = 65540000;
 
 // Next hop of the first row of the sorted forward table: the default route's
 // gateway when there is one, otherwise whatever route sorts first.
-std::string getdefaultgateway(IpHelper& ipHelper);
+std::string getDefaultGateway(IpHelper& ipHelper);
 // Interface of the first neighbour row holding the address; kNoNeighbourIfIndex when none.
-std::uint32_t getifindexbyarp(IpHelper& ipHelper, const std::string& address);
+std::uint32_t getIfIndexByArp(IpHelper& ipHelper, const std::string& address);
 // Interface of the first address row (sorted) holding the address; kNoAddressIfIndex when none.
-std::uint32_t getifindexbyaddr(IpHelper& ipHelper, const std::string& address);
+std::uint32_t getIfIndexByAddr(IpHelper& ipHelper, const std::string& address);
 // Name of the first adapter whose first gateway is `gateway`; empty when none.
-std::string getlocaladapter(IpHelper& ipHelper, const std::string& gateway);
+std::string getLocalAdapter(IpHelper& ipHelper, const std::string& gateway);
 // Name of the first adapter whose first address is exactly `clientAddress`.
-std::string getvpnadapter(IpHelper& ipHelper, const std::string& clientAddress);
+std::string getVpnAdapter(IpHelper& ipHelper, const std::string& clientAddress);
 
 }  // namespace zq

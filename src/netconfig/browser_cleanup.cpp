@@ -33,7 +33,7 @@ void cleanUrlCache(UrlCache& cache, BrowserCleanupResult& result) {
   }
 }
 
-BrowserCleanupResult cleanbrowser(UrlCache& cache, ShellFiles& shell) {
+BrowserCleanupResult clearBrowserData(UrlCache& cache, ShellFiles& shell) {
   BrowserCleanupResult result;
   cleanSessionAndCookies(cache, shell, result);
   cleanUrlCache(cache, result);

@@ -21,6 +21,6 @@ void cleanSessionAndCookies(UrlCache& cache, ShellFiles& shell, BrowserCleanupRe
 void cleanUrlCache(UrlCache& cache, BrowserCleanupResult& result);
 
 // Both parts, in that order.
-BrowserCleanupResult cleanbrowser(UrlCache& cache, ShellFiles& shell);
+BrowserCleanupResult clearBrowserData(UrlCache& cache, ShellFiles& shell);
 
 }  // namespace zq

@@ -18,12 +18,12 @@ std::optional<std::string> readString(Registry& registry, Hive hive, const std::
 
 }  // namespace
 
-std::string dnsListOfChoice(const std::string& dnsindex, const std::string& customList) {
-  if (dnsindex == "2") return "8.8.8.8,8.8.4.4";
-  if (dnsindex == "3") return "223.5.5.5,223.6.6.6";
-  if (dnsindex == "4") return "208.67.222.222,208.67.220.220";
-  if (dnsindex == "5") return "114.114.114.119,114.114.115.119";
-  if (dnsindex == "6") return customList;
+std::string dnsListOfChoice(const std::string& dnsIndex, const std::string& customList) {
+  if (dnsIndex == "2") return "8.8.8.8,8.8.4.4";
+  if (dnsIndex == "3") return "223.5.5.5,223.6.6.6";
+  if (dnsIndex == "4") return "208.67.222.222,208.67.220.220";
+  if (dnsIndex == "5") return "114.114.114.119,114.114.115.119";
+  if (dnsIndex == "6") return customList;
   return {};
 }
 
@@ -31,65 +31,65 @@ DnsConfig::DnsConfig(IpHelper& ipHelper, Registry& registry, NetworkChanges& cha
                      std::function<std::string()> vpnClientAddress)
     : ipHelper_(ipHelper), registry_(registry), changes_(changes), vpnClientAddress_(std::move(vpnClientAddress)) {}
 
-void DnsConfig::getlocaldns() {
-  gwipdef = getdefaultgateway(ipHelper_);
-  const std::string adapter = getlocaladapter(ipHelper_, gwipdef);
+void DnsConfig::getLocalDns() {
+  gatewayIpDef = getDefaultGateway(ipHelper_);
+  const std::string adapter = getLocalAdapter(ipHelper_, gatewayIpDef);
   if (adapter.empty()) return;
-  localadapter = adapter;
+  localAdapter = adapter;
   const std::string path = interfaceKeyPath(adapter);
-  if (auto v = readString(registry_, Hive::LocalMachine, path, "NameServer")) localdns = *v;
-  localdnskind = "2";
-  if (localdns.empty()) {
-    if (auto v = readString(registry_, Hive::LocalMachine, path, "DhcpNameServer")) localdns = *v;
-    localdnskind = "3";
+  if (auto v = readString(registry_, Hive::LocalMachine, path, "NameServer")) localDns = *v;
+  localDnsKind = "2";
+  if (localDns.empty()) {
+    if (auto v = readString(registry_, Hive::LocalMachine, path, "DhcpNameServer")) localDns = *v;
+    localDnsKind = "3";
   }
 }
 
-void DnsConfig::setlocaldns(const std::string& dnsipgroup) {
-  if (dnsipgroup.empty()) return;
-  if (!localadapter.empty()) changes_.writeNameServer(localadapter, dnsipgroup == "aa" ? "" : dnsipgroup);
-  dnschanged = "2";
+void DnsConfig::setLocalDns(const std::string& dnsServers) {
+  if (dnsServers.empty()) return;
+  if (!localAdapter.empty()) changes_.writeNameServer(localAdapter, dnsServers == "aa" ? "" : dnsServers);
+  dnsChanged = "2";
 }
 
-void DnsConfig::setvpndns(const std::string& dnsipgroup) {
-  if (dnsipgroup.empty()) return;
+void DnsConfig::setVpnDns(const std::string& dnsServers) {
+  if (dnsServers.empty()) return;
   std::string client;
   guardStep("VPN DNS: the connection's client address", [&] {
     client = vpnClientAddress_ ? vpnClientAddress_() : std::string();
   });
-  const std::string adapter = getvpnadapter(ipHelper_, client);
-  if (!adapter.empty()) changes_.writeNameServer(adapter, dnsipgroup == "aa" ? "" : dnsipgroup);
-  dnschanged = "2";
+  const std::string adapter = getVpnAdapter(ipHelper_, client);
+  if (!adapter.empty()) changes_.writeNameServer(adapter, dnsServers == "aa" ? "" : dnsServers);
+  dnsChanged = "2";
 }
 
-void DnsConfig::writeStartupSetting() { setlocaldns(localdnskind == "2" ? localdns : "aa"); }
+void DnsConfig::writeStartupSetting() { setLocalDns(localDnsKind == "2" ? localDns : "aa"); }
 
-void DnsConfig::restorelocaldns() {
-  if (dnschanged != "2") return;
+void DnsConfig::restoreLocalDns() {
+  if (dnsChanged != "2") return;
   writeStartupSetting();
-  dnschanged = "1";
+  dnsChanged = "1";
 }
 
 void DnsConfig::startup() {
-  getlocaldns();
-  dnschanged = "1";
+  getLocalDns();
+  dnsChanged = "1";
   auto index = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsindex");
-  choice.dnsindex = index.value_or("");
+  choice.dnsIndex = index.value_or("");
   if (index && *index != "1")
-    choice.selecteddns = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsvalue").value_or("");
+    choice.selectedDns = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsvalue").value_or("");
   else
-    choice.selecteddns.clear();
+    choice.selectedDns.clear();
 }
 
 void DnsConfig::applyChosenDns() {
-  if (dnschanged != "1" || choice.selecteddns.empty()) return;
-  setlocaldns(choice.selecteddns);
-  setvpndns(choice.selecteddns);
+  if (dnsChanged != "1" || choice.selectedDns.empty()) return;
+  setLocalDns(choice.selectedDns);
+  setVpnDns(choice.selectedDns);
 }
 
 void DnsConfig::chooseDefaultDns() {
-  if (dnschanged == "2") writeStartupSetting();
-  choice.selecteddns.clear();
+  if (dnsChanged == "2") writeStartupSetting();
+  choice.selectedDns.clear();
 }
 
 }  // namespace zq

@@ -15,7 +15,7 @@ namespace zq {
 
 // The DNS choices of the advanced settings: option number "1".."6" and its list
 // ("1": keep the system's DNS; "6": the custom text).
-std::string dnsListOfChoice(const std::string& dnsindex, const std::string& customList);
+std::string dnsListOfChoice(const std::string& dnsIndex, const std::string& customList);
 
 class DnsConfig {
  public:
@@ -23,26 +23,26 @@ class DnsConfig {
             std::function<std::string()> vpnClientAddress);
 
   // Finds the local adapter (the one carrying the default gateway) and reads its DNS setting.
-  void getlocaldns();
+  void getLocalDns();
   // "aa" stands for no static servers (an empty value); "" does nothing.
-  void setlocaldns(const std::string& dnsipgroup);
-  void setvpndns(const std::string& dnsipgroup);
+  void setLocalDns(const std::string& dnsServers);
+  void setVpnDns(const std::string& dnsServers);
   // Writes the start-up setting back when the program's list is in place.
-  void restorelocaldns();
+  void restoreLocalDns();
 
   // Start-up: the local setting, then the user's choice from the settings store.
   void startup();
   // Connection established: the chosen list, once per connection.
   void applyChosenDns();
   // The advanced settings confirmed with the default choice: the start-up
-  // setting back (dnschanged stays), no list from now on.
+  // setting back (dnsChanged stays), no list from now on.
   void chooseDefaultDns();
 
-  std::string gwipdef;
-  std::string localadapter;
-  std::string localdns;
-  std::string localdnskind;  // "2" NameServer, "3" DhcpNameServer
-  std::string dnschanged;    // "1" not in place, "2" written
+  std::string gatewayIpDef;
+  std::string localAdapter;
+  std::string localDns;
+  std::string localDnsKind;  // "2" NameServer, "3" DhcpNameServer
+  std::string dnsChanged;    // "1" not in place, "2" written
   DnsChoice choice;  // shared with the advanced settings window
 
  private:

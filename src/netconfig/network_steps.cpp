@@ -8,8 +8,8 @@ namespace zq {
 void offerRouteTypes(MainControls& main, const RouteStore& store) {
   std::vector<std::string> routeTypes{"全局加速"};
   for (const auto& name : store.sectionNames()) routeTypes.push_back(name);
-  main.routetype.setItems(routeTypes);
-  main.routetype.setItemIndex(0);
+  main.routeTypeBox.setItems(routeTypes);
+  main.routeTypeBox.setItemIndex(0);
 }
 
 std::string activeVpnClientAddress(RasApi& ras) {
@@ -32,7 +32,7 @@ std::function<std::string()> orDialer(AppContext& ctx, std::function<std::string
 NetworkSteps::NetworkSteps(AppContext& ctx, const RouteStore& store, std::function<std::string()> vpnClientAddress)
     : changes(*ctx.platform.ipHelper, *ctx.platform.registry),
       routes(*ctx.platform.ipHelper, changes, store,
-             RouteTableInputs{orDialer(ctx, vpnClientAddress), [&ctx] { return ctx.session.directip; },
+             RouteTableInputs{orDialer(ctx, vpnClientAddress), [&ctx] { return ctx.session.directIp; },
                               [&ctx] { return ctx.texts.english(); }}),
       dns(*ctx.platform.ipHelper, *ctx.platform.registry, changes, orDialer(ctx, vpnClientAddress)),
       ctx_(ctx) {}
@@ -47,91 +47,91 @@ void NetworkSteps::restoreAfterUncleanExit() {
         "程序上次没有正常退出，已撤销它对路由表和DNS的修改，网络已恢复。"));
 }
 
-void NetworkSteps::selectGlobalRoutes() { routes.loadrouterlist2("aa"); }
+void NetworkSteps::selectGlobalRoutes() { routes.loadRouterList2("aa"); }
 
-void NetworkSteps::selectRouteSet(const std::string& name) { routes.loadrouterlist(name); }
+void NetworkSteps::selectRouteSet(const std::string& name) { routes.loadRouterList(name); }
 
 // ---------------------------------------------------------------- before dialling
 
 void NetworkSteps::installGlobalRoute(bool globalRoutingSelected) {
-  if (routerlist2added || !globalRoutingSelected) return;
+  if (routerList2Added || !globalRoutingSelected) return;
   if (guardStep("global direct route", [&] {
-        routes.loadrouterlist2("aa");
-        routes.addrouterlist2();
+        routes.loadRouterList2("aa");
+        routes.addRouterList2();
       }))
-    routerlist2added = true;
+    routerList2Added = true;
 }
 
 void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::string()>& serverAddress) {
   if (stoplocalOn) {
-    if (!defroutedeleted) logInfo("local network lock: on");
-    if (!defroutedeleted) {
+    if (!defaultRouteDeleted) logInfo("local network lock: on");
+    if (!defaultRouteDeleted) {
       guardStep("lock: delete default routes", [&] {
-        routes.loadrouterlistdef();
-        lockGateway_ = routes.routergwdef;
-        lockIfIndex_ = routes.ifindexdef;
-        routes.delrouterlistdef();
+        routes.loadRouterListDef();
+        lockGateway_ = routes.routerGatewayDef;
+        lockIfIndex_ = routes.ifIndexDef;
+        routes.delRouterListDef();
       });
-      defroutedeleted = true;
+      defaultRouteDeleted = true;
     }
     useLockGateway();
-    if (!routerlistdnsadded) {
+    if (!routerListDnsAdded) {
       guardStep("lock: DNS host routes", [&] {
-        routes.loadrouterlistdns(dns.localdns);
-        routes.addrouterlistdns();
+        routes.loadRouterListDns(dns.localDns);
+        routes.addRouterListDns();
       });
-      routerlistdnsadded = true;
+      routerListDnsAdded = true;
     }
-    if (!routerlistipadded) {
+    if (!routerListIpAdded) {
       guardStep("lock: server host route", [&] {
-        routes.loadrouterlistip(serverAddress ? serverAddress() : std::string());
-        routes.addrouterlistip();
+        routes.loadRouterListIp(serverAddress ? serverAddress() : std::string());
+        routes.addRouterListIp();
       });
-      routerlistipadded = true;
+      routerListIpAdded = true;
     }
     return;
   }
-  if (defroutedeleted) {
+  if (defaultRouteDeleted) {
     logInfo("local network lock: off");
     useLockGateway();
     guardStep("unlock: default route back", [&] {
-      routes.loadrouterlistdef2();
-      routes.addrouterlistdef2();
+      routes.loadRouterListDef2();
+      routes.addRouterListDef2();
     });
-    defroutedeleted = false;
+    defaultRouteDeleted = false;
   }
-  if (routerlistdnsadded) {
-    guardStep("unlock: DNS host routes", [&] { routes.delrouterlistdns(); });
-    routerlistdnsadded = false;
+  if (routerListDnsAdded) {
+    guardStep("unlock: DNS host routes", [&] { routes.delRouterListDns(); });
+    routerListDnsAdded = false;
   }
-  if (routerlistipadded) {
-    guardStep("unlock: server host route", [&] { routes.delrouterlistip(); });
-    routerlistipadded = false;
+  if (routerListIpAdded) {
+    guardStep("unlock: server host route", [&] { routes.delRouterListIp(); });
+    routerListIpAdded = false;
   }
 }
 
 void NetworkSteps::useLockGateway() {
-  if (!defroutedeleted) return;
-  routes.routergwdef = lockGateway_;
-  routes.ifindexdef = lockIfIndex_;
+  if (!defaultRouteDeleted) return;
+  routes.routerGatewayDef = lockGateway_;
+  routes.ifIndexDef = lockIfIndex_;
 }
 
-std::string NetworkSteps::lookuphost(const std::string& host) {
+std::string NetworkSteps::lookupHost(const std::string& host) {
   if (!ctx_.platform.resolver) return {};
-  HostLookup found = zq::lookuphost(*ctx_.platform.resolver, host);
+  HostLookup found = zq::lookupHost(*ctx_.platform.resolver, host);
   if (!found.found) logWarn("lookuphost: " + host + " does not resolve");
   return found.found ? found.address : std::string();
 }
 
 // ---------------------------------------------------------------- connected
 
-void NetworkSteps::installRouteTypeRoutes(const std::string& routetype) {
-  if (routerlistadded || routetype.empty()) return;
+void NetworkSteps::installRouteTypeRoutes(const std::string& routeTypeBox) {
+  if (routerListAdded || routeTypeBox.empty()) return;
   if (guardStep("route-type routes", [&] {
-        routes.loadrouterlist(routetype);
-        routes.addrouterlist();
+        routes.loadRouterList(routeTypeBox);
+        routes.addRouterList();
       }))
-    routerlistadded = true;
+    routerListAdded = true;
 }
 
 void NetworkSteps::applyVpnDns() {
@@ -141,43 +141,43 @@ void NetworkSteps::applyVpnDns() {
 // ---------------------------------------------------------------- ended, exit
 
 void NetworkSteps::restoreDns() {
-  guardStep("restore local DNS", [&] { dns.restorelocaldns(); });
+  guardStep("restore local DNS", [&] { dns.restoreLocalDns(); });
   // The VPN adapter's value too, so no adapter keeps the client's list.
-  guardStep("restore VPN adapter DNS", [&] { changes.restoreNameServersExcept(dns.localadapter); });
+  guardStep("restore VPN adapter DNS", [&] { changes.restoreNameServersExcept(dns.localAdapter); });
 }
 
 void NetworkSteps::releaseNetworkChanges() {
-  if (routerlistadded) {
-    guardStep("remove route-type routes", [&] { routes.delrouterlist(); });
-    routerlistadded = false;
+  if (routerListAdded) {
+    guardStep("remove route-type routes", [&] { routes.delRouterList(); });
+    routerListAdded = false;
   }
-  if (routerlistipadded) {
-    guardStep("remove server host route", [&] { routes.delrouterlistip(); });
-    routerlistipadded = false;
+  if (routerListIpAdded) {
+    guardStep("remove server host route", [&] { routes.delRouterListIp(); });
+    routerListIpAdded = false;
   }
-  if (routerlistdnsadded) {
-    guardStep("remove DNS host routes", [&] { routes.delrouterlistdns(); });
-    routerlistdnsadded = false;
+  if (routerListDnsAdded) {
+    guardStep("remove DNS host routes", [&] { routes.delRouterListDns(); });
+    routerListDnsAdded = false;
   }
   restoreDns();
 }
 
-void NetworkSteps::cleanuproutes() {
-  if (routerlistadded) guardStep("exit: route-type routes", [&] { routes.delrouterlist(); });
-  if (routerlist2added) guardStep("exit: direct route", [&] { routes.delrouterlist2(); });
-  if (routerlistipadded) guardStep("exit: server host route", [&] { routes.delrouterlistip(); });
-  if (routerlistdnsadded) guardStep("exit: DNS host routes", [&] { routes.delrouterlistdns(); });
-  if (defroutedeleted) {
+void NetworkSteps::cleanUpRoutes() {
+  if (routerListAdded) guardStep("exit: route-type routes", [&] { routes.delRouterList(); });
+  if (routerList2Added) guardStep("exit: direct route", [&] { routes.delRouterList2(); });
+  if (routerListIpAdded) guardStep("exit: server host route", [&] { routes.delRouterListIp(); });
+  if (routerListDnsAdded) guardStep("exit: DNS host routes", [&] { routes.delRouterListDns(); });
+  if (defaultRouteDeleted) {
     useLockGateway();
     guardStep("exit: default route back", [&] {
-      routes.loadrouterlistdef2();
-      routes.addrouterlistdef2();
+      routes.loadRouterListDef2();
+      routes.addRouterListDef2();
     });
-    defroutedeleted = false;
+    defaultRouteDeleted = false;
   }
 }
 
-void NetworkSteps::restorelocaldns() {
+void NetworkSteps::restoreLocalDns() {
   restoreDns();
   // A clean exit: nothing is left for the next start to undo.
   guardStep("clear network record", [&] { changes.clear(); });

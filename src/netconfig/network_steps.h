@@ -27,7 +27,7 @@ class NetworkSteps {
 
   // Creation: gives back a network a killed run left changed (one notice).
   void restoreAfterUncleanExit();
-  void sizerouterlists() { routes.sizerouterlists(); }
+  void sizeRouterLists() { routes.sizeRouterLists(); }
   // The route type choice: index 0 prepares the direct route, others a route set.
   void selectGlobalRoutes();
   void selectRouteSet(const std::string& name);
@@ -38,25 +38,25 @@ class NetworkSteps {
   void installGlobalRoute(bool globalRoutingSelected);
   void applyLocalLock(bool stoplocalOn, const std::function<std::string()>& serverAddress);
   // Connected.
-  void installRouteTypeRoutes(const std::string& routetype);
+  void installRouteTypeRoutes(const std::string& routeTypeBox);
   void applyVpnDns();
   // Connection ended.
   void releaseNetworkChanges();
   // Exit, in two steps: the routes, then the DNS setting (and the record cleared).
-  void cleanuproutes();
-  void restorelocaldns();
+  void cleanUpRoutes();
+  void restoreLocalDns();
 
   // Host name to dotted IPv4; "" when it cannot be resolved.
-  std::string lookuphost(const std::string& host);
+  std::string lookupHost(const std::string& host);
 
   NetworkChanges changes;
   RouteTables routes;
   DnsConfig dns;
-  bool routerlistadded = false;
-  bool routerlist2added = false;
-  bool defroutedeleted = false;
-  bool routerlistipadded = false;
-  bool routerlistdnsadded = false;
+  bool routerListAdded = false;
+  bool routerList2Added = false;
+  bool defaultRouteDeleted = false;
+  bool routerListIpAdded = false;
+  bool routerListDnsAdded = false;
 
  private:
   void restoreDns();

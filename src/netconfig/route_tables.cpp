@@ -11,11 +11,11 @@ namespace zq {
 
 namespace {
 
-void clearList(Tmyrouters& list) {
-  for (auto& slot : list) slot.destionation.clear();
+void clearList(RouteSlots& list) {
+  for (auto& slot : list) slot.destination.clear();
 }
 
-bool used(const Tmyrouters& list, std::size_t i) { return i < list.size() && !list[i].destionation.empty(); }
+bool used(const RouteSlots& list, std::size_t i) { return i < list.size() && !list[i].destination.empty(); }
 
 std::string inputOr(const std::function<std::string()>& f) { return f ? f() : std::string(); }
 
@@ -24,66 +24,66 @@ std::string inputOr(const std::function<std::string()>& f) { return f ? f() : st
 RouteTables::RouteTables(IpHelper& ipHelper, NetworkChanges& changes, const RouteStore& store, RouteTableInputs inputs)
     : ipHelper_(ipHelper), changes_(changes), store_(store), inputs_(std::move(inputs)) {}
 
-void RouteTables::sizerouterlists() {
-  for (Tmyrouters* list : {&routerlist, &routerlist2, &routerlistdef, &routerlistdef2, &routerlistip, &routerlistdns})
+void RouteTables::sizeRouterLists() {
+  for (RouteSlots* list : {&routerList, &routerList2, &routerListDef, &routerListDef2, &routerListIp, &routerListDns})
     list->resize(kRouteListSlots);
 }
 
 // ---------------------------------------------------------------- load
 
-void RouteTables::loadrouterlist(const std::string& name) {
-  clearList(routerlist);
+void RouteTables::loadRouterList(const std::string& name) {
+  clearList(routerList);
   if (inputs_.english && inputs_.english() && name == "global") return;
   std::string client;
   guardStep("route set: the connection's client address", [&] { client = inputOr(inputs_.vpnClientAddress); });
-  store_.forEachValue(name, routerlist.size(), [&](std::size_t i, const std::string& value) {
-    auto fields = splitfields(value, "|");
-    if (fields.size() >= 2 && !fields[0].empty() && !fields[1].empty()) routerlist[i] = {fields[0], fields[1], client};
+  store_.forEachValue(name, routerList.size(), [&](std::size_t i, const std::string& value) {
+    auto fields = splitFields(value, "|");
+    if (fields.size() >= 2 && !fields[0].empty() && !fields[1].empty()) routerList[i] = {fields[0], fields[1], client};
   });
 }
 
-void RouteTables::loadrouterlist2(const std::string&) {
-  clearList(routerlist2);
-  const std::string gw = getdefaultgateway(ipHelper_);
-  if (!routerlist2.empty()) routerlist2[0] = {inputOr(inputs_.directip), "255.255.255.255", gw};
-  routergwdef = gw;
-  ifindexdef = getifindexbyarp(ipHelper_, gw);
+void RouteTables::loadRouterList2(const std::string&) {
+  clearList(routerList2);
+  const std::string gw = getDefaultGateway(ipHelper_);
+  if (!routerList2.empty()) routerList2[0] = {inputOr(inputs_.directIp), "255.255.255.255", gw};
+  routerGatewayDef = gw;
+  ifIndexDef = getIfIndexByArp(ipHelper_, gw);
 }
 
-void RouteTables::loadrouterlistdef() {
-  clearList(routerlistdef);
-  const std::string gw = getdefaultgateway(ipHelper_);
-  if (!routerlistdef.empty()) routerlistdef[0] = {"0.0.0.0", "0.0.0.0", gw};
-  routergwdef = gw;
-  ifindexdef = getifindexbyarp(ipHelper_, gw);
+void RouteTables::loadRouterListDef() {
+  clearList(routerListDef);
+  const std::string gw = getDefaultGateway(ipHelper_);
+  if (!routerListDef.empty()) routerListDef[0] = {"0.0.0.0", "0.0.0.0", gw};
+  routerGatewayDef = gw;
+  ifIndexDef = getIfIndexByArp(ipHelper_, gw);
 }
 
-void RouteTables::loadrouterlistdef2() {
-  clearList(routerlistdef2);
-  if (!routerlistdef2.empty()) routerlistdef2[0] = {"0.0.0.0", "0.0.0.0", routergwdef};
+void RouteTables::loadRouterListDef2() {
+  clearList(routerListDef2);
+  if (!routerListDef2.empty()) routerListDef2[0] = {"0.0.0.0", "0.0.0.0", routerGatewayDef};
 }
 
-void RouteTables::loadrouterlistip(const std::string& address) {
-  clearList(routerlistip);
-  if (!routerlistip.empty()) routerlistip[0] = {address, "255.255.255.255", routergwdef};
+void RouteTables::loadRouterListIp(const std::string& address) {
+  clearList(routerListIp);
+  if (!routerListIp.empty()) routerListIp[0] = {address, "255.255.255.255", routerGatewayDef};
 }
 
-void RouteTables::loadrouterlistdns(const std::string& dnsList) {
-  clearList(routerlistdns);
+void RouteTables::loadRouterListDns(const std::string& dnsList) {
+  clearList(routerListDns);
   if (!dnsList.empty()) {
-    auto items = splitfields(dnsList, ",");
+    auto items = splitFields(dnsList, ",");
     dnsFirst = items.size() > 0 ? items[0] : std::string();
     dnsSecond = items.size() > 1 ? items[1] : std::string();
   }
-  if (routerlistdns.size() >= 2) {
-    routerlistdns[0] = {dnsFirst, "255.255.255.255", routergwdef};
-    routerlistdns[1] = {dnsSecond, "255.255.255.255", routergwdef};
+  if (routerListDns.size() >= 2) {
+    routerListDns[0] = {dnsFirst, "255.255.255.255", routerGatewayDef};
+    routerListDns[1] = {dnsSecond, "255.255.255.255", routerGatewayDef};
   }
 }
 
 // ---------------------------------------------------------------- add
 
-void RouteTables::addList(const Tmyrouters& list, const char* what, const std::function<std::uint32_t()>& ifIndexOf,
+void RouteTables::addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndexOf,
                           Field type, Field proto) {
   std::vector<IpForwardRow> table;
   if (ipHelper_.forwardTable(table, true) != 0) return;
@@ -93,8 +93,8 @@ void RouteTables::addList(const Tmyrouters& list, const char* what, const std::f
   const std::uint32_t ifIndex = ifIndexOf();
   int added = 0, refused = 0;
   for (const auto& slot : list) {
-    if (slot.destionation.empty()) continue;
-    auto dest = dottedToNetwork(slot.destionation);
+    if (slot.destination.empty()) continue;
+    auto dest = dottedToNetwork(slot.destination);
     auto mask = dottedToNetwork(slot.mask);
     auto hop = dottedToNetwork(slot.gateway);
     if (!dest || !mask || !hop) continue;
@@ -114,39 +114,39 @@ void RouteTables::addList(const Tmyrouters& list, const char* what, const std::f
           std::to_string(ifIndex) + (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }
 
-void RouteTables::addrouterlist() {
-  addList(routerlist, "route-type routes", [&] { return getifindexbyaddr(ipHelper_, routerlist[0].gateway); },
+void RouteTables::addRouterList() {
+  addList(routerList, "route-type routes", [&] { return getIfIndexByAddr(ipHelper_, routerList[0].gateway); },
           Field::Fixed3, Field::Template);
 }
 
-void RouteTables::addrouterlist2() {
-  addList(routerlist2, "direct routes", [&] { return getifindexbyarp(ipHelper_, routerlist2[0].gateway); },
+void RouteTables::addRouterList2() {
+  addList(routerList2, "direct routes", [&] { return getIfIndexByArp(ipHelper_, routerList2[0].gateway); },
           Field::Template, Field::Template);
 }
 
-void RouteTables::addrouterlistdef2() {
-  addList(routerlistdef2, "default routes", [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
+void RouteTables::addRouterListDef2() {
+  addList(routerListDef2, "default routes", [&] { return ifIndexDef; }, Field::Fixed3, Field::Fixed3);
 }
 
-void RouteTables::addrouterlistip() {
-  addList(routerlistip, "server host route", [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
+void RouteTables::addRouterListIp() {
+  addList(routerListIp, "server host route", [&] { return ifIndexDef; }, Field::Fixed3, Field::Fixed3);
 }
 
-void RouteTables::addrouterlistdns() {
-  addList(routerlistdns, "DNS host routes", [&] { return ifindexdef; }, Field::Fixed3, Field::Fixed3);
+void RouteTables::addRouterListDns() {
+  addList(routerListDns, "DNS host routes", [&] { return ifIndexDef; }, Field::Fixed3, Field::Fixed3);
 }
 
 // ---------------------------------------------------------------- del
 
-void RouteTables::delList(const Tmyrouters& list, const char* what) {
+void RouteTables::delList(const RouteSlots& list, const char* what) {
   std::vector<IpForwardRow> table;
   if (ipHelper_.forwardTable(table, true) != 0) return;
   // Each row is compared with every used slot: count the slots per destination
   // once, so a row costs one look-up instead of a walk of the list.
   std::unordered_map<std::uint32_t, int> slotsPerDestination;
   for (const auto& slot : list) {
-    if (slot.destionation.empty()) continue;
-    if (auto dest = dottedToNetwork(slot.destionation)) ++slotsPerDestination[*dest];
+    if (slot.destination.empty()) continue;
+    if (auto dest = dottedToNetwork(slot.destination)) ++slotsPerDestination[*dest];
   }
   if (slotsPerDestination.empty()) return;
   int removed = 0, refused = 0;
@@ -167,10 +167,10 @@ void RouteTables::delList(const Tmyrouters& list, const char* what) {
           (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }
 
-void RouteTables::delrouterlist() { delList(routerlist, "route-type routes"); }
-void RouteTables::delrouterlist2() { delList(routerlist2, "direct routes"); }
-void RouteTables::delrouterlistdef() { delList(routerlistdef, "default routes"); }
-void RouteTables::delrouterlistip() { delList(routerlistip, "server host route"); }
-void RouteTables::delrouterlistdns() { delList(routerlistdns, "DNS host routes"); }
+void RouteTables::delRouterList() { delList(routerList, "route-type routes"); }
+void RouteTables::delRouterList2() { delList(routerList2, "direct routes"); }
+void RouteTables::delRouterListDef() { delList(routerListDef, "default routes"); }
+void RouteTables::delRouterListIp() { delList(routerListIp, "server host route"); }
+void RouteTables::delRouterListDns() { delList(routerListDns, "DNS host routes"); }
 
 }  // namespace zq

@@ -13,19 +13,19 @@
 namespace zq {
 
 // One slot of a route list: dotted-quad texts; an empty destination marks an unused slot.
-struct Tmyrouter {
-  std::string destionation;
+struct RouteSlot {
+  std::string destination;
   std::string mask;
   std::string gateway;
 };
 
 constexpr std::size_t kRouteListSlots = 20000;
-using Tmyrouters = std::vector<Tmyrouter>;
+using RouteSlots = std::vector<RouteSlot>;
 
 // What the route lists read from the rest of the program.
 struct RouteTableInputs {
   std::function<std::string()> vpnClientAddress;  // "" when not connected
-  std::function<std::string()> directip;          // the service's direct address
+  std::function<std::string()> directIp;          // the service's direct address
   std::function<bool()> english;                  // the interface language is English
 };
 
@@ -34,38 +34,38 @@ class RouteTables {
   RouteTables(IpHelper& ipHelper, NetworkChanges& changes, const RouteStore& store, RouteTableInputs inputs);
 
   // Gives every list its slots (main window creation).
-  void sizerouterlists();
+  void sizeRouterLists();
 
-  void loadrouterlist(const std::string& name);
-  void loadrouterlist2(const std::string& unused = "aa");
-  void loadrouterlistdef();
-  void loadrouterlistdef2();
-  void loadrouterlistip(const std::string& address);
-  void loadrouterlistdns(const std::string& dnsList);
+  void loadRouterList(const std::string& name);
+  void loadRouterList2(const std::string& unused = "aa");
+  void loadRouterListDef();
+  void loadRouterListDef2();
+  void loadRouterListIp(const std::string& address);
+  void loadRouterListDns(const std::string& dnsList);
 
-  void addrouterlist();
-  void addrouterlist2();
-  void addrouterlistdef2();
-  void addrouterlistip();
-  void addrouterlistdns();
+  void addRouterList();
+  void addRouterList2();
+  void addRouterListDef2();
+  void addRouterListIp();
+  void addRouterListDns();
 
-  void delrouterlist();
-  void delrouterlist2();
-  void delrouterlistdef();
-  void delrouterlistip();
-  void delrouterlistdns();
+  void delRouterList();
+  void delRouterList2();
+  void delRouterListDef();
+  void delRouterListIp();
+  void delRouterListDns();
 
-  Tmyrouters routerlist, routerlist2, routerlistdef, routerlistdef2, routerlistip, routerlistdns;
-  std::string routergwdef;
-  std::uint32_t ifindexdef = 0;
+  RouteSlots routerList, routerList2, routerListDef, routerListDef2, routerListIp, routerListDns;
+  std::string routerGatewayDef;
+  std::uint32_t ifIndexDef = 0;
   std::string dnsFirst, dnsSecond;  // the DNS pair last split
 
  private:
   enum class Field { Template, Fixed3 };
   // `what` names the list in the log line that sums up the change.
-  void addList(const Tmyrouters& list, const char* what, const std::function<std::uint32_t()>& ifIndex, Field type,
+  void addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndex, Field type,
                Field proto);
-  void delList(const Tmyrouters& list, const char* what);
+  void delList(const RouteSlots& list, const char* what);
 
   IpHelper& ipHelper_;
   NetworkChanges& changes_;

@@ -6,6 +6,6 @@
 
 namespace zq {
 
-std::array<std::uint8_t, 16> md5digest(std::string_view bytes);
+std::array<std::uint8_t, 16> md5Digest(std::string_view bytes);
 
 }  // namespace zq

@@ -4,7 +4,7 @@
 
 namespace zq {
 
-void delayms(Scheduler& scheduler, std::int64_t ms) {
+void delayMs(Scheduler& scheduler, std::int64_t ms) {
   const std::int64_t start = scheduler.nowMs();
   scheduler.processMessages();
   while (!scheduler.terminating() && scheduler.nowMs() - start < ms) {

@@ -41,7 +41,7 @@ class Scheduler {
 // Waits `ms` milliseconds measured with the tick count while letting the
 // user-interface thread process its messages (timers and clicks may run inside),
 // and returns early when the application is terminating.
-void delayms(Scheduler& scheduler, std::int64_t ms);
+void delayMs(Scheduler& scheduler, std::int64_t ms);
 
 // A window timer: Interval in ms, Enabled, OnTimer. As with a window timer, an
 // interval of 0 never ticks, changing the interval of an enabled timer restarts

@@ -6,140 +6,140 @@
 namespace zq {
 namespace {
 
-std::string endpointurl(std::string_view host, std::string_view name) {
-  return serviceurl(host, std::string(kServicePath) + std::string(name));
+std::string endpointUrl(std::string_view host, std::string_view name) {
+  return serviceUrl(host, std::string(kServicePath) + std::string(name));
 }
 
 }  // namespace
 
-std::string netcheck(HttpClient& http, std::string_view node) {
-  return httpget(http, endpointurl(node, "netcheckzelqon20205.php"));
+std::string netCheck(HttpClient& http, std::string_view node) {
+  return httpGet(http, endpointUrl(node, "netcheckzelqon20205.php"));
 }
 
-DiscoveryReply parsediscovery(std::string_view body) {
-  auto fields = splitfields(body, "|");
-  auto first = splitfields(fields[0], "-");
-  auto second = splitfields(fields[1], "-");
+DiscoveryReply parseDiscovery(std::string_view body) {
+  auto fields = splitFields(body, "|");
+  auto first = splitFields(fields[0], "-");
+  auto second = splitFields(fields[1], "-");
   DiscoveryReply reply;
-  reply.userpeerip = first[0];
-  reply.directip = first[1];
-  reply.latestver = second[0];
-  reply.updateflag = second[1];
-  reply.reportinterval = second[3];
+  reply.userPeerIp = first[0];
+  reply.directIp = first[1];
+  reply.latestVersion = second[0];
+  reply.updateFlag = second[1];
+  reply.reportInterval = second[3];
   reply.host = fields[2];
-  reply.updateurl = splitfields(splitfields(fields[3], "(")[0], ")")[0];
+  reply.updateUrl = splitFields(splitFields(fields[3], "(")[0], ")")[0];
   return reply;
 }
 
-std::string accountcheck(HttpClient& http, Session& session, std::string_view userid, std::string_view password) {
-  const std::string path = "usercheckzelqon20205" + languagesuffix(session.langindex) + ".php";
-  const FormFields fields{{"UserID", std::string(userid)}, {"Upassword", std::string(password)}};
-  PostReply reply = formpost(http, endpointurl(session.mainhost, path), fields);
+std::string accountCheck(HttpClient& http, Session& session, std::string_view userId, std::string_view password) {
+  const std::string path = "usercheckzelqon20205" + languageSuffix(session.languageIndex) + ".php";
+  const FormFields fields{{"UserID", std::string(userId)}, {"Upassword", std::string(password)}};
+  PostReply reply = postForm(http, endpointUrl(session.mainHost, path), fields);
   if (reply.ok) return reply.body;
-  reply = formpost(http, endpointurl(session.sparehost, path), fields);
+  reply = postForm(http, endpointUrl(session.spareHost, path), fields);
   if (!reply.ok) return "";
-  session.mainhost = session.sparehost;
+  session.mainHost = session.spareHost;
   return reply.body;
 }
 
-std::string linelistpath(int langindex, std::string_view viewstr, std::string_view user, bool refresh) {
+std::string lineListPath(int languageIndex, std::string_view viewStr, std::string_view user, bool refresh) {
   std::string path = kServicePath;
   path += refresh ? "flushvpnlistzelqon20205" : "vpnlistzelqon20205";
-  path += languagesuffix(langindex);
-  path += ".php?viewstr=" + urlencode(viewstr) + "&&viewuser=" + urlencode(user);
+  path += languageSuffix(languageIndex);
+  path += ".php?viewstr=" + urlEncode(viewStr) + "&&viewuser=" + urlEncode(user);
   return path;
 }
 
-std::string downloadlinelist(HttpClient& http, CodePage& codePage, const Session& session, std::string_view user) {
-  return httpget(http, serviceurl(session.mainhost, linelistpath(session.langindex, session.viewstr,
+std::string downloadLineList(HttpClient& http, CodePage& codePage, const Session& session, std::string_view user) {
+  return httpGet(http, serviceUrl(session.mainHost, lineListPath(session.languageIndex, session.viewStr,
                                                                  codePage.fromUtf8(user), false)));
 }
 
-std::string refreshlinelist(HttpClient& http, CodePage& codePage, const Session& session) {
-  return httpget(http, serviceurl(session.mainhost, linelistpath(session.langindex, session.viewstr,
-                                                                 codePage.fromUtf8(session.loginuser), true)));
+std::string fetchLineList(HttpClient& http, CodePage& codePage, const Session& session) {
+  return httpGet(http, serviceUrl(session.mainHost, lineListPath(session.languageIndex, session.viewStr,
+                                                                 codePage.fromUtf8(session.loginUser), true)));
 }
 
-FormFields statusreportfields(const StatusReportFields& f) {
-  return {{"serverip", f.serverip},
-          {"userpeerip", f.userpeerip},
-          {"clientip", f.clientip},
-          {"uniqueid", f.uniqueid},
-          {"username", f.username},
-          {"xmitdata", std::to_string(f.xmitdata)},
-          {"recvdata", std::to_string(f.recvdata)},
-          {"onlinetime", std::to_string(f.onlinetime)}};
+FormFields statusReportFields(const StatusReportFields& f) {
+  return {{"serverip", f.serverIp},
+          {"userpeerip", f.userPeerIp},
+          {"clientip", f.clientIp},
+          {"uniqueid", f.uniqueId},
+          {"username", f.userName},
+          {"xmitdata", std::to_string(f.xmitData)},
+          {"recvdata", std::to_string(f.recvData)},
+          {"onlinetime", std::to_string(f.onlineTime)}};
 }
 
-PostReply sendstatusreport(HttpClient& http, std::string_view mainhost, const StatusReportFields& f) {
-  return formpost(http, endpointurl(mainhost, "statuscheckzelqon20205.php"), statusreportfields(f));
+PostReply postStatusReport(HttpClient& http, std::string_view mainHost, const StatusReportFields& f) {
+  return postForm(http, endpointUrl(mainHost, "statuscheckzelqon20205.php"), statusReportFields(f));
 }
 
-StatusMarker statusmarker(std::string_view reply, const DeploymentSettings& deployment) {
+StatusMarker readStatusMarker(std::string_view reply, const DeploymentSettings& deployment) {
   if (reply == deployment.markerTooManyComputers) return StatusMarker::TooManyComputers;
   if (reply == deployment.markerExpired) return StatusMarker::Expired;
   if (reply == deployment.markerUsedUp) return StatusMarker::UsedUp;
   return StatusMarker::None;
 }
 
-FormFields stopreportfields(const StopReportFields& f) {
-  return {{"serverip", f.serverip},
-          {"clientip", f.clientip},
-          {"uniqueid", f.uniqueid},
-          {"username", f.username},
-          {"xmitdata", std::to_string(f.xmitdata)},
-          {"recvdata", std::to_string(f.recvdata)},
-          {"onlinetime", std::to_string(f.onlinetime)}};
+FormFields stopReportFields(const StopReportFields& f) {
+  return {{"serverip", f.serverIp},
+          {"clientip", f.clientIp},
+          {"uniqueid", f.uniqueId},
+          {"username", f.userName},
+          {"xmitdata", std::to_string(f.xmitData)},
+          {"recvdata", std::to_string(f.recvData)},
+          {"onlinetime", std::to_string(f.onlineTime)}};
 }
 
-void sendstopreport(HttpClient& http, std::string_view mainhost, const StopReportFields& f) {
-  formpost(http, endpointurl(mainhost, "stopcheckzelqon20205.php"), stopreportfields(f));
+void postStopReport(HttpClient& http, std::string_view mainHost, const StopReportFields& f) {
+  postForm(http, endpointUrl(mainHost, "stopcheckzelqon20205.php"), stopReportFields(f));
 }
 
-std::string ipcheck(HttpClient& http, std::string_view mainhost, std::string_view serverip, std::string_view username,
-                    std::string_view password, std::string_view checkcode) {
-  return formpost(http, endpointurl(mainhost, "ipcheckzelqon20205.php"),
-                  {{"serverip", std::string(serverip)},
-                   {"username", std::string(username)},
+std::string ipCheck(HttpClient& http, std::string_view mainHost, std::string_view serverIp, std::string_view userName,
+                    std::string_view password, std::string_view checkCode) {
+  return postForm(http, endpointUrl(mainHost, "ipcheckzelqon20205.php"),
+                  {{"serverip", std::string(serverIp)},
+                   {"username", std::string(userName)},
                    {"Upassword", std::string(password)},
-                   {"checkcode", std::string(checkcode)}},
+                   {"checkcode", std::string(checkCode)}},
                   kLineQueryTimeoutMs)
       .body;
 }
 
-IpcheckCredentials readipcheckreply(std::string_view reply, const DeploymentSettings& deployment,
-                                    std::string_view loginuser, std::string_view loginpass, CodePage& codePage) {
+IpcheckCredentials readIpCheckReply(std::string_view reply, const DeploymentSettings& deployment,
+                                    std::string_view loginUser, std::string_view loginPass, CodePage& codePage) {
   IpcheckCredentials out;
   if (reply.empty()) return out;
   if (reply == deployment.markerOwnCredentials) {
     out.kind = IpcheckCredentials::Kind::Own;
-    out.username = loginuser;
-    out.password = loginpass;
-    out.owncredentials = true;
+    out.userName = loginUser;
+    out.password = loginPass;
+    out.ownCredentials = true;
     return out;
   }
-  auto first = splitfields(reply, deployment.separatorFirst);
+  auto first = splitFields(reply, deployment.separatorFirst);
   if (!first[1].empty()) {
     out.kind = IpcheckCredentials::Kind::Issued;
-    out.username = codePage.toUtf8(base64decode(base64decode(first[0])));
-    out.password = codePage.toUtf8(decodecredential(first[1], deployment));
-    out.owncredentials = false;
+    out.userName = codePage.toUtf8(base64Decode(base64Decode(first[0])));
+    out.password = codePage.toUtf8(decodeCredential(first[1], deployment));
+    out.ownCredentials = false;
     return out;
   }
-  auto second = splitfields(reply, deployment.separatorSecond);
+  auto second = splitFields(reply, deployment.separatorSecond);
   out.kind = IpcheckCredentials::Kind::SecondSeparator;
-  out.username = codePage.toUtf8(base64decode(base64decode(second[1])));
-  out.password = loginpass;
-  out.owncredentials = true;
+  out.userName = codePage.toUtf8(base64Decode(base64Decode(second[1])));
+  out.password = loginPass;
+  out.ownCredentials = true;
   return out;
 }
 
-std::string passwordchange(HttpClient& http, std::string_view mainhost, std::string_view userid,
-                           std::string_view oldpass, std::string_view newpass, std::string_view confirm) {
-  return formpost(http, endpointurl(mainhost, "mypass_savezelqon20205.php"),
-                  {{"UserID", std::string(userid)},
-                   {"Upassword", std::string(oldpass)},
-                   {"Upassword1", std::string(newpass)},
+std::string passwordChange(HttpClient& http, std::string_view mainHost, std::string_view userId,
+                           std::string_view oldPassword, std::string_view newPassword, std::string_view confirm) {
+  return postForm(http, endpointUrl(mainHost, "mypass_savezelqon20205.php"),
+                  {{"UserID", std::string(userId)},
+                   {"Upassword", std::string(oldPassword)},
+                   {"Upassword1", std::string(newPassword)},
                    {"Upassword2", std::string(confirm)}})
       .body;
 }

@@ -17,95 +17,95 @@ inline constexpr const char* kServicePath = "/sysadmin/useradmin/";
 
 // --- Discovery ("netcheck") ---------------------------------------------------
 
-// httpget of the discovery endpoint on `node` (host:port); "" on failure.
-std::string netcheck(HttpClient& http, std::string_view node);
+// httpGet of the discovery endpoint on `node` (host:port); "" on failure.
+std::string netCheck(HttpClient& http, std::string_view node);
 
 // The discovery reply cut into its fields:
-// {userpeerip}-{directip}|{latestver}-{updateflag}-{reserved}-{reportinterval}|{host:port}|({updateurl})|{reserved}
+// {userPeerIp}-{directIp}|{latestVersion}-{updateFlag}-{reserved}-{reportInterval}|{host:port}|({updateUrl})|{reserved}
 struct DiscoveryReply {
-  std::string userpeerip;
-  std::string directip;
-  std::string latestver;
-  std::string updateflag;
-  std::string reportinterval;
+  std::string userPeerIp;
+  std::string directIp;
+  std::string latestVersion;
+  std::string updateFlag;
+  std::string reportInterval;
   std::string host;       // field 2
-  std::string updateurl;  // field 3 without the parentheses
+  std::string updateUrl;  // field 3 without the parentheses
 };
-DiscoveryReply parsediscovery(std::string_view body);
+DiscoveryReply parseDiscovery(std::string_view body);
 
 // --- Account check --------------------------------------------------------------
 
-// POST UserID, Upassword to the language variant on session.mainhost; when that
-// fails, the same on session.sparehost, and if that completes mainhost :=
-// sparehost. "" when both fail.
-std::string accountcheck(HttpClient& http, Session& session, std::string_view userid, std::string_view password);
+// POST userNameEdit, oldPasswordEdit to the language variant on session.mainHost; when that
+// fails, the same on session.spareHost, and if that completes mainHost :=
+// spareHost. "" when both fail.
+std::string accountCheck(HttpClient& http, Session& session, std::string_view userId, std::string_view password);
 
 // --- Line list ------------------------------------------------------------------
 
 // Path and query of the line list; `refresh` picks the "flush" variant. The user
 // name is URL-encoded byte by byte (letters and digits stay as they are).
-std::string linelistpath(int langindex, std::string_view viewstr, std::string_view user, bool refresh);
+std::string lineListPath(int languageIndex, std::string_view viewStr, std::string_view user, bool refresh);
 // Body of the login download / the refresh ("" on failure). The user name goes
 // into the query in the service's code page, like a form value.
-std::string downloadlinelist(HttpClient& http, CodePage& codePage, const Session& session, std::string_view user);
-std::string refreshlinelist(HttpClient& http, CodePage& codePage, const Session& session);
+std::string downloadLineList(HttpClient& http, CodePage& codePage, const Session& session, std::string_view user);
+std::string fetchLineList(HttpClient& http, CodePage& codePage, const Session& session);
 
 // --- Online status report -----------------------------------------------------------
 
 struct StatusReportFields {
-  std::string serverip;
-  std::string userpeerip;
-  std::string clientip;
-  std::string uniqueid;
-  std::string username;
-  std::uint64_t xmitdata = 0;
-  std::uint64_t recvdata = 0;
-  std::int64_t onlinetime = 0;  // milliseconds
+  std::string serverIp;
+  std::string userPeerIp;
+  std::string clientIp;
+  std::string uniqueId;
+  std::string userName;
+  std::uint64_t xmitData = 0;
+  std::uint64_t recvData = 0;
+  std::int64_t onlineTime = 0;  // milliseconds
 };
-FormFields statusreportfields(const StatusReportFields& f);
-PostReply sendstatusreport(HttpClient& http, std::string_view mainhost, const StatusReportFields& f);
+FormFields statusReportFields(const StatusReportFields& f);
+PostReply postStatusReport(HttpClient& http, std::string_view mainHost, const StatusReportFields& f);
 
 enum class StatusMarker { None, TooManyComputers, Expired, UsedUp };
 // Compares the whole reply with the three markers, in that order.
-StatusMarker statusmarker(std::string_view reply, const DeploymentSettings& deployment);
+StatusMarker readStatusMarker(std::string_view reply, const DeploymentSettings& deployment);
 
 // --- Stop report --------------------------------------------------------------------
 
 struct StopReportFields {
-  std::string serverip;
-  std::string clientip;  // userpeerip
-  std::string uniqueid;
-  std::string username;
-  std::uint64_t xmitdata = 0;
-  std::uint64_t recvdata = 0;
-  std::int64_t onlinetime = 0;
+  std::string serverIp;
+  std::string clientIp;  // userPeerIp
+  std::string uniqueId;
+  std::string userName;
+  std::uint64_t xmitData = 0;
+  std::uint64_t recvData = 0;
+  std::int64_t onlineTime = 0;
 };
-FormFields stopreportfields(const StopReportFields& f);
+FormFields stopReportFields(const StopReportFields& f);
 // The reply is not read; failures are ignored.
-void sendstopreport(HttpClient& http, std::string_view mainhost, const StopReportFields& f);
+void postStopReport(HttpClient& http, std::string_view mainHost, const StopReportFields& f);
 
-// --- Line query (ipcheck) -------------------------------------------------------------
+// --- Line query (ipCheck) -------------------------------------------------------------
 
-// POST serverip, username, Upassword, checkcode with the 4000 ms time-out; "" on failure.
-std::string ipcheck(HttpClient& http, std::string_view mainhost, std::string_view serverip,
-                    std::string_view username, std::string_view password, std::string_view checkcode);
+// POST serverIp, userName, oldPasswordEdit, checkCode with the 4000 ms time-out; "" on failure.
+std::string ipCheck(HttpClient& http, std::string_view mainHost, std::string_view serverIp,
+                    std::string_view userName, std::string_view password, std::string_view checkCode);
 
-// What an ipcheck reply says about the dial credentials.
+// What an ipCheck reply says about the dial credentials.
 struct IpcheckCredentials {
   enum class Kind { Empty, Own, Issued, SecondSeparator } kind = Kind::Empty;
-  std::string username;  // empty after Issued/SecondSeparator: the query failed
+  std::string userName;  // empty after Issued/SecondSeparator: the query failed
   std::string password;
-  bool owncredentials = false;
+  bool ownCredentials = false;
 };
 // The issued user name and password are decoded to text in the service's code
 // page and converted with `codePage` to UTF-8.
-IpcheckCredentials readipcheckreply(std::string_view reply, const DeploymentSettings& deployment,
-                                    std::string_view loginuser, std::string_view loginpass, CodePage& codePage);
+IpcheckCredentials readIpCheckReply(std::string_view reply, const DeploymentSettings& deployment,
+                                    std::string_view loginUser, std::string_view loginPass, CodePage& codePage);
 
-// --- Password change -----------------------------------------------------------------
+// --- password change -----------------------------------------------------------------
 
-// POST UserID, Upassword, Upassword1, Upassword2; "" on failure.
-std::string passwordchange(HttpClient& http, std::string_view mainhost, std::string_view userid,
-                           std::string_view oldpass, std::string_view newpass, std::string_view confirm);
+// POST userNameEdit, oldPasswordEdit, newPasswordEdit, confirmPasswordEdit; "" on failure.
+std::string passwordChange(HttpClient& http, std::string_view mainHost, std::string_view userId,
+                           std::string_view oldPassword, std::string_view newPassword, std::string_view confirm);
 
 }  // namespace zq

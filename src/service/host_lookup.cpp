@@ -6,7 +6,7 @@
 
 namespace zq {
 
-HostLookup lookuphost(HostResolver& resolver, std::string_view name) {
+HostLookup lookupHost(HostResolver& resolver, std::string_view name) {
   HostLookup result;
   if (name.size() > 255) return result;
   const bool looked = guardStep("host lookup", [&] {

@@ -13,6 +13,6 @@ struct HostLookup {
 };
 
 // Names longer than 255 bytes are not resolved.
-HostLookup lookuphost(HostResolver& resolver, std::string_view name);
+HostLookup lookupHost(HostResolver& resolver, std::string_view name);
 
 }  // namespace zq

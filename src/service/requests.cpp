@@ -7,7 +7,7 @@
 
 namespace zq {
 
-HttpRequest formrequest(std::string url, FormFields fields, int readTimeoutMs) {
+HttpRequest formRequest(std::string url, FormFields fields, int readTimeoutMs) {
   HttpRequest request;
   request.method = HttpRequest::Method::PostForm;
   request.url = std::move(url);
@@ -39,8 +39,8 @@ std::string currentFailure() {
 
 }  // namespace
 
-PostReply formpost(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs) {
-  const HttpRequest request = formrequest(std::move(url), std::move(fields), readTimeoutMs);
+PostReply postForm(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs) {
+  const HttpRequest request = formRequest(std::move(url), std::move(fields), readTimeoutMs);
   const auto started = std::chrono::steady_clock::now();
   try {
     HttpResponse response = http.send(request);
@@ -53,7 +53,7 @@ PostReply formpost(HttpClient& http, std::string url, FormFields fields, int rea
   }
 }
 
-std::string httpget(HttpClient& http, std::string url) {
+std::string httpGet(HttpClient& http, std::string url) {
   HttpRequest request;
   request.method = HttpRequest::Method::Get;
   request.url = std::move(url);

@@ -1,6 +1,6 @@
 #pragma once
 // The two request styles of the service protocol over the HttpClient seam:
-// the form POST (Indy-style headers, no redirects) and httpget (redirects
+// the form POST (Indy-style headers, no redirects) and httpGet (redirects
 // followed, 30 s). Nothing here reports failures to the user: callers decide.
 #include <string>
 #include <string_view>
@@ -28,13 +28,13 @@ struct PostReply {
 };
 
 // The request a form POST sends (exposed so tests can check it without a node).
-HttpRequest formrequest(std::string url, FormFields fields, int readTimeoutMs = kFormTimeoutMs);
+HttpRequest formRequest(std::string url, FormFields fields, int readTimeoutMs = kFormTimeoutMs);
 
 // Form POST; a failure gives ok == false and an empty body.
-PostReply formpost(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs = kFormTimeoutMs);
+PostReply postForm(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs = kFormTimeoutMs);
 
 // Plain GET with User-Agent "iisuser_class", redirects followed, 30000 ms;
 // "" on any failure.
-std::string httpget(HttpClient& http, std::string url);
+std::string httpGet(HttpClient& http, std::string url);
 
 }  // namespace zq

@@ -6,7 +6,7 @@
 
 namespace zq {
 
-std::vector<std::string> splitfields(std::string_view text, std::string_view separator, int slots) {
+std::vector<std::string> splitFields(std::string_view text, std::string_view separator, int slots) {
   std::vector<std::string> out(static_cast<std::size_t>(std::max(slots, 0)));
   std::vector<std::string_view> pieces;
   if (separator.empty()) {
@@ -23,9 +23,9 @@ std::vector<std::string> splitfields(std::string_view text, std::string_view sep
   return out;
 }
 
-std::string md5hex(std::string_view text) {
+std::string md5Hex(std::string_view text) {
   static const char* hex = "0123456789abcdef";
-  auto digest = md5digest(text);
+  auto digest = md5Digest(text);
   std::string out;
   out.reserve(32);
   for (auto b : digest) {
@@ -35,20 +35,20 @@ std::string md5hex(std::string_view text) {
   return out;
 }
 
-std::string languagesuffix(int langindex) {
-  if (langindex == 2) return "_en";
-  if (langindex == 3) return "_tw";
+std::string languageSuffix(int languageIndex) {
+  if (languageIndex == 2) return "_en";
+  if (languageIndex == 3) return "_tw";
   return "";
 }
 
-std::string serviceurl(std::string_view host, std::string_view path) {
+std::string serviceUrl(std::string_view host, std::string_view path) {
   std::string url = "http://";
   url += host;
   url += path;
   return url;
 }
 
-std::string urlencode(std::string_view text) {
+std::string urlEncode(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
@@ -66,7 +66,7 @@ std::string urlencode(std::string_view text) {
 }
 
 namespace {
-int hexvalue(char c) {
+int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -74,15 +74,15 @@ int hexvalue(char c) {
 }
 }  // namespace
 
-std::string urldecode(std::string_view text) {
+std::string urlDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '+') {
       out.push_back(' ');
-    } else if (c == '%' && i + 2 < text.size() && hexvalue(text[i + 1]) >= 0 && hexvalue(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hexvalue(text[i + 1]) * 16 + hexvalue(text[i + 2])));
+    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
       i += 2;
     } else {
       out.push_back(c);

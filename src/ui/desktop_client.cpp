@@ -59,8 +59,8 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
   // machine is pressed there while one of the client's windows has the focus.
   app_.installEventFilter(&hotkeyForwarder_);
   tray_.setWindow(&window_);
-  tray_.setContextMenu(window_.taskmenu1());
-  tray_.onLeftClick = [this] { runHandler(dialogs_, [this] { window_.form().N9Click(); }); };
+  tray_.setContextMenu(window_.trayMenu());
+  tray_.onLeftClick = [this] { runHandler(dialogs_, [this] { window_.form().onTrayShowItemClick(); }); };
 }
 
 void DesktopClient::runLogin() {
@@ -73,9 +73,9 @@ void DesktopClient::runLogin() {
   }
   // Test aid: the login window with the credentials typed in, logging in by itself.
   LoginWindow login(ctx_, requests, http, setAppTitle);
-  login.form().controls.edt_user.setText(options_.autoLogin->first);
-  login.form().controls.edt_pass.setText(options_.autoLogin->second);
-  QTimer::singleShot(800, &login, [&] { runHandler(dialogs_, [&] { login.form().btn_loginClick(); }); });
+  login.form().controls.userNameEdit.setText(options_.autoLogin->first);
+  login.form().controls.passwordEdit.setText(options_.autoLogin->second);
+  QTimer::singleShot(800, &login, [&] { runHandler(dialogs_, [&] { login.form().onLoginButtonClick(); }); });
   login.exec();
 }
 
@@ -107,8 +107,8 @@ void DesktopClient::scheduleTestAids() {
         }
         window_.close();
       });
-      if (options_.screenshotWindow == "advanced") window_.form().N15Click();
-      else window_.form().N4Click();
+      if (options_.screenshotWindow == "advanced") window_.form().onAdvancedSettingsItemClick();
+      else window_.form().onChangePasswordItemClick();
     });
   } else if (!options_.screenshotPath.empty()) {
     // Save the main window once the first-show work and the pages are done.

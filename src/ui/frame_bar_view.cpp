@@ -13,8 +13,8 @@ namespace {
 
 }  // namespace
 
-FrameBarView::FrameBarView(FrameBar& sb, std::function<void(int)> areaTitleClick, Dialogs& dialogs, QWidget* parent)
-    : QScrollArea(parent), sb_(sb), click_(std::move(areaTitleClick)), dialogs_(dialogs) {
+FrameBarView::FrameBarView(FrameBar& areaBar, std::function<void(int)> areaTitleClick, Dialogs& dialogs, QWidget* parent)
+    : QScrollArea(parent), areaBar_(areaBar), click_(std::move(areaTitleClick)), dialogs_(dialogs) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setWidgetResizable(true);
@@ -26,10 +26,10 @@ FrameBarView::FrameBarView(FrameBar& sb, std::function<void(int)> areaTitleClick
   layout_->setSpacing(0);
   layout_->addStretch(1);
   setWidget(column_);
-  if (sb_.hint().empty()) sb_.setHint(kHint);
-  setToolTip(q(sb_.hint()));
-  auto previous = std::move(sb_.onChanged);
-  sb_.onChanged = [this, previous] {
+  if (areaBar_.hint().empty()) areaBar_.setHint(kHint);
+  setToolTip(q(areaBar_.hint()));
+  auto previous = std::move(areaBar_.onChanged);
+  areaBar_.onChanged = [this, previous] {
     if (previous) previous();
     refresh();
   };
@@ -37,7 +37,7 @@ FrameBarView::FrameBarView(FrameBar& sb, std::function<void(int)> areaTitleClick
 }
 
 void FrameBarView::refresh() {
-  const auto& titles = sb_.titles();
+  const auto& titles = areaBar_.titles();
   // Titles are rebuilt only when their number changes; a click only restyles.
   while (buttons_.size() > static_cast<int>(titles.size())) {
     QPushButton* b = buttons_.takeLast();
@@ -70,9 +70,9 @@ void FrameBarView::refresh() {
                               : QStringLiteral("color: #%1;").arg(t.color & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
     if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
   }
-  setToolTip(q(sb_.hint()));
-  setVisible(sb_.visible());
-  setEnabled(sb_.enabled());
+  setToolTip(q(areaBar_.hint()));
+  setVisible(areaBar_.visible());
+  setEnabled(areaBar_.enabled());
 }
 
 }  // namespace zq

@@ -1,5 +1,5 @@
 #pragma once
-// The frame bar `sb`: a scrollable column of 30 px area title buttons, the
+// The frame bar `areaBar`: a scrollable column of 30 px area title buttons, the
 // current one bold. Passive: a click goes to `areaTitleClick` with the title's
 // index.
 #include <QScrollArea>
@@ -20,7 +20,7 @@ class FrameBarView : public QScrollArea {
   static constexpr int kTitleHeight = 30;
   static constexpr const char* kHint = "选择你需要连接的国家或地区";
 
-  FrameBarView(FrameBar& sb, std::function<void(int)> areaTitleClick, Dialogs& dialogs, QWidget* parent = nullptr);
+  FrameBarView(FrameBar& areaBar, std::function<void(int)> areaTitleClick, Dialogs& dialogs, QWidget* parent = nullptr);
 
   QPushButton* title(int index) const { return index >= 0 && index < buttons_.size() ? buttons_[index] : nullptr; }
   int titleCount() const { return buttons_.size(); }
@@ -28,7 +28,7 @@ class FrameBarView : public QScrollArea {
  private:
   void refresh();
 
-  FrameBar& sb_;
+  FrameBar& areaBar_;
   std::function<void(int)> click_;
   Dialogs& dialogs_;
   QWidget* column_;

@@ -40,7 +40,7 @@ LineListModel::LineListModel(LineList& list, CatalogueForm& form, MainControls& 
   addListener(list_.onAboutToReset, [this] { beginResetModel(); });
   addListener(list_.onReset, [this] { endResetModel(); });
   chainRow(list_.onRowChanged, [this](int row) { emit dataChanged(index(row, 0), index(row, 2)); });
-  for (Label* caption : {&main_.vt1Column0, &main_.vt1Column1, &main_.vt1Column2})
+  for (Label* caption : {&main_.lineNameColumn, &main_.lineDelayColumn, &main_.lineOnlineRateColumn})
     addListener(caption->onChanged, [this] { emit headerDataChanged(Qt::Horizontal, 0, 2); });
 }
 
@@ -49,13 +49,13 @@ int LineListModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= list_.count()) return {};
-  if (role == Qt::DisplayRole) return q(form_.vt1GetText(list_.at(index.row()).ps, index.column()));
+  if (role == Qt::DisplayRole) return q(form_.lineCellText(list_.at(index.row()).record, index.column()));
   return {};
 }
 
 QVariant LineListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-  const Label* captions[] = {&main_.vt1Column0, &main_.vt1Column1, &main_.vt1Column2};
+  const Label* captions[] = {&main_.lineNameColumn, &main_.lineDelayColumn, &main_.lineOnlineRateColumn};
   return section >= 0 && section < 3 ? QVariant(q(captions[section]->text())) : QVariant();
 }
 
@@ -63,7 +63,7 @@ QVariant LineListModel::headerData(int section, Qt::Orientation orientation, int
 
 void LineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.row() >= list_.count()) return;
-  const CellPaint paint = form_.vt1DrawCell(index.row());
+  const CellPaint paint = form_.lineCellPaint(index.row());
   painter->save();
   const QRect cell = option.rect;
   const QRect fill = cell.adjusted(-kCellPaintMargin, 0, kCellPaintMargin, 0);
@@ -118,25 +118,25 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   for (int c = 0; c < 3; ++c) setColumnWidth(c, kColumnWidths[c]);
   // A double click on a divider sizes the column to fit.
   connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) { resizeColumnToContents(c); });
-  connect(header, &QHeaderView::sectionClicked, this, [this](int c) { run([this, c] { form_.vt1HeaderClick(c); }); });
+  connect(header, &QHeaderView::sectionClicked, this, [this](int c) { run([this, c] { form_.onLineTableHeaderClick(c); }); });
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
     if (syncing_) return;
     list_.setFocusedIndex(current.isValid() ? current.row() : -1);
   });
-  connect(this, &QAbstractItemView::clicked, this, [this] { run([this] { form_.vt1Click(); }); });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this] { run([this] { form_.vt1DblClick(); }); });
+  connect(this, &QAbstractItemView::clicked, this, [this] { run([this] { form_.onLineTableClick(); }); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { run([this] { form_.onLineTableDoubleClick(); }); });
   // A click below the last row (where Qt reports no click) ends the focus and
   // runs the handler too: it selects the first line.
 
-  linemenu_ = new QMenu(this);
+  lineMenu_ = new QMenu(this);
   struct Item {
     MenuItem* model;
     void (CatalogueForm::*handler)();
   };
-  for (const Item& item : {Item{&main.N17, &CatalogueForm::N17Click}, Item{&main.N18, &CatalogueForm::N18Click},
-                           Item{&main.N19, &CatalogueForm::N19Click}}) {
-    QAction* action = linemenu_->addAction(q(item.model->text()));
+  for (const Item& item : {Item{&main.linePingItem, &CatalogueForm::onLinePingItemClick}, Item{&main.lineConnectItem, &CatalogueForm::onLineConnectItemClick},
+                           Item{&main.lineCopyNameItem, &CatalogueForm::onLineCopyNameItemClick}}) {
+    QAction* action = lineMenu_->addAction(q(item.model->text()));
     action->setVisible(item.model->visible());
     addListener(item.model->onChanged, [action, m = item.model] {
       action->setText(q(m->text()));
@@ -147,7 +147,7 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   }
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { linemenu_->popup(viewport()->mapToGlobal(pos)); });
+          [this](const QPoint& pos) { lineMenu_->popup(viewport()->mapToGlobal(pos)); });
 
   addListener(list_.onSortStateChanged, [this] { showSortState(); });
   // A re-sort (every 2 s during a batch test) keeps what the user is looking
@@ -200,12 +200,12 @@ void LineListView::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
   if (event->button() != Qt::LeftButton || indexAt(event->position().toPoint()).isValid()) return;
   list_.setFocusedIndex(-1);
-  run([this] { form_.vt1Click(); });
+  run([this] { form_.onLineTableClick(); });
 }
 
 void LineListView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    run([this] { form_.vt1KeyPress(13); });
+    run([this] { form_.onLineTableKeyPress(13); });
     return;
   }
   QTableView::keyPressEvent(event);

@@ -1,7 +1,7 @@
 #pragma once
-// The line list `vt1`: a table view over LineList. Passive: it shows the rows,
+// The line list `lineTable`: a table view over LineList. Passive: it shows the rows,
 // paints them by the catalogue's drawing rule and forwards clicks, keys, header
-// clicks and the context menu `linemenu` to the CatalogueForm's handlers.
+// clicks and the context menu `lineMenu` to the CatalogueForm's handlers.
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QPoint>
@@ -55,7 +55,7 @@ class LineListView : public QTableView {
 
   LineListView(LineList& list, CatalogueForm& form, MainControls& main, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  QMenu* linemenu() const { return linemenu_; }
+  QMenu* lineMenu() const { return lineMenu_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -70,7 +70,7 @@ class LineListView : public QTableView {
   CatalogueForm& form_;
   Dialogs& dialogs_;
   LineListModel* model_;
-  QMenu* linemenu_;
+  QMenu* lineMenu_;
   bool syncing_ = false;
   std::optional<QPoint> keptScroll_;  // during a re-sort
 };

@@ -24,84 +24,84 @@ LoginWindow::LoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pa
   LoginShell shell;
   shell.close = [this] { done(QDialog::Accepted); };
   shell.showUpdateNotice = [this] { zq::showUpdateNotice(ctx_, this); };
-  shell.navigateBanner = [this](const std::string& url) { wb1->navigate(url); };
+  shell.navigateBanner = [this](const std::string& url) { loginBannerView->navigate(url); };
   shell.setAppTitle = std::move(setAppTitle);
   form_ = std::make_unique<LoginForm>(ctx, std::move(requests), std::move(shell));
 
-  setObjectName(QStringLiteral("Tfrmlogin"));
+  setObjectName(QStringLiteral("loginWindow"));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   build();
   bind();
-  binder_.run([this] { form_->FormCreate(); });
+  binder_.run([this] { form_->onCreate(); });
 }
 
 LoginWindow::~LoginWindow() = default;
 
 void LoginWindow::build() {
   setFixedSize(420, 330);
-  wb1 = new WebView(pageHttp_, this, ctx_.platform.codePage);
-  wb1->setFixedHeight(90);
+  loginBannerView = new WebView(pageHttp_, this, ctx_.platform.codePage);
+  loginBannerView->setFixedHeight(90);
 
-  sGroupBox1 = new QGroupBox(this);
-  sLabel1 = new QLabel(sGroupBox1);
-  sLabel2 = new QLabel(sGroupBox1);
-  sLabel3 = new QLabel(sGroupBox1);
-  edt_user = new QLineEdit(sGroupBox1);
-  edt_pass = new QLineEdit(sGroupBox1);
-  edt_pass->setEchoMode(QLineEdit::Password);
-  edt_pass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
-  chkpass = new QCheckBox(sGroupBox1);
-  lang = new QComboBox(sGroupBox1);
-  sButton1 = new QPushButton(sGroupBox1);
-  sButton2 = new QPushButton(sGroupBox1);
-  sButton3 = new QPushButton(sGroupBox1);
-  sButton4 = new QPushButton(sGroupBox1);
-  btn_login = new QPushButton(sGroupBox1);
-  btn_exit = new QPushButton(sGroupBox1);
-  btn_login->setDefault(true);
-  btn_login->setAutoDefault(true);
-  btn_exit->setAutoDefault(false);
-  for (QPushButton* b : {sButton1, sButton2, sButton3, sButton4}) b->setAutoDefault(false);
+  loginGroup = new QGroupBox(this);
+  userNameLabel = new QLabel(loginGroup);
+  passwordLabel = new QLabel(loginGroup);
+  languageLabel = new QLabel(loginGroup);
+  userNameEdit = new QLineEdit(loginGroup);
+  passwordEdit = new QLineEdit(loginGroup);
+  passwordEdit->setEchoMode(QLineEdit::Password);
+  passwordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+  rememberPasswordCheck = new QCheckBox(loginGroup);
+  languageBox = new QComboBox(loginGroup);
+  registerButton = new QPushButton(loginGroup);
+  topUpButton = new QPushButton(loginGroup);
+  aliWangButton = new QPushButton(loginGroup);
+  serviceButton = new QPushButton(loginGroup);
+  loginButton = new QPushButton(loginGroup);
+  closeButton = new QPushButton(loginGroup);
+  loginButton->setDefault(true);
+  loginButton->setAutoDefault(true);
+  closeButton->setAutoDefault(false);
+  for (QPushButton* b : {registerButton, topUpButton, aliWangButton, serviceButton}) b->setAutoDefault(false);
 
-  auto* grid = new QGridLayout(sGroupBox1);
-  grid->addWidget(sLabel1, 0, 0);
-  grid->addWidget(edt_user, 0, 1, 1, 2);
-  grid->addWidget(sLabel2, 1, 0);
-  grid->addWidget(edt_pass, 1, 1, 1, 2);
-  grid->addWidget(sLabel3, 2, 0);
-  grid->addWidget(lang, 2, 1);
-  grid->addWidget(chkpass, 2, 2);
+  auto* grid = new QGridLayout(loginGroup);
+  grid->addWidget(userNameLabel, 0, 0);
+  grid->addWidget(userNameEdit, 0, 1, 1, 2);
+  grid->addWidget(passwordLabel, 1, 0);
+  grid->addWidget(passwordEdit, 1, 1, 1, 2);
+  grid->addWidget(languageLabel, 2, 0);
+  grid->addWidget(languageBox, 2, 1);
+  grid->addWidget(rememberPasswordCheck, 2, 2);
   auto* links = new QHBoxLayout;
-  links->addWidget(sButton1);
-  links->addWidget(sButton2);
-  links->addWidget(sButton3);
-  links->addWidget(sButton4);
+  links->addWidget(registerButton);
+  links->addWidget(topUpButton);
+  links->addWidget(aliWangButton);
+  links->addWidget(serviceButton);
   grid->addLayout(links, 3, 0, 1, 3);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  actions->addWidget(btn_login);
-  actions->addWidget(btn_exit);
+  actions->addWidget(loginButton);
+  actions->addWidget(closeButton);
   grid->addLayout(actions, 4, 0, 1, 3);
 
-  Label3 = new QLabel(this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setAlignment(Qt::AlignCenter);
-  Label3->setFixedHeight(22);
+  loginStatusLabel = new QLabel(this);
+  loginStatusLabel->setObjectName(QStringLiteral("loginStatusLabel"));
+  loginStatusLabel->setAlignment(Qt::AlignCenter);
+  loginStatusLabel->setFixedHeight(22);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(wb1);
+  layout->addWidget(loginBannerView);
   auto* middle = new QVBoxLayout;
   middle->setContentsMargins(10, 0, 10, 0);
-  middle->addWidget(sGroupBox1);
+  middle->addWidget(loginGroup);
   layout->addLayout(middle, 1);
-  layout->addWidget(Label3);
+  layout->addWidget(loginStatusLabel);
 
   // Enter in either edit box is the edit box's own key press, not the default button.
-  edt_user->installEventFilter(this);
-  edt_pass->installEventFilter(this);
+  userNameEdit->installEventFilter(this);
+  passwordEdit->installEventFilter(this);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 }
@@ -109,42 +109,42 @@ void LoginWindow::build() {
 void LoginWindow::bind() {
   LoginControls& c = form_->controls;
   binder_.windowTitle(c.caption, this);
-  binder_.groupBox(c.sGroupBox1, sGroupBox1);
-  binder_.label(c.sLabel1, sLabel1);
-  binder_.label(c.sLabel2, sLabel2);
-  binder_.label(c.sLabel3, sLabel3);
-  binder_.edit(c.edt_user, edt_user);
-  binder_.edit(c.edt_pass, edt_pass);
-  binder_.checkBox(c.chkpass, chkpass);
-  binder_.comboBox(c.lang, lang, [this] { form_->langChange(); });
-  binder_.button(c.sButton1, sButton1);
-  binder_.button(c.sButton2, sButton2, [this] { form_->sButton2Click(); });
-  binder_.button(c.sButton3, sButton3);
-  binder_.button(c.sButton4, sButton4, [this] { form_->sButton4Click(); });
-  binder_.button(c.btn_login, btn_login, [this] { form_->btn_loginClick(); });
-  binder_.button(c.btn_exit, btn_exit, [this] { form_->btn_exitClick(); });
-  binder_.label(c.Label3, Label3);
-  lang->installEventFilter(this);
+  binder_.groupBox(c.loginGroup, loginGroup);
+  binder_.label(c.userNameLabel, userNameLabel);
+  binder_.label(c.passwordLabel, passwordLabel);
+  binder_.label(c.languageLabel, languageLabel);
+  binder_.edit(c.userNameEdit, userNameEdit);
+  binder_.edit(c.passwordEdit, passwordEdit);
+  binder_.checkBox(c.rememberPasswordCheck, rememberPasswordCheck);
+  binder_.comboBox(c.languageBox, languageBox, [this] { form_->onLanguageBoxChange(); });
+  binder_.button(c.registerButton, registerButton);
+  binder_.button(c.topUpButton, topUpButton, [this] { form_->onTopUpButtonClick(); });
+  binder_.button(c.aliWangButton, aliWangButton);
+  binder_.button(c.serviceButton, serviceButton, [this] { form_->onServiceButtonClick(); });
+  binder_.button(c.loginButton, loginButton, [this] { form_->onLoginButtonClick(); });
+  binder_.button(c.closeButton, closeButton, [this] { form_->onCloseButtonClick(); });
+  binder_.label(c.loginStatusLabel, loginStatusLabel);
+  languageBox->installEventFilter(this);
 }
 
 void LoginWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form_->FormShow(); });
+  binder_.run([this] { form_->onShow(); });
 }
 
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && (watched == edt_user || watched == edt_pass)) {
+  if (event->type() == QEvent::KeyPress && (watched == userNameEdit || watched == passwordEdit)) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      if (watched == edt_user) binder_.run([this] { form_->edt_userKeyPress(13); });
-      else binder_.run([this] { form_->edt_passKeyPress(13); });
+      if (watched == userNameEdit) binder_.run([this] { form_->onUserNameEditKeyPress(13); });
+      else binder_.run([this] { form_->onPasswordEditKeyPress(13); });
       return true;
     }
   }
-  if (event->type() == QEvent::MouseButtonDblClick && watched == lang) {
-    binder_.run([this] { form_->langDblClick(); });
+  if (event->type() == QEvent::MouseButtonDblClick && watched == languageBox) {
+    binder_.run([this] { form_->onLanguageBoxDoubleClick(); });
     return true;
   }
   return QDialog::eventFilter(watched, event);

@@ -1,5 +1,5 @@
 #pragma once
-// The login window Tfrmlogin: a passive Qt view over LoginForm. Fixed size,
+// The login window: a passive Qt view over LoginForm. Fixed size,
 // stays on top, centred; the banner view across the top, the input group box,
 // the red status line at the bottom. Every event goes through the event boundary.
 #include <QDialog>
@@ -34,22 +34,22 @@ class LoginWindow : public QDialog {
   LoginForm& form() { return *form_; }
 
   // The widgets, by their control names (for the view's tests).
-  WebView* wb1 = nullptr;
-  QGroupBox* sGroupBox1 = nullptr;
-  QLabel* sLabel1 = nullptr;
-  QLabel* sLabel2 = nullptr;
-  QLabel* sLabel3 = nullptr;
-  QLineEdit* edt_user = nullptr;
-  QLineEdit* edt_pass = nullptr;
-  QCheckBox* chkpass = nullptr;
-  QComboBox* lang = nullptr;
-  QPushButton* sButton1 = nullptr;
-  QPushButton* sButton2 = nullptr;
-  QPushButton* sButton3 = nullptr;
-  QPushButton* sButton4 = nullptr;
-  QPushButton* btn_login = nullptr;
-  QPushButton* btn_exit = nullptr;
-  QLabel* Label3 = nullptr;
+  WebView* loginBannerView = nullptr;
+  QGroupBox* loginGroup = nullptr;
+  QLabel* userNameLabel = nullptr;
+  QLabel* passwordLabel = nullptr;
+  QLabel* languageLabel = nullptr;
+  QLineEdit* userNameEdit = nullptr;
+  QLineEdit* passwordEdit = nullptr;
+  QCheckBox* rememberPasswordCheck = nullptr;
+  QComboBox* languageBox = nullptr;
+  QPushButton* registerButton = nullptr;
+  QPushButton* topUpButton = nullptr;
+  QPushButton* aliWangButton = nullptr;
+  QPushButton* serviceButton = nullptr;
+  QPushButton* loginButton = nullptr;
+  QPushButton* closeButton = nullptr;
+  QLabel* loginStatusLabel = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -68,7 +68,7 @@ class LoginWindow : public QDialog {
 
 // Creates the login window, shows it modally and destroys it (while the main
 // window is being created, before anything else needs the session).
-// The outcome is the session's `loginok`.
+// The outcome is the session's `loginOk`.
 void runLoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
                     std::function<void(const std::string&)> setAppTitle = {});
 

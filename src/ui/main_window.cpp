@@ -73,45 +73,45 @@ void MainWindow::build() {
   setCentralWidget(client);
   MainControls& m = ctx_.main;
 
-  web1 = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 0, 1, 790, 75);
-  bindWebView(form().web1, web1);
+  bannerView = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 0, 1, 790, 75);
+  bindWebView(form().bannerView, bannerView);
 
-  sb = place(new FrameBarView(m.sb, [this](int title) { parts_->catalogue.areaTitleClick(title); }, ctx_.dialogs,
+  areaBar = place(new FrameBarView(m.areaBar, [this](int title) { parts_->catalogue.areaTitleClick(title); }, ctx_.dialogs,
                               client),
              1, 83, 112, 482);
 
   buildLineGroup(client);
 
-  linenametxt = place(new QLineEdit(client), 116, 162, 310, 22);
-  binder_.edit(m.linenametxt, linenametxt);
-  connect(linenametxt, &QLineEdit::returnPressed, this,
-          [this] { binder_.run([this] { parts_->catalogue.linenametxtKeyPress(13); }); });
-  linenamesearch = place(new QPushButton(client), 432, 162, 52, 22);
-  linenamesearch->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow button
-  binder_.button(m.linenamesearch, linenamesearch, [this] { parts_->catalogue.linenamesearchClick(); });
+  lineSearchEdit = place(new QLineEdit(client), 116, 162, 310, 22);
+  binder_.edit(m.lineSearchEdit, lineSearchEdit);
+  connect(lineSearchEdit, &QLineEdit::returnPressed, this,
+          [this] { binder_.run([this] { parts_->catalogue.onLineSearchEditKeyPress(13); }); });
+  lineSearchButton = place(new QPushButton(client), 432, 162, 52, 22);
+  lineSearchButton->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow button
+  binder_.button(m.lineSearchButton, lineSearchButton, [this] { parts_->catalogue.onLineSearchButtonClick(); });
 
-  vt1 = place(new LineListView(parts_->lineList, parts_->catalogue, m, ctx_.dialogs, client), 114, 187, 370, 378);
-  binder_.common(m.vt1, vt1);
+  lineTable = place(new LineListView(parts_->lineList, parts_->catalogue, m, ctx_.dialogs, client), 114, 187, 370, 378);
+  binder_.common(m.lineTable, lineTable);
 
   // The connect buttons stand out in a bold 15-pixel font.
-  m.btn_conn.setBold(true);
-  m.btn_disconn.setBold(true);
-  btn_conn = place(new QPushButton(client), 500, 93, 130, 45);
-  btn_disconn = place(new QPushButton(client), 647, 93, 130, 45);
-  setPixelFont(btn_conn, 15, true);
-  setPixelFont(btn_disconn, 15, true);
-  binder_.button(m.btn_conn, btn_conn, [this] { parts_->btn_connClick(); });
-  binder_.button(m.btn_disconn, btn_disconn, [this] { parts_->btn_disconnClick(); });
+  m.connectButton.setBold(true);
+  m.disconnectButton.setBold(true);
+  connectButton = place(new QPushButton(client), 500, 93, 130, 45);
+  disconnectButton = place(new QPushButton(client), 647, 93, 130, 45);
+  setPixelFont(connectButton, 15, true);
+  setPixelFont(disconnectButton, 15, true);
+  binder_.button(m.connectButton, connectButton, [this] { parts_->onConnectButtonClick(); });
+  binder_.button(m.disconnectButton, disconnectButton, [this] { parts_->onDisconnectButtonClick(); });
 
   buildOptionGroup(client);
 
-  web2 = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 488, 272, 300, 293);
-  bindWebView(form().web2, web2);
+  newsView = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 488, 272, 300, 293);
+  bindWebView(form().newsView, newsView);
 
   buildBottomPanel(client);
 
   statusBar()->setSizeGripEnabled(false);
-  binder_.statusBar(m.StatusBar1, statusBar());
+  binder_.statusBar(m.dialStatusBar, statusBar());
 
   buildMenus();
 
@@ -125,93 +125,93 @@ void MainWindow::build() {
 
 void MainWindow::buildLineGroup(QWidget* client) {
   MainControls& m = ctx_.main;
-  GroupBox2 = place(new QGroupBox(client), 114, 80, 370, 76);
-  GroupBox2->setObjectName("GroupBox2");
+  lineGroup = place(new QGroupBox(client), 114, 80, 370, 76);
+  lineGroup->setObjectName("lineGroup");
 
-  sLabel3 = place(new QLabel(GroupBox2), 6, 14, 46, 22);
-  binder_.label(m.sLabel3, sLabel3);
-  IPAddrTxt = place(new QComboBox(GroupBox2), 52, 14, 150, 22);
-  binder_.comboBox(m.IPAddrTxt, IPAddrTxt);
-  cesu = place(new QPushButton(GroupBox2), 206, 13, 78, 24);
-  binder_.button(m.cesu, cesu, [this] { parts_->latency.cesuClick(); });
-  btn_speed = place(new QPushButton(GroupBox2), 287, 13, 78, 24);
-  binder_.button(m.btn_speed, btn_speed, [this] { parts_->latency.btn_speedClick(); });
+  lineBoxLabel = place(new QLabel(lineGroup), 6, 14, 46, 22);
+  binder_.label(m.lineBoxLabel, lineBoxLabel);
+  lineBox = place(new QComboBox(lineGroup), 52, 14, 150, 22);
+  binder_.comboBox(m.lineBox, lineBox);
+  pingLineButton = place(new QPushButton(lineGroup), 206, 13, 78, 24);
+  binder_.button(m.pingLineButton, pingLineButton, [this] { parts_->latency.onPingLineButtonClick(); });
+  batchTestButton = place(new QPushButton(lineGroup), 287, 13, 78, 24);
+  binder_.button(m.batchTestButton, batchTestButton, [this] { parts_->latency.onBatchTestButtonClick(); });
 
-  sLabel4 = place(new QLabel(GroupBox2), 6, 46, 58, 22);
-  binder_.label(m.sLabel4, sLabel4);
-  rb_pptp = place(new QRadioButton(GroupBox2), 64, 46, 76, 22);
-  rb_lp2p = place(new QRadioButton(GroupBox2), 142, 46, 76, 22);
+  modeLabel = place(new QLabel(lineGroup), 6, 46, 58, 22);
+  binder_.label(m.modeLabel, modeLabel);
+  pptpRadio = place(new QRadioButton(lineGroup), 64, 46, 76, 22);
+  l2tpRadio = place(new QRadioButton(lineGroup), 142, 46, 76, 22);
   const std::string modeHint =
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
-  m.rb_pptp.setHint(modeHint);
-  m.rb_lp2p.setHint(modeHint);
-  bindRadio(m.rb_pptp, rb_pptp, [this] { parts_->catalogue.rb_pptpClick(); });
-  bindRadio(m.rb_lp2p, rb_lp2p, [this] { parts_->catalogue.rb_lp2pClick(); });
-  sCheckBox1 = place(new QCheckBox(GroupBox2), 222, 46, 144, 22);
-  binder_.checkBox(m.sCheckBox1, sCheckBox1);
+  m.pptpRadio.setHint(modeHint);
+  m.l2tpRadio.setHint(modeHint);
+  bindRadio(m.pptpRadio, pptpRadio, [this] { parts_->catalogue.onPptpRadioClick(); });
+  bindRadio(m.l2tpRadio, l2tpRadio, [this] { parts_->catalogue.onL2tpRadioClick(); });
+  encryptionCheck = place(new QCheckBox(lineGroup), 222, 46, 144, 22);
+  binder_.checkBox(m.encryptionCheck, encryptionCheck);
 }
 
 void MainWindow::buildOptionGroup(QWidget* client) {
   MainControls& m = ctx_.main;
-  sGroupBox1 = place(new QGroupBox(client), 488, 148, 300, 118);
-  sGroupBox1->setObjectName("sGroupBox1");
-  QWidget* g = sGroupBox1;
+  optionsGroup = place(new QGroupBox(client), 488, 148, 300, 118);
+  optionsGroup->setObjectName("optionsGroup");
+  QWidget* g = optionsGroup;
 
-  aclcheck = place(new QCheckBox(g), 4, 6, 152, 20);
-  binder_.checkBox(m.aclcheck, aclcheck);
-  sLabel6 = place(new QLabel(g), 156, 6, 60, 20);
-  binder_.label(m.sLabel6, sLabel6);
-  acltime = place(new QLineEdit(g), 216, 5, 34, 20);
-  m.acltime.setHint("间隔时间不能小于30秒");
-  binder_.edit(m.acltime, acltime);
-  sLabel7 = place(new QLabel(g), 252, 6, 46, 20);
-  binder_.label(m.sLabel7, sLabel7);
+  autoChangeCheck = place(new QCheckBox(g), 4, 6, 152, 20);
+  binder_.checkBox(m.autoChangeCheck, autoChangeCheck);
+  autoChangeIntervalLabel = place(new QLabel(g), 156, 6, 60, 20);
+  binder_.label(m.autoChangeIntervalLabel, autoChangeIntervalLabel);
+  autoChangeSecondsEdit = place(new QLineEdit(g), 216, 5, 34, 20);
+  m.autoChangeSecondsEdit.setHint("间隔时间不能小于30秒");
+  binder_.edit(m.autoChangeSecondsEdit, autoChangeSecondsEdit);
+  autoChangeSecondsLabel = place(new QLabel(g), 252, 6, 46, 20);
+  binder_.label(m.autoChangeSecondsLabel, autoChangeSecondsLabel);
 
-  shortcutkeycheck = place(new QCheckBox(g), 4, 28, 152, 20);
-  binder_.checkBox(m.shortcutkeycheck, shortcutkeycheck);
-  shortcutname = place(new QComboBox(g), 160, 27, 70, 20);
-  shortcutname->setEditable(true);
-  binder_.comboBox(m.shortcutname, shortcutname);
+  hotkeyCheck = place(new QCheckBox(g), 4, 28, 152, 20);
+  binder_.checkBox(m.hotkeyCheck, hotkeyCheck);
+  hotkeyBox = place(new QComboBox(g), 160, 27, 70, 20);
+  hotkeyBox->setEditable(true);
+  binder_.comboBox(m.hotkeyBox, hotkeyBox);
 
-  acldelcheck = place(new QCheckBox(g), 4, 50, 292, 20);
-  binder_.checkBox(m.acldelcheck, acldelcheck);
+  cleanBrowserCheck = place(new QCheckBox(g), 4, 50, 292, 20);
+  binder_.checkBox(m.cleanBrowserCheck, cleanBrowserCheck);
 
-  redialcheck = place(new QCheckBox(g), 4, 72, 134, 20);
-  binder_.checkBox(m.redialcheck, redialcheck);
-  sLabel8 = place(new QLabel(g), 138, 72, 84, 20);
-  binder_.label(m.sLabel8, sLabel8);
-  redialtime = place(new QLineEdit(g), 222, 71, 30, 20);
-  redialtime->setPlaceholderText("30");
-  m.redialtime.setHint("重拨间隔时间不能小于15秒");
-  binder_.edit(m.redialtime, redialtime);
-  sLabel9 = place(new QLabel(g), 254, 72, 44, 20);
-  binder_.label(m.sLabel9, sLabel9);
+  redialCheck = place(new QCheckBox(g), 4, 72, 134, 20);
+  binder_.checkBox(m.redialCheck, redialCheck);
+  redialIntervalLabel = place(new QLabel(g), 138, 72, 84, 20);
+  binder_.label(m.redialIntervalLabel, redialIntervalLabel);
+  redialSecondsEdit = place(new QLineEdit(g), 222, 71, 30, 20);
+  redialSecondsEdit->setPlaceholderText("30");
+  m.redialSecondsEdit.setHint("重拨间隔时间不能小于15秒");
+  binder_.edit(m.redialSecondsEdit, redialSecondsEdit);
+  redialSecondsLabel = place(new QLabel(g), 254, 72, 44, 20);
+  binder_.label(m.redialSecondsLabel, redialSecondsLabel);
 
-  stoplocalcheck = place(new QCheckBox(g), 4, 94, 292, 20);
-  m.stoplocalcheck.setHint(
+  localLockCheck = place(new QCheckBox(g), 4, 94, 292, 20);
+  m.localLockCheck.setHint(
       "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
       "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
-  binder_.checkBox(m.stoplocalcheck, stoplocalcheck);
+  binder_.checkBox(m.localLockCheck, localLockCheck);
 }
 
 void MainWindow::buildBottomPanel(QWidget* client) {
   MainControls& m = ctx_.main;
-  Panel1 = place(new QFrame(client), 1, 566, 788, 38);
-  Panel1->setObjectName("Panel1");
-  Panel1->setFrameShape(QFrame::StyledPanel);
+  statusPanel = place(new QFrame(client), 1, 566, 788, 38);
+  statusPanel->setObjectName("statusPanel");
+  statusPanel->setFrameShape(QFrame::StyledPanel);
   // Status texts can be long (dial errors), so the status line gets the widest slot.
-  statuslabel = place(new QLabel(Panel1), 6, 3, 330, 16);
-  linelabel = place(new QLabel(Panel1), 340, 3, 190, 16);
-  protocollabel = place(new QLabel(Panel1), 534, 3, 110, 16);
-  localiplabel = place(new QLabel(Panel1), 648, 3, 138, 16);
-  userlabel = place(new QLabel(Panel1), 6, 20, 384, 16);
-  datalabel = place(new QLabel(Panel1), 396, 20, 386, 16);
-  binder_.label(m.statuslabel, statuslabel);
-  binder_.label(m.linelabel, linelabel);
-  binder_.label(m.protocollabel, protocollabel);
-  binder_.label(m.localiplabel, localiplabel);
-  binder_.label(m.userlabel, userlabel);
-  binder_.label(m.datalabel, datalabel);
+  statusLabel = place(new QLabel(statusPanel), 6, 3, 330, 16);
+  connectedLineLabel = place(new QLabel(statusPanel), 340, 3, 190, 16);
+  connectedProtocolLabel = place(new QLabel(statusPanel), 534, 3, 110, 16);
+  localIpLabel = place(new QLabel(statusPanel), 648, 3, 138, 16);
+  accountLabel = place(new QLabel(statusPanel), 6, 20, 384, 16);
+  trafficLabel = place(new QLabel(statusPanel), 396, 20, 386, 16);
+  binder_.label(m.statusLabel, statusLabel);
+  binder_.label(m.connectedLineLabel, connectedLineLabel);
+  binder_.label(m.connectedProtocolLabel, connectedProtocolLabel);
+  binder_.label(m.localIpLabel, localIpLabel);
+  binder_.label(m.accountLabel, accountLabel);
+  binder_.label(m.trafficLabel, trafficLabel);
 }
 
 void MainWindow::buildMenus() {
@@ -228,29 +228,29 @@ void MainWindow::buildMenus() {
     return sub;
   };
 
-  QMenu* N2 = submenu(nullptr, m.N2);
-  item(N2, m.N3, [&f] { f.N3Click(); });
-  item(N2, m.N4, [&f] { f.N4Click(); });
-  item(N2, m.N10);
-  QMenu* H1 = submenu(nullptr, m.H1);
-  item(H1, m.V1);
-  item(H1, m.A1);
-  item(H1, m.N12);
-  item(H1, m.N13);
-  item(H1, m.N1, [&f] { f.N1Click(); });
-  QMenu* O1 = submenu(nullptr, m.O1);
-  item(O1, m.N14, [&f] { f.N14Click(); });
-  item(O1, m.L2TPQ1, [&f] { f.L2TPQ1Click(); });
-  item(O1, m.N15, [&f] { f.N15Click(); });
-  item(O1, m.onechangeline, [&f] { f.onechangelineClick(); });
+  QMenu* accountMenu = submenu(nullptr, m.accountMenu);
+  item(accountMenu, m.topUpItem, [&f] { f.onTopUpItemClick(); });
+  item(accountMenu, m.changePasswordItem, [&f] { f.onChangePasswordItemClick(); });
+  item(accountMenu, m.loginQueryItem);
+  QMenu* helpMenu = submenu(nullptr, m.helpMenu);
+  item(helpMenu, m.tutorialItem);
+  item(helpMenu, m.faqItem);
+  item(helpMenu, m.userNoticeItem);
+  item(helpMenu, m.newsItem);
+  item(helpMenu, m.aboutItem, [&f] { f.onAboutItemClick(); });
+  QMenu* linesMenu = submenu(nullptr, m.linesMenu);
+  item(linesMenu, m.refreshLinesItem, [&f] { f.onRefreshLinesItemClick(); });
+  item(linesMenu, m.forceL2tpItem, [&f] { f.onForceL2tpItemClick(); });
+  item(linesMenu, m.advancedSettingsItem, [&f] { f.onAdvancedSettingsItemClick(); });
+  item(linesMenu, m.changeLineItem, [&f] { f.onChangeLineItemClick(); });
 
-  taskmenu1_ = new QMenu(this);
-  item(taskmenu1_, m.N9, [&f] { f.N9Click(); });
-  item(taskmenu1_, m.N7, [&f] { f.N7Click(); });
-  item(taskmenu1_, m.N5, [this] { parts_->btn_connClick(); });
-  item(taskmenu1_, m.N6, [this] { parts_->btn_disconnClick(); });
-  item(taskmenu1_, m.N16, [&f] { f.N16Click(); });
-  item(taskmenu1_, m.N8, [&f] { f.N8Click(); });
+  trayMenu_ = new QMenu(this);
+  item(trayMenu_, m.trayShowItem, [&f] { f.onTrayShowItemClick(); });
+  item(trayMenu_, m.trayExitItem, [&f] { f.onTrayExitItemClick(); });
+  item(trayMenu_, m.trayConnectItem, [this] { parts_->onConnectButtonClick(); });
+  item(trayMenu_, m.trayDisconnectItem, [this] { parts_->onDisconnectButtonClick(); });
+  item(trayMenu_, m.trayAdvancedSettingsItem, [&f] { f.onTrayAdvancedSettingsItemClick(); });
+  item(trayMenu_, m.trayAboutItem, [&f] { f.onTrayAboutItemClick(); });
 }
 
 void MainWindow::bindWebView(BrowserPane& model, WebView* view) {
@@ -275,14 +275,14 @@ void MainWindow::bindRadio(RadioButton& model, QRadioButton* widget, std::functi
   connect(widget, &QRadioButton::clicked, this, [this, &model, onClick = std::move(onClick)] {
     // The two mode radios are exclusive: choosing one clears the other.
     MainControls& m = ctx_.main;
-    m.rb_pptp.setChecked(&model == &m.rb_pptp);
-    m.rb_lp2p.setChecked(&model == &m.rb_lp2p);
+    m.pptpRadio.setChecked(&model == &m.pptpRadio);
+    m.l2tpRadio.setChecked(&model == &m.l2tpRadio);
     binder_.run(onClick);
   });
 }
 
 void MainWindow::runFormCreate() {
-  binder_.run([this] { form().FormCreate(); });
+  binder_.run([this] { form().onCreate(); });
   setWindowTitle(q(ctx_.main.caption));
 }
 
@@ -295,7 +295,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   // Only the first show counts; coming back from the tray or a minimise does not.
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form().FormShow(); });
+  binder_.run([this] { form().onShow(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -304,13 +304,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   bool canClose = false;
-  binder_.run([&] { canClose = form().FormCloseQuery(); });
+  binder_.run([&] { canClose = form().onCloseQuery(); });
   if (!canClose) {
     event->ignore();
     return;
   }
   closing_ = true;
-  binder_.run([this] { form().FormClose(); });
+  binder_.run([this] { form().onClose(); });
   event->accept();
 }
 
@@ -320,7 +320,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   const bool windowFocused = focus == nullptr || focus == this || focus == centralWidget();
   if (windowFocused && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    binder_.run([this] { form().FormKeyPress(13); });
+    binder_.run([this] { form().onKeyPress(13); });
     event->accept();
     return;
   }

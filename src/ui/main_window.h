@@ -1,8 +1,8 @@
 #pragma once
-// The main window Tfrmmain: a passive Qt view over the program's logic
+// The main window: a passive Qt view over the program's logic
 // (ProgramParts / MainForm). Fixed client area of 791 x 603 pixels with the
-// controls at fixed places, the main menu mm1, the tray menu taskmenu1
-// and the status bar StatusBar1. Every event goes through the event boundary.
+// controls at fixed places, the main menu mainMenu, the tray menu trayMenu
+// and the status bar dialStatusBar. Every event goes through the event boundary.
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -43,52 +43,52 @@ class MainWindow : public QMainWindow {
   ProgramParts& parts() { return *parts_; }
   MainForm& form() { return parts_->mainForm; }
 
-  // The creation handler: caption, modal login, dialer, tray (FormCreate).
+  // The creation handler: caption, modal login, dialer, tray (onCreate).
   void runFormCreate();
   // The windows made after the main window (the ping test window).
   void createLaterWindows();
 
-  QMenu* taskmenu1() const { return taskmenu1_; }
+  QMenu* trayMenu() const { return trayMenu_; }
   PingWindow* pingWindow() const { return pingWindow_; }
 
   // The widgets, by their control names.
-  WebView* web1 = nullptr;
-  WebView* web2 = nullptr;
-  FrameBarView* sb = nullptr;
-  QGroupBox* GroupBox2 = nullptr;
-  QLabel* sLabel3 = nullptr;
-  QComboBox* IPAddrTxt = nullptr;
-  QPushButton* cesu = nullptr;
-  QPushButton* btn_speed = nullptr;
-  QLabel* sLabel4 = nullptr;
-  QRadioButton* rb_pptp = nullptr;
-  QRadioButton* rb_lp2p = nullptr;
-  QCheckBox* sCheckBox1 = nullptr;
-  QLineEdit* linenametxt = nullptr;
-  QPushButton* linenamesearch = nullptr;
-  LineListView* vt1 = nullptr;
-  QPushButton* btn_conn = nullptr;
-  QPushButton* btn_disconn = nullptr;
-  QGroupBox* sGroupBox1 = nullptr;
-  QCheckBox* aclcheck = nullptr;
-  QLabel* sLabel6 = nullptr;
-  QLineEdit* acltime = nullptr;
-  QLabel* sLabel7 = nullptr;
-  QCheckBox* shortcutkeycheck = nullptr;
-  QComboBox* shortcutname = nullptr;
-  QCheckBox* acldelcheck = nullptr;
-  QCheckBox* redialcheck = nullptr;
-  QLabel* sLabel8 = nullptr;
-  QLineEdit* redialtime = nullptr;
-  QLabel* sLabel9 = nullptr;
-  QCheckBox* stoplocalcheck = nullptr;
-  QFrame* Panel1 = nullptr;
-  QLabel* statuslabel = nullptr;
-  QLabel* linelabel = nullptr;
-  QLabel* protocollabel = nullptr;
-  QLabel* localiplabel = nullptr;
-  QLabel* datalabel = nullptr;
-  QLabel* userlabel = nullptr;
+  WebView* bannerView = nullptr;
+  WebView* newsView = nullptr;
+  FrameBarView* areaBar = nullptr;
+  QGroupBox* lineGroup = nullptr;
+  QLabel* lineBoxLabel = nullptr;
+  QComboBox* lineBox = nullptr;
+  QPushButton* pingLineButton = nullptr;
+  QPushButton* batchTestButton = nullptr;
+  QLabel* modeLabel = nullptr;
+  QRadioButton* pptpRadio = nullptr;
+  QRadioButton* l2tpRadio = nullptr;
+  QCheckBox* encryptionCheck = nullptr;
+  QLineEdit* lineSearchEdit = nullptr;
+  QPushButton* lineSearchButton = nullptr;
+  LineListView* lineTable = nullptr;
+  QPushButton* connectButton = nullptr;
+  QPushButton* disconnectButton = nullptr;
+  QGroupBox* optionsGroup = nullptr;
+  QCheckBox* autoChangeCheck = nullptr;
+  QLabel* autoChangeIntervalLabel = nullptr;
+  QLineEdit* autoChangeSecondsEdit = nullptr;
+  QLabel* autoChangeSecondsLabel = nullptr;
+  QCheckBox* hotkeyCheck = nullptr;
+  QComboBox* hotkeyBox = nullptr;
+  QCheckBox* cleanBrowserCheck = nullptr;
+  QCheckBox* redialCheck = nullptr;
+  QLabel* redialIntervalLabel = nullptr;
+  QLineEdit* redialSecondsEdit = nullptr;
+  QLabel* redialSecondsLabel = nullptr;
+  QCheckBox* localLockCheck = nullptr;
+  QFrame* statusPanel = nullptr;
+  QLabel* statusLabel = nullptr;
+  QLabel* connectedLineLabel = nullptr;
+  QLabel* connectedProtocolLabel = nullptr;
+  QLabel* localIpLabel = nullptr;
+  QLabel* trafficLabel = nullptr;
+  QLabel* accountLabel = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -108,7 +108,7 @@ class MainWindow : public QMainWindow {
   HttpClient& pageHttp_;
   ControlBinder binder_;
   ProgramParts* parts_;
-  QMenu* taskmenu1_ = nullptr;
+  QMenu* trayMenu_ = nullptr;
   PingWindow* pingWindow_ = nullptr;
   bool shown_ = false;
   bool closing_ = false;

@@ -51,24 +51,24 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialo
   setFixedSize(kClientWidth, kClientHeight);
   AdvancedSettingsControls& c = form_.controls;
 
-  sGroupBox5 = place(new QGroupBox(this), 16, 10, 612, 262);
-  binder_.groupBox(c.sGroupBox5, sGroupBox5);
+  dnsGroup = place(new QGroupBox(this), 16, 10, 612, 262);
+  binder_.groupBox(c.dnsGroup, dnsGroup);
   for (int i = 0; i < 6; ++i) {
-    radios[i] = place(new QRadioButton(sGroupBox5), 24, 28 + i * 38, i == 5 ? 150 : 560, 24);
+    radios[i] = place(new QRadioButton(dnsGroup), 24, 28 + i * 38, i == 5 ? 150 : 560, 24);
     bindRadio(binder_, c, *c.radios[i], radios[i]);
   }
-  dnsiptxt = place(new QLineEdit(sGroupBox5), 180, 28 + 5 * 38, 300, 24);
-  binder_.edit(c.dnsiptxt, dnsiptxt);
+  manualDnsEdit = place(new QLineEdit(dnsGroup), 180, 28 + 5 * 38, 300, 24);
+  binder_.edit(c.manualDnsEdit, manualDnsEdit);
 
-  sGroupBox4 = place(new QGroupBox(this), 16, 284, 612, 66);
-  binder_.groupBox(c.sGroupBox4, sGroupBox4);
-  taskmincheck = place(new QCheckBox(sGroupBox4), 24, 28, 560, 24);
-  binder_.checkBox(c.taskmincheck, taskmincheck);
+  otherSettingsGroup = place(new QGroupBox(this), 16, 284, 612, 66);
+  binder_.groupBox(c.otherSettingsGroup, otherSettingsGroup);
+  trayAfterConnectCheck = place(new QCheckBox(otherSettingsGroup), 24, 28, 560, 24);
+  binder_.checkBox(c.trayAfterConnectCheck, trayAfterConnectCheck);
 
-  sButton1 = place(new QPushButton(this), 404, 366, 100, 32);
-  sButton2 = place(new QPushButton(this), 520, 366, 100, 32);
-  binder_.button(c.sButton1, sButton1, [this] { form_.sButton1Click(); });
-  binder_.button(c.sButton2, sButton2, [this] { form_.sButton2Click(); });
+  okButton = place(new QPushButton(this), 404, 366, 100, 32);
+  cancelButton = place(new QPushButton(this), 520, 366, 100, 32);
+  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
+  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
   binder_.windowTitle(c.caption, this);
   centre(this);
 }
@@ -77,7 +77,7 @@ void AdvancedSettingsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form_.FormShow(); });
+  binder_.run([this] { form_.onShow(); });
 }
 
 ChangePasswordWindow::ChangePasswordWindow(ChangePasswordForm& form, Dialogs& dialogs, QWidget* parent)
@@ -92,10 +92,10 @@ ChangePasswordWindow::ChangePasswordWindow(ChangePasswordForm& form, Dialogs& di
     Edit& edit;
     QLineEdit*& widget;
     bool secret;
-  } rows[] = {{c.sLabel1, c.UserID, UserID, false},
-              {c.sLabel2, c.Upassword, Upassword, true},
-              {c.sLabel3, c.Upassword1, Upassword1, true},
-              {c.sLabel4, c.Upassword2, Upassword2, true}};
+  } rows[] = {{c.userNameLabel, c.userNameEdit, userNameEdit, false},
+              {c.oldPasswordLabel, c.oldPasswordEdit, oldPasswordEdit, true},
+              {c.newPasswordLabel, c.newPasswordEdit, newPasswordEdit, true},
+              {c.confirmPasswordLabel, c.confirmPasswordEdit, confirmPasswordEdit, true}};
   int y = 20;
   for (Row& r : rows) {
     auto* label = place(new QLabel(this), 20, y, 110, 24);
@@ -106,17 +106,17 @@ ChangePasswordWindow::ChangePasswordWindow(ChangePasswordForm& form, Dialogs& di
     binder_.edit(r.edit, r.widget);
     y += 36;
   }
-  sButton1 = place(new QPushButton(this), 70, 172, 90, 30);
-  sButton2 = place(new QPushButton(this), 180, 172, 90, 30);
-  binder_.button(c.sButton1, sButton1, [this] { form_.sButton1Click(); });
-  binder_.button(c.sButton2, sButton2, [this] { form_.sButton2Click(); });
+  okButton = place(new QPushButton(this), 70, 172, 90, 30);
+  cancelButton = place(new QPushButton(this), 180, 172, 90, 30);
+  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
+  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
   binder_.windowTitle(c.caption, this);
   centre(this);
 }
 
 void ChangePasswordWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  binder_.run([this] { form_.FormShow(); });
+  binder_.run([this] { form_.onShow(); });
 }
 
 void runAdvancedSettingsWindow(AdvancedSettingsForm& form, std::function<void()>& close, Dialogs& dialogs,

@@ -1,7 +1,7 @@
 #pragma once
 // The two small modal windows of the main window's menus, as passive Qt views:
-// advanced settings (TForm7) over AdvancedSettingsForm and change password
-// (TForm4) over ChangePasswordForm.
+// advanced settings over AdvancedSettingsForm and change password
+// over ChangePasswordForm.
 #include <QDialog>
 #include <functional>
 
@@ -26,13 +26,13 @@ class AdvancedSettingsWindow : public QDialog {
 
   AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  QGroupBox* sGroupBox5 = nullptr;
+  QGroupBox* dnsGroup = nullptr;
   QRadioButton* radios[6] = {};
-  QLineEdit* dnsiptxt = nullptr;
-  QGroupBox* sGroupBox4 = nullptr;
-  QCheckBox* taskmincheck = nullptr;
-  QPushButton* sButton1 = nullptr;
-  QPushButton* sButton2 = nullptr;
+  QLineEdit* manualDnsEdit = nullptr;
+  QGroupBox* otherSettingsGroup = nullptr;
+  QCheckBox* trayAfterConnectCheck = nullptr;
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -48,12 +48,12 @@ class ChangePasswordWindow : public QDialog {
  public:
   ChangePasswordWindow(ChangePasswordForm& form, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  QLineEdit* UserID = nullptr;
-  QLineEdit* Upassword = nullptr;
-  QLineEdit* Upassword1 = nullptr;
-  QLineEdit* Upassword2 = nullptr;
-  QPushButton* sButton1 = nullptr;
-  QPushButton* sButton2 = nullptr;
+  QLineEdit* userNameEdit = nullptr;
+  QLineEdit* oldPasswordEdit = nullptr;
+  QLineEdit* newPasswordEdit = nullptr;
+  QLineEdit* confirmPasswordEdit = nullptr;
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -28,8 +28,8 @@ PingWindow::PingWindow(PingForm& form, const ControlBinder& binder, QWidget* mai
   button_ = new QPushButton(this);
   button_->setGeometry(88, 172, 75, 25);
 
-  binder.listBox(form_.ListBox1, list_);
-  binder.button(form_.Button1, button_, [this] { form_.Button1Click(); });
+  binder.listBox(form_.replyList, list_);
+  binder.button(form_.retestButton, button_, [this] { form_.onRetestButtonClick(); });
 
   form_.onCaptionChanged = [this] { setWindowTitle(q(form_.caption)); };
   form_.onShowBeside = [this](int dx, int dy) {

@@ -1,5 +1,5 @@
 #pragma once
-// The ping test window `TForm1`: client 254 x 205, the reply list and the retry
+// The ping test window: client 254 x 205, the reply list and the retry
 // button. Passive view over PingForm; shown beside the main window, not modal.
 #include <QWidget>
 
@@ -16,8 +16,8 @@ class PingWindow : public QWidget {
  public:
   PingWindow(PingForm& form, const ControlBinder& binder, QWidget* mainWindow);
 
-  QListWidget* ListBox1() const { return list_; }
-  QPushButton* Button1() const { return button_; }
+  QListWidget* replyList() const { return list_; }
+  QPushButton* retestButton() const { return button_; }
 
  private:
   PingForm& form_;

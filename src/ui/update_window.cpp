@@ -17,24 +17,24 @@ UpdateWindow::UpdateWindow(AppContext& ctx, QWidget* parent)
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setFixedSize(360, 150);
 
-  sLabel1 = new QLabel(this);
-  sLabel1->setWordWrap(true);
-  sButton1 = new QPushButton(this);
-  sButton2 = new QPushButton(this);
+  noticeLabel = new QLabel(this);
+  noticeLabel->setWordWrap(true);
+  downloadButton = new QPushButton(this);
+  laterButton = new QPushButton(this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(sButton1);
-  buttons->addWidget(sButton2);
+  buttons->addWidget(downloadButton);
+  buttons->addWidget(laterButton);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(sLabel1, 1);
+  layout->addWidget(noticeLabel, 1);
   layout->addLayout(buttons);
 
-  form_->sLabel1.setColor(kRed);
+  form_->noticeLabel.setColor(kRed);
   binder_.windowTitle(form_->caption, this);
-  binder_.label(form_->sLabel1, sLabel1);
-  binder_.button(form_->sButton1, sButton1, [this] { form_->sButton1Click(); });
-  binder_.button(form_->sButton2, sButton2, [this] { form_->sButton2Click(); });
+  binder_.label(form_->noticeLabel, noticeLabel);
+  binder_.button(form_->downloadButton, downloadButton, [this] { form_->onDownloadButtonClick(); });
+  binder_.button(form_->laterButton, laterButton, [this] { form_->onLaterButtonClick(); });
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 }
@@ -43,7 +43,7 @@ UpdateWindow::~UpdateWindow() = default;
 
 void UpdateWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  binder_.run([this] { form_->FormShow(); });
+  binder_.run([this] { form_->onShow(); });
 }
 
 void showUpdateNotice(AppContext& ctx, QWidget* parent) {

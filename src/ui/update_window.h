@@ -1,5 +1,5 @@
 #pragma once
-// The update notice window TForm6: a modal Qt view over UpdateNoticeForm.
+// The update notice window: a modal Qt view over UpdateNoticeForm.
 #include <QDialog>
 #include <memory>
 
@@ -20,9 +20,9 @@ class UpdateWindow : public QDialog {
 
   UpdateNoticeForm& form() { return *form_; }
 
-  QLabel* sLabel1 = nullptr;
-  QPushButton* sButton1 = nullptr;
-  QPushButton* sButton2 = nullptr;
+  QLabel* noticeLabel = nullptr;
+  QPushButton* downloadButton = nullptr;
+  QPushButton* laterButton = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

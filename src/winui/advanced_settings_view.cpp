@@ -22,35 +22,35 @@ AdvancedSettingsView::AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm
     radios[i] = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON | group, g5x + 24, g5y + 28 + i * 38,
                            i == 5 ? 150 : 560, 24);
   }
-  dnsiptxt = addControl(L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, g5x + 180, g5y + 28 + 5 * 38, 300, 24,
+  manualDnsEdit = addControl(L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, g5x + 180, g5y + 28 + 5 * 38, 300, 24,
                         nullptr, WS_EX_CLIENTEDGE);
   const int g4x = 16, g4y = 284;
-  taskmincheck = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, g4x + 24, g4y + 28, 560, 24);
-  sButton1 = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 404, 366, 100, 32);
-  sButton2 = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 520, 366, 100, 32);
+  trayAfterConnectCheck = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, g4x + 24, g4y + 28, 560, 24);
+  okButton = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 404, 366, 100, 32);
+  cancelButton = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 520, 366, 100, 32);
   // The frames last, beneath the controls they hold.
-  HWND sGroupBox5 = addControl(L"BUTTON", BS_GROUPBOX, g5x, g5y, 612, 262);
-  HWND sGroupBox4 = addControl(L"BUTTON", BS_GROUPBOX, g4x, g4y, 612, 66);
-  for (HWND frame : {sGroupBox5, sGroupBox4})
+  HWND dnsGroup = addControl(L"BUTTON", BS_GROUPBOX, g5x, g5y, 612, 262);
+  HWND otherSettingsGroup = addControl(L"BUTTON", BS_GROUPBOX, g4x, g4y, 612, 66);
+  for (HWND frame : {dnsGroup, otherSettingsGroup})
     SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   binder_.windowTitle(c.caption, hwnd());
-  binder_.groupBox(c.sGroupBox5, sGroupBox5);
+  binder_.groupBox(c.dnsGroup, dnsGroup);
   const std::vector<RadioButton*> group(std::begin(c.radios), std::end(c.radios));
   for (int i = 0; i < 6; ++i) {
     RadioButton* model = c.radios[i];
     binder_.radio(*model, group, radios[i], [&c, model] { c.check(*model); });
   }
-  binder_.edit(c.dnsiptxt, dnsiptxt);
-  binder_.groupBox(c.sGroupBox4, sGroupBox4);
-  binder_.checkBox(c.taskmincheck, taskmincheck);
-  binder_.button(c.sButton1, sButton1, [this] { form_.sButton1Click(); });
-  binder_.button(c.sButton2, sButton2, [this] { form_.sButton2Click(); });
+  binder_.edit(c.manualDnsEdit, manualDnsEdit);
+  binder_.groupBox(c.otherSettingsGroup, otherSettingsGroup);
+  binder_.checkBox(c.trayAfterConnectCheck, trayAfterConnectCheck);
+  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
+  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
 }
 
 void AdvancedSettingsView::runModal() {
   ShowWindow(hwnd(), SW_SHOW);
-  binder_.run([this] { form_.FormShow(); });
+  binder_.run([this] { form_.onShow(); });
   winui::runModal(ctx_.scheduler, hwnd(), owner_, [this] { return closed_; });
 }
 

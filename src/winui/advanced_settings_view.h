@@ -1,5 +1,5 @@
 #pragma once
-// The advanced settings window TForm7 as a native modal window over
+// The advanced settings window as a native modal window over
 // AdvancedSettingsForm: the DNS choice, the tray choice, OK and Cancel.
 #include <functional>
 
@@ -21,10 +21,10 @@ class AdvancedSettingsView : public NativeWindow {
   void close() { closed_ = true; }
 
   HWND radios[6] = {};
-  HWND dnsiptxt = nullptr;
-  HWND taskmincheck = nullptr;
-  HWND sButton1 = nullptr;
-  HWND sButton2 = nullptr;
+  HWND manualDnsEdit = nullptr;
+  HWND trayAfterConnectCheck = nullptr;
+  HWND okButton = nullptr;
+  HWND cancelButton = nullptr;
 
  protected:
   LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -18,10 +18,10 @@ ChangePasswordView::ChangePasswordView(AppContext& ctx, ChangePasswordForm& form
     Edit& edit;
     HWND& control;
     bool secret;
-  } rows[] = {{c.sLabel1, c.UserID, UserID, false},
-              {c.sLabel2, c.Upassword, Upassword, true},
-              {c.sLabel3, c.Upassword1, Upassword1, true},
-              {c.sLabel4, c.Upassword2, Upassword2, true}};
+  } rows[] = {{c.userNameLabel, c.userNameEdit, userNameEdit, false},
+              {c.oldPasswordLabel, c.oldPasswordEdit, oldPasswordEdit, true},
+              {c.newPasswordLabel, c.newPasswordEdit, newPasswordEdit, true},
+              {c.confirmPasswordLabel, c.confirmPasswordEdit, confirmPasswordEdit, true}};
   int y = 20;
   for (Row& r : rows) {
     HWND label = addControl(L"STATIC", SS_RIGHT | SS_CENTERIMAGE, 20, y, 110, 24);
@@ -32,17 +32,17 @@ ChangePasswordView::ChangePasswordView(AppContext& ctx, ChangePasswordForm& form
     binder_.edit(r.edit, r.control);
     y += 36;
   }
-  sButton1 = addControl(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 172, 90, 30);
-  sButton2 = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 180, 172, 90, 30);
+  okButton = addControl(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 172, 90, 30);
+  cancelButton = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 180, 172, 90, 30);
   binder_.windowTitle(c.caption, hwnd());
-  binder_.button(c.sButton1, sButton1, [this] { form_.sButton1Click(); });
-  binder_.button(c.sButton2, sButton2, [this] { form_.sButton2Click(); });
+  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
+  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
 }
 
 void ChangePasswordView::runModal() {
   ShowWindow(hwnd(), SW_SHOW);
-  SetFocus(UserID);
-  binder_.run([this] { form_.FormShow(); });
+  SetFocus(userNameEdit);
+  binder_.run([this] { form_.onShow(); });
   winui::runModal(ctx_.scheduler, hwnd(), owner_, [this] { return closed_; });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The change-password window TForm4 as a native modal window over
+// The change-password window as a native modal window over
 // ChangePasswordForm: the account, the old password, the new one twice.
 #include <functional>
 
@@ -20,12 +20,12 @@ class ChangePasswordView : public NativeWindow {
   void runModal();
   void close() { closed_ = true; }
 
-  HWND UserID = nullptr;
-  HWND Upassword = nullptr;
-  HWND Upassword1 = nullptr;
-  HWND Upassword2 = nullptr;
-  HWND sButton1 = nullptr;
-  HWND sButton2 = nullptr;
+  HWND userNameEdit = nullptr;
+  HWND oldPasswordEdit = nullptr;
+  HWND newPasswordEdit = nullptr;
+  HWND confirmPasswordEdit = nullptr;
+  HWND okButton = nullptr;
+  HWND cancelButton = nullptr;
 
  protected:
   LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -6,19 +6,19 @@
 
 namespace zq::winui {
 
-FrameBar::FrameBar(NativeWindow& owner, int x, int y, int w, int h, zq::FrameBar& sb,
+FrameBar::FrameBar(NativeWindow& owner, int x, int y, int w, int h, zq::FrameBar& areaBar,
                    std::function<void(int)> areaTitleClick, Dialogs& dialogs)
-    : owner_(owner), area_{x, y, x + w, y + h}, sb_(sb), click_(std::move(areaTitleClick)), dialogs_(dialogs) {
+    : owner_(owner), area_{x, y, x + w, y + h}, areaBar_(areaBar), click_(std::move(areaTitleClick)), dialogs_(dialogs) {
   frame_ = owner.addControl(L"STATIC", SS_GRAYFRAME, x, y, w, h);
   scroll_ = owner.addControl(L"SCROLLBAR", SBS_VERT, area_.right - kBorder - 16, y + kBorder, 16, h - 2 * kBorder);
   ShowWindow(scroll_, SW_HIDE);
-  if (sb_.hint().empty()) sb_.setHint("选择你需要连接的国家或地区");
-  addListener(sb_.onChanged, [this] { refresh(); });
+  if (areaBar_.hint().empty()) areaBar_.setHint("选择你需要连接的国家或地区");
+  addListener(areaBar_.onChanged, [this] { refresh(); });
   refresh();
 }
 
 void FrameBar::refresh() {
-  const auto& titles = sb_.titles();
+  const auto& titles = areaBar_.titles();
   while (buttons_.size() > titles.size()) {
     DestroyWindow(buttons_.back());
     buttons_.pop_back();
@@ -35,10 +35,10 @@ void FrameBar::refresh() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     setWindowTextIfChanged(buttons_[i], titles[i].caption);
     owner_.setTextStyle(buttons_[i], colorOf(titles[i].color), titles[i].color != kWindowText, titles[i].bold);
-    owner_.setHint(buttons_[i], sb_.hint());
+    owner_.setHint(buttons_[i], areaBar_.hint());
   }
   layout();
-  ShowWindow(frame_, sb_.visible() ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(frame_, areaBar_.visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void FrameBar::layout() {
@@ -51,11 +51,11 @@ void FrameBar::layout() {
   const int width = (area_.right - area_.left) - 2 * kBorder - (scrolling ? 16 : 0);
   for (int i = 0; i < count; ++i) {
     const int row = i - first_;
-    const bool shown = row >= 0 && row < fit && sb_.visible();
+    const bool shown = row >= 0 && row < fit && areaBar_.visible();
     const auto s = &NativeWindow::scale;
     SetWindowPos(buttons_[static_cast<std::size_t>(i)], nullptr, s(area_.left + kBorder),
                  s(area_.top + kBorder + row * kTitleHeight), s(width), s(kTitleHeight), SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-    EnableWindow(buttons_[static_cast<std::size_t>(i)], sb_.enabled());
+    EnableWindow(buttons_[static_cast<std::size_t>(i)], areaBar_.enabled());
   }
   ShowWindow(scroll_, scrolling ? SW_SHOWNA : SW_HIDE);
   if (scrolling) {

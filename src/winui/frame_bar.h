@@ -1,5 +1,5 @@
 #pragma once
-// The frame bar `sb`: a framed column of 30 px area title buttons, the current
+// The frame bar `areaBar`: a framed column of 30 px area title buttons, the current
 // one bold and coloured, with a scroll bar when they do not fit. Passive: a click
 // goes to `areaTitleClick` with the title's index.
 #include <windows.h>
@@ -18,7 +18,7 @@ class FrameBar {
   static constexpr int kTitleHeight = 30;
   static constexpr int kBorder = 3;
 
-  FrameBar(NativeWindow& owner, int x, int y, int w, int h, zq::FrameBar& sb, std::function<void(int)> areaTitleClick,
+  FrameBar(NativeWindow& owner, int x, int y, int w, int h, zq::FrameBar& areaBar, std::function<void(int)> areaTitleClick,
            Dialogs& dialogs);
 
   // WM_VSCROLL of the owner when it comes from this bar's scroll bar.
@@ -32,7 +32,7 @@ class FrameBar {
 
   NativeWindow& owner_;
   RECT area_;
-  zq::FrameBar& sb_;
+  zq::FrameBar& areaBar_;
   std::function<void(int)> click_;
   Dialogs& dialogs_;
   HWND frame_ = nullptr;

@@ -34,18 +34,18 @@ LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& 
   if (HWND header = ListView_GetHeader(view_)) SetWindowSubclass(header, &LineTable::headerProc, 1, 0);
   showHeaderTexts();
 
-  linemenu_ = CreatePopupMenu();
-  MenuItem* items[3] = {&main.N17, &main.N18, &main.N19};
-  void (CatalogueForm::*handlers[3])() = {&CatalogueForm::N17Click, &CatalogueForm::N18Click, &CatalogueForm::N19Click};
+  lineMenu_ = CreatePopupMenu();
+  MenuItem* items[3] = {&main.linePingItem, &main.lineConnectItem, &main.lineCopyNameItem};
+  void (CatalogueForm::*handlers[3])() = {&CatalogueForm::onLinePingItemClick, &CatalogueForm::onLineConnectItemClick, &CatalogueForm::onLineCopyNameItemClick};
   for (int i = 0; i < 3; ++i) {
     menuIds_[i] = owner.newMenuId();
-    AppendMenuW(linemenu_, MF_STRING, menuIds_[i], widen(items[i]->text()).c_str());
+    AppendMenuW(lineMenu_, MF_STRING, menuIds_[i], widen(items[i]->text()).c_str());
     auto handler = handlers[i];
     owner.onMenu(menuIds_[i], [this, handler] { run([this, handler] { (form_.*handler)(); }); });
     MenuItem* model = items[i];
     const UINT id = menuIds_[i];
     addListener(model->onChanged, [this, model, id] {
-      ModifyMenuW(linemenu_, id, MF_BYCOMMAND | MF_STRING | (model->enabled() ? MF_ENABLED : MF_GRAYED), id,
+      ModifyMenuW(lineMenu_, id, MF_BYCOMMAND | MF_STRING | (model->enabled() ? MF_ENABLED : MF_GRAYED), id,
                   widen(model->text()).c_str());
     });
   }
@@ -55,23 +55,23 @@ LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& 
   addListener<int>(list_.onRowChanged, [this](int row) { ListView_RedrawItems(view_, row, row); });
   addListener(list_.onFocusChanged, [this] { showFocusedRow(); });
   addListener(list_.onSortStateChanged, [this] { showSortState(); });
-  for (Label* caption : {&main.vt1Column0, &main.vt1Column1, &main.vt1Column2})
+  for (Label* caption : {&main.lineNameColumn, &main.lineDelayColumn, &main.lineOnlineRateColumn})
     addListener(caption->onChanged, [this] { showHeaderTexts(); });
   showRows();
   showSortState();
 }
 
 LineTable::~LineTable() {
-  if (linemenu_) DestroyMenu(linemenu_);
+  if (lineMenu_) DestroyMenu(lineMenu_);
   if (rowHeight_) ImageList_Destroy(rowHeight_);
 }
 
 void LineTable::run(const std::function<void()>& handler) { runHandler(dialogs_, handler); }
 
-void LineTable::enterPressed() { run([this] { form_.vt1KeyPress(13); }); }
+void LineTable::enterPressed() { run([this] { form_.onLineTableKeyPress(13); }); }
 
 void LineTable::showHeaderTexts() {
-  const Label* captions[3] = {&main_.vt1Column0, &main_.vt1Column1, &main_.vt1Column2};
+  const Label* captions[3] = {&main_.lineNameColumn, &main_.lineDelayColumn, &main_.lineOnlineRateColumn};
   for (int c = 0; c < 3; ++c) {
     std::wstring text = widen(captions[c]->text());
     LVCOLUMNW column{};
@@ -116,7 +116,7 @@ void LineTable::showSortState() {
 void LineTable::showMenu() {
   POINT at;
   GetCursorPos(&at);
-  TrackPopupMenu(linemenu_, TPM_RIGHTBUTTON, at.x, at.y, 0, owner_.hwnd(), nullptr);
+  TrackPopupMenu(lineMenu_, TPM_RIGHTBUTTON, at.x, at.y, 0, owner_.hwnd(), nullptr);
 }
 
 LRESULT LineTable::onNotify(NMHDR* hdr) {
@@ -124,7 +124,7 @@ LRESULT LineTable::onNotify(NMHDR* hdr) {
     case LVN_GETDISPINFOW: {
       auto* info = reinterpret_cast<NMLVDISPINFOW*>(hdr);
       if ((info->item.mask & LVIF_TEXT) && info->item.iItem >= 0 && info->item.iItem < list_.count()) {
-        cellText_ = widen(form_.vt1GetText(list_.at(info->item.iItem).ps, info->item.iSubItem));
+        cellText_ = widen(form_.lineCellText(list_.at(info->item.iItem).record, info->item.iSubItem));
         info->item.pszText = cellText_.data();
       }
       if (info->item.mask & LVIF_IMAGE) info->item.iImage = -1;
@@ -139,14 +139,14 @@ LRESULT LineTable::onNotify(NMHDR* hdr) {
     }
     case LVN_COLUMNCLICK: {
       const int column = reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem;
-      run([this, column] { form_.vt1HeaderClick(column); });
+      run([this, column] { form_.onLineTableHeaderClick(column); });
       return 0;
     }
     case NM_CLICK:
-      run([this] { form_.vt1Click(); });
+      run([this] { form_.onLineTableClick(); });
       return 0;
     case NM_DBLCLK:
-      run([this] { form_.vt1DblClick(); });
+      run([this] { form_.onLineTableDoubleClick(); });
       return 0;
     case NM_RCLICK:
       showMenu();
@@ -167,7 +167,7 @@ LRESULT LineTable::customDraw(NMLVCUSTOMDRAW* draw) {
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
       const int row = static_cast<int>(draw->nmcd.dwItemSpec);
       if (row < 0 || row >= list_.count()) return CDRF_DODEFAULT;
-      const CellPaint paint = form_.vt1DrawCell(row);
+      const CellPaint paint = form_.lineCellPaint(row);
       const bool selected = ListView_GetItemState(view_, row, LVIS_SELECTED) != 0;
       // The list view paints the selection itself; the band shows on the others.
       draw->clrTextBk = paint.background ? colorOf(*paint.background) : GetSysColor(COLOR_WINDOW);

@@ -1,8 +1,8 @@
 #pragma once
-// The line list `vt1` as a report-style list view over LineList: a virtual list
+// The line list `lineTable` as a report-style list view over LineList: a virtual list
 // (rows are asked for when painted), cells painted by the catalogue's drawing
 // rule (colour bands, bold, focused row), header clicks sorting, rows of 20 and
-// a header of 22 pixels, and the context menu `linemenu`. Passive: every click
+// a header of 22 pixels, and the context menu `lineMenu`. Passive: every click
 // and key goes to the CatalogueForm's handlers.
 #include <windows.h>
 
@@ -50,7 +50,7 @@ class LineTable {
   Dialogs& dialogs_;
   HWND view_ = nullptr;
   HIMAGELIST rowHeight_ = nullptr;
-  HMENU linemenu_ = nullptr;
+  HMENU lineMenu_ = nullptr;
   UINT menuIds_[3] = {};
   bool syncing_ = false;
   std::wstring cellText_;

@@ -1,5 +1,5 @@
 #pragma once
-// The login window Tfrmlogin as a native window over LoginForm: fixed size,
+// The login window as a native window over LoginForm: fixed size,
 // stays on top, centred; the banner across the top, the input group box, the
 // red status line at the bottom. Every event goes through the event boundary.
 #include <functional>
@@ -27,9 +27,9 @@ class LoginView : public NativeWindow {
   // Shows the window and pumps messages until it closes.
   void runModal();
 
-  HWND edt_user = nullptr;
-  HWND edt_pass = nullptr;
-  HWND btn_login = nullptr;
+  HWND userNameEdit = nullptr;
+  HWND passwordEdit = nullptr;
+  HWND loginButton = nullptr;
 
  protected:
   LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -41,7 +41,7 @@ class LoginView : public NativeWindow {
   HttpClient& pageHttp_;
   NativeBinder binder_;
   std::unique_ptr<LoginForm> form_;
-  std::unique_ptr<WebPane> wb1_;
+  std::unique_ptr<WebPane> loginBannerView_;
   bool closed_ = false;
 };
 

@@ -154,10 +154,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     zq::winui::LoginView login(ctx, zq::LoginRequests::over(http, *platform.codePage), http, {});
     if (options->autoLogin) {
       // Test aid: the login window with the credentials typed in, logging in by itself.
-      login.form().controls.edt_user.setText(options->autoLogin->first);
-      login.form().controls.edt_pass.setText(options->autoLogin->second);
+      login.form().controls.userNameEdit.setText(options->autoLogin->first);
+      login.form().controls.passwordEdit.setText(options->autoLogin->second);
       scheduler.schedule(scheduler.nowMs() + 800,
-                         [&] { zq::runHandler(dialogs, [&] { login.form().btn_loginClick(); }); });
+                         [&] { zq::runHandler(dialogs, [&] { login.form().onLoginButtonClick(); }); });
     }
     login.runModal();
   };
@@ -188,7 +188,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Test aid: press the connect button once the line list has filled.
     scheduler.schedule(scheduler.nowMs() + 2500, [&] {
       zq::logInfo("test aid: pressing connect");
-      zq::runHandler(dialogs, [&] { window.parts().btn_connClick(); });
+      zq::runHandler(dialogs, [&] { window.parts().onConnectButtonClick(); });
     });
   }
   for (const auto& [key, ms] : options->hotkeyPresses) {
@@ -210,8 +210,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (small) PostMessageW(small, WM_CLOSE, 0, 0);
       });
       zq::runHandler(dialogs, [&] {
-        if (advanced) window.form().N15Click();
-        else window.form().N4Click();
+        if (advanced) window.form().onAdvancedSettingsItemClick();
+        else window.form().onChangePasswordItemClick();
       });
       window.requestClose();
     });
@@ -221,8 +221,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       const std::wstring path = zq::win32::widen(options->screenshotPath);
       zq::logInfo(zq::winui::saveWindowPng(window.hwnd(), path) ? "screenshot saved: " + options->screenshotPath
                                                                  : "screenshot failed: " + options->screenshotPath);
-      zq::logInfo("status line at the screenshot: " + ctx.main.statuslabel.text() + " | " +
-                  ctx.main.StatusBar1.panel(0) + " | lines: " + std::to_string(window.parts().lineList.count()));
+      zq::logInfo("status line at the screenshot: " + ctx.main.statusLabel.text() + " | " +
+                  ctx.main.dialStatusBar.panel(0) + " | lines: " + std::to_string(window.parts().lineList.count()));
       window.requestClose();
     });
   }

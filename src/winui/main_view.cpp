@@ -33,48 +33,48 @@ MainView::~MainView() {
   shell.close = nullptr;
   shell.minimize = nullptr;
   ping_.reset();
-  if (taskmenu1_) DestroyMenu(taskmenu1_);
+  if (trayMenu_) DestroyMenu(trayMenu_);
 }
 
 void MainView::build() {
   MainControls& m = ctx_.main;
-  web1_ = std::make_unique<WebPane>(hwnd(), 0, 1, 790, 75, pageHttp_, ctx_.scheduler);
-  bindPage(form().web1, *web1_);
+  bannerView_ = std::make_unique<WebPane>(hwnd(), 0, 1, 790, 75, pageHttp_, ctx_.scheduler);
+  bindPage(form().bannerView, *bannerView_);
 
-  sb_ = std::make_unique<FrameBar>(*this, 1, 83, 112, 482, m.sb,
+  areaBar_ = std::make_unique<FrameBar>(*this, 1, 83, 112, 482, m.areaBar,
                                    [this](int title) { parts_->catalogue.areaTitleClick(title); }, ctx_.dialogs);
 
   buildLineGroup();
 
-  linenametxt_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 310, 22, nullptr, WS_EX_CLIENTEDGE);
-  binder_.edit(m.linenametxt, linenametxt_);
+  lineSearchEdit_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 310, 22, nullptr, WS_EX_CLIENTEDGE);
+  binder_.edit(m.lineSearchEdit, lineSearchEdit_);
   HWND search = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 432, 162, 52, 22);
-  binder_.button(m.linenamesearch, search, [this] { parts_->catalogue.linenamesearchClick(); });
+  binder_.button(m.lineSearchButton, search, [this] { parts_->catalogue.onLineSearchButtonClick(); });
 
   table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->catalogue, m, ctx_.dialogs);
-  binder_.common(m.vt1, table_->control());
+  binder_.common(m.lineTable, table_->control());
 
   // The connect buttons stand out in a bold 15-pixel font.
-  m.btn_conn.setBold(true);
-  m.btn_disconn.setBold(true);
+  m.connectButton.setBold(true);
+  m.disconnectButton.setBold(true);
   HWND conn = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 500, 93, 130, 45);
   HWND disconn = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 647, 93, 130, 45);
   setFontPixels(conn, 15);
   setFontPixels(disconn, 15);
-  binder_.button(m.btn_conn, conn, [this] { parts_->btn_connClick(); });
-  binder_.button(m.btn_disconn, disconn, [this] { parts_->btn_disconnClick(); });
+  binder_.button(m.connectButton, conn, [this] { parts_->onConnectButtonClick(); });
+  binder_.button(m.disconnectButton, disconn, [this] { parts_->onDisconnectButtonClick(); });
 
   buildOptionGroup();
 
-  web2_ = std::make_unique<WebPane>(hwnd(), 488, 272, 300, 293, pageHttp_, ctx_.scheduler);
-  bindPage(form().web2, *web2_);
+  newsView_ = std::make_unique<WebPane>(hwnd(), 488, 272, 300, 293, pageHttp_, ctx_.scheduler);
+  bindPage(form().newsView, *newsView_);
 
   buildBottomPanel();
 
   statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   SendMessageW(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(normalFont()), FALSE);
-  binder_.statusBar(m.StatusBar1, statusBar_, {395, -1});
+  binder_.statusBar(m.dialStatusBar, statusBar_, {395, -1});
   RECT bar;
   GetWindowRect(statusBar_, &bar);
   statusHeight_ = bar.bottom - bar.top;
@@ -91,29 +91,29 @@ void MainView::build() {
 
 void MainView::buildLineGroup() {
   MainControls& m = ctx_.main;
-  // Inside the group box GroupBox2 at (114, 80), 370 x 76.
+  // Inside the group box lineGroup at (114, 80), 370 x 76.
   const int gx = 114, gy = 80;
-  HWND sLabel3 = addControl(L"STATIC", SS_LEFT | SS_CENTERIMAGE, gx + 6, gy + 14, 46, 22);
-  binder_.label(m.sLabel3, sLabel3);
+  HWND lineBoxLabel = addControl(L"STATIC", SS_LEFT | SS_CENTERIMAGE, gx + 6, gy + 14, 46, 22);
+  binder_.label(m.lineBoxLabel, lineBoxLabel);
   HWND ip = addControl(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, gx + 52, gy + 14, 150, 300);
-  binder_.comboBox(m.IPAddrTxt, ip);
-  HWND cesu = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, gx + 206, gy + 13, 78, 24);
-  binder_.button(m.cesu, cesu, [this] { parts_->latency.cesuClick(); });
+  binder_.comboBox(m.lineBox, ip);
+  HWND pingLineButton = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, gx + 206, gy + 13, 78, 24);
+  binder_.button(m.pingLineButton, pingLineButton, [this] { parts_->latency.onPingLineButtonClick(); });
   HWND speed = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, gx + 287, gy + 13, 78, 24);
-  binder_.button(m.btn_speed, speed, [this] { parts_->latency.btn_speedClick(); });
+  binder_.button(m.batchTestButton, speed, [this] { parts_->latency.onBatchTestButtonClick(); });
 
-  HWND sLabel4 = addControl(L"STATIC", SS_LEFT | SS_CENTERIMAGE, gx + 6, gy + 46, 58, 22);
-  binder_.label(m.sLabel4, sLabel4);
+  HWND modeLabel = addControl(L"STATIC", SS_LEFT | SS_CENTERIMAGE, gx + 6, gy + 46, 58, 22);
+  binder_.label(m.modeLabel, modeLabel);
   HWND pptp = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, gx + 64, gy + 46, 76, 22);
   HWND l2tp = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, gx + 142, gy + 46, 76, 22);
   const std::string modeHint =
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
-  m.rb_pptp.setHint(modeHint);
-  m.rb_lp2p.setHint(modeHint);
-  binder_.radio(m.rb_pptp, {&m.rb_pptp, &m.rb_lp2p}, pptp, [this] { parts_->catalogue.rb_pptpClick(); });
-  binder_.radio(m.rb_lp2p, {&m.rb_pptp, &m.rb_lp2p}, l2tp, [this] { parts_->catalogue.rb_lp2pClick(); });
+  m.pptpRadio.setHint(modeHint);
+  m.l2tpRadio.setHint(modeHint);
+  binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptp, [this] { parts_->catalogue.onPptpRadioClick(); });
+  binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tp, [this] { parts_->catalogue.onL2tpRadioClick(); });
   HWND strong = addControl(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, gx + 222, gy + 46, 144, 22);
-  binder_.checkBox(m.sCheckBox1, strong);
+  binder_.checkBox(m.encryptionCheck, strong);
 
   HWND group = addControl(L"BUTTON", BS_GROUPBOX, gx, gy, 370, 76);
   SetWindowPos(group, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -121,32 +121,32 @@ void MainView::buildLineGroup() {
 
 void MainView::buildOptionGroup() {
   MainControls& m = ctx_.main;
-  // Inside the group box sGroupBox1 at (488, 148), 300 x 118.
+  // Inside the group box optionsGroup at (488, 148), 300 x 118.
   const int gx = 488, gy = 148;
   auto at = [&](const wchar_t* cls, DWORD style, int x, int y, int w, int h, DWORD ex = 0) {
     return addControl(cls, style, gx + x, gy + y, w, h, nullptr, ex);
   };
-  binder_.checkBox(m.aclcheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 8, 152, 20));
-  binder_.label(m.sLabel6, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 156, 8, 60, 20));
-  m.acltime.setHint("间隔时间不能小于30秒");
-  binder_.edit(m.acltime, at(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 216, 7, 34, 20, WS_EX_CLIENTEDGE));
-  binder_.label(m.sLabel7, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 252, 8, 46, 20));
+  binder_.checkBox(m.autoChangeCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 8, 152, 20));
+  binder_.label(m.autoChangeIntervalLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 156, 8, 60, 20));
+  m.autoChangeSecondsEdit.setHint("间隔时间不能小于30秒");
+  binder_.edit(m.autoChangeSecondsEdit, at(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 216, 7, 34, 20, WS_EX_CLIENTEDGE));
+  binder_.label(m.autoChangeSecondsLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 252, 8, 46, 20));
 
-  binder_.checkBox(m.shortcutkeycheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 30, 152, 20));
-  binder_.comboBox(m.shortcutname, at(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 160, 29, 70, 200));
+  binder_.checkBox(m.hotkeyCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 30, 152, 20));
+  binder_.comboBox(m.hotkeyBox, at(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 160, 29, 70, 200));
 
-  binder_.checkBox(m.acldelcheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 52, 292, 20));
+  binder_.checkBox(m.cleanBrowserCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 52, 292, 20));
 
-  binder_.checkBox(m.redialcheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 74, 134, 20));
-  binder_.label(m.sLabel8, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 138, 74, 84, 20));
-  m.redialtime.setHint("重拨间隔时间不能小于15秒");
-  binder_.edit(m.redialtime, at(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 222, 73, 30, 20, WS_EX_CLIENTEDGE));
-  binder_.label(m.sLabel9, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 254, 74, 44, 20));
+  binder_.checkBox(m.redialCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 74, 134, 20));
+  binder_.label(m.redialIntervalLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 138, 74, 84, 20));
+  m.redialSecondsEdit.setHint("重拨间隔时间不能小于15秒");
+  binder_.edit(m.redialSecondsEdit, at(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 222, 73, 30, 20, WS_EX_CLIENTEDGE));
+  binder_.label(m.redialSecondsLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 254, 74, 44, 20));
 
-  m.stoplocalcheck.setHint(
+  m.localLockCheck.setHint(
       "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
       "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
-  binder_.checkBox(m.stoplocalcheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 96, 292, 20));
+  binder_.checkBox(m.localLockCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 96, 292, 20));
 
   HWND group = addControl(L"BUTTON", BS_GROUPBOX, gx, gy - 6, 300, 124);
   SetWindowPos(group, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -154,15 +154,15 @@ void MainView::buildOptionGroup() {
 
 void MainView::buildBottomPanel() {
   MainControls& m = ctx_.main;
-  // Panel1 at (1, 566), 788 x 38. Status texts can be long (dial errors), so the
+  // statusPanel at (1, 566), 788 x 38. Status texts can be long (dial errors), so the
   // status line gets the widest slot.
   const int px = 1, py = 566;
-  binder_.label(m.statuslabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 3, 330, 16));
-  binder_.label(m.linelabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 340, py + 3, 190, 16));
-  binder_.label(m.protocollabel, addControl(L"STATIC", SS_LEFT, px + 534, py + 3, 110, 16));
-  binder_.label(m.localiplabel, addControl(L"STATIC", SS_LEFT, px + 648, py + 3, 138, 16));
-  binder_.label(m.userlabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 20, 384, 16));
-  binder_.label(m.datalabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 396, py + 20, 386, 16));
+  binder_.label(m.statusLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 3, 330, 16));
+  binder_.label(m.connectedLineLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 340, py + 3, 190, 16));
+  binder_.label(m.connectedProtocolLabel, addControl(L"STATIC", SS_LEFT, px + 534, py + 3, 110, 16));
+  binder_.label(m.localIpLabel, addControl(L"STATIC", SS_LEFT, px + 648, py + 3, 138, 16));
+  binder_.label(m.accountLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 20, 384, 16));
+  binder_.label(m.trafficLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 396, py + 20, 386, 16));
   HWND panel = addControl(L"STATIC", SS_ETCHEDFRAME, px, py, 788, 38);
   SetWindowPos(panel, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -185,32 +185,32 @@ void MainView::buildMenus() {
     return sub;
   };
 
-  HMENU N2 = submenu(menu_, m.N2);
-  item(N2, m.N3, [&f] { f.N3Click(); });
-  item(N2, m.N4, [&f] { f.N4Click(); });
-  item(N2, m.N10);
-  HMENU H1 = submenu(menu_, m.H1);
-  item(H1, m.V1);
-  item(H1, m.A1);
-  item(H1, m.N12);
-  item(H1, m.N13);
-  item(H1, m.N1, [&f] { f.N1Click(); });
-  HMENU O1 = submenu(menu_, m.O1);
-  item(O1, m.N14, [&f] { f.N14Click(); });
-  item(O1, m.L2TPQ1);
-  item(O1, m.N15, [&f] { f.N15Click(); });
-  item(O1, m.onechangeline);
+  HMENU accountMenu = submenu(menu_, m.accountMenu);
+  item(accountMenu, m.topUpItem, [&f] { f.onTopUpItemClick(); });
+  item(accountMenu, m.changePasswordItem, [&f] { f.onChangePasswordItemClick(); });
+  item(accountMenu, m.loginQueryItem);
+  HMENU helpMenu = submenu(menu_, m.helpMenu);
+  item(helpMenu, m.tutorialItem);
+  item(helpMenu, m.faqItem);
+  item(helpMenu, m.userNoticeItem);
+  item(helpMenu, m.newsItem);
+  item(helpMenu, m.aboutItem, [&f] { f.onAboutItemClick(); });
+  HMENU linesMenu = submenu(menu_, m.linesMenu);
+  item(linesMenu, m.refreshLinesItem, [&f] { f.onRefreshLinesItemClick(); });
+  item(linesMenu, m.forceL2tpItem);
+  item(linesMenu, m.advancedSettingsItem, [&f] { f.onAdvancedSettingsItemClick(); });
+  item(linesMenu, m.changeLineItem);
   DrawMenuBar(hwnd());
 
-  taskmenu1_ = CreatePopupMenu();
-  item(taskmenu1_, m.N9, [&f] { f.N9Click(); });
-  item(taskmenu1_, m.N7, [&f] { f.N7Click(); });
-  item(taskmenu1_, m.N5, [this] { parts_->btn_connClick(); });
-  item(taskmenu1_, m.N6, [this] { parts_->btn_disconnClick(); });
-  item(taskmenu1_, m.N16, [&f] { f.N16Click(); });
-  item(taskmenu1_, m.N8, [&f] { f.N8Click(); });
+  trayMenu_ = CreatePopupMenu();
+  item(trayMenu_, m.trayShowItem, [&f] { f.onTrayShowItemClick(); });
+  item(trayMenu_, m.trayExitItem, [&f] { f.onTrayExitItemClick(); });
+  item(trayMenu_, m.trayConnectItem, [this] { parts_->onConnectButtonClick(); });
+  item(trayMenu_, m.trayDisconnectItem, [this] { parts_->onDisconnectButtonClick(); });
+  item(trayMenu_, m.trayAdvancedSettingsItem, [&f] { f.onTrayAdvancedSettingsItemClick(); });
+  item(trayMenu_, m.trayAboutItem, [&f] { f.onTrayAboutItemClick(); });
 
-  tray_.onLeftClick = [this] { binder_.run([this] { form().N9Click(); }); };
+  tray_.onLeftClick = [this] { binder_.run([this] { form().onTrayShowItemClick(); }); };
   tray_.onRightClick = [this] { showTrayMenu(); };
 }
 
@@ -218,7 +218,7 @@ void MainView::showTrayMenu() {
   POINT at;
   GetCursorPos(&at);
   SetForegroundWindow(hwnd());  // so the menu closes when the user clicks elsewhere
-  TrackPopupMenu(taskmenu1_, TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  TrackPopupMenu(trayMenu_, TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
   PostMessageW(hwnd(), WM_NULL, 0, 0);
 }
 
@@ -232,7 +232,7 @@ void MainView::bindPage(BrowserPane& model, WebPane& pane) {
 
 void MainView::runFormCreate() {
   tray_.attach(hwnd(), LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
-  binder_.run([this] { form().FormCreate(); });
+  binder_.run([this] { form().onCreate(); });
   SetWindowTextW(hwnd(), win32::widen(ctx_.main.caption).c_str());
 }
 
@@ -246,7 +246,7 @@ void MainView::show() {
   // Only the first show counts; coming back from the tray or a minimise does not.
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form().FormShow(); });
+  binder_.run([this] { form().onShow(); });
 }
 
 void MainView::requestClose() { SendMessageW(hwnd(), WM_CLOSE, 0, 0); }
@@ -256,10 +256,10 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE: {
       if (closing_) return 0;
       bool canClose = false;
-      binder_.run([&] { canClose = form().FormCloseQuery(); });
+      binder_.run([&] { canClose = form().onCloseQuery(); });
       if (!canClose) return 0;
       closing_ = true;
-      binder_.run([this] { form().FormClose(); });
+      binder_.run([this] { form().onClose(); });
       return 0;
     }
     case WM_COMMAND:
@@ -267,14 +267,14 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // Enter: in the search box it searches, in the list it connects, and
         // typed while the window itself has the focus it connects.
         HWND focus = GetFocus();
-        if (focus == linenametxt_) binder_.run([this] { parts_->catalogue.linenametxtKeyPress(13); });
+        if (focus == lineSearchEdit_) binder_.run([this] { parts_->catalogue.onLineSearchEditKeyPress(13); });
         else if (table_ && focus == table_->control()) table_->enterPressed();
-        else if (focus == nullptr || focus == hwnd()) binder_.run([this] { form().FormKeyPress(13); });
+        else if (focus == nullptr || focus == hwnd()) binder_.run([this] { form().onKeyPress(13); });
         return 0;
       }
       break;
     case WM_VSCROLL:
-      if (sb_ && sb_->onScroll(reinterpret_cast<HWND>(lp), wp)) return 0;
+      if (areaBar_ && areaBar_->onScroll(reinterpret_cast<HWND>(lp), wp)) return 0;
       break;
     case WinTray::kCallbackMessage:
       tray_.onCallback(lp);

@@ -1,8 +1,8 @@
 #pragma once
-// The main window Tfrmmain as a native window over the program's logic
+// The main window as a native window over the program's logic
 // (ProgramParts / MainForm): fixed client area of 791 x 603 pixels with the
-// controls at fixed places, the main menu mm1, the tray menu taskmenu1
-// and the status bar StatusBar1. Every event goes through the event boundary.
+// controls at fixed places, the main menu mainMenu, the tray menu trayMenu
+// and the status bar dialStatusBar. Every event goes through the event boundary.
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,11 +33,11 @@ class MainView : public NativeWindow {
   ProgramParts& parts() { return *parts_; }
   MainForm& form() { return parts_->mainForm; }
 
-  // The creation handler: caption, modal login, dialer, tray (FormCreate).
+  // The creation handler: caption, modal login, dialer, tray (onCreate).
   void runFormCreate();
   // The windows made after the main window (the ping test window).
   void createLaterWindows();
-  // Shows the window; the first show runs FormShow.
+  // Shows the window; the first show runs onShow.
   void show();
   // Asks to close, as the close box does.
   void requestClose();
@@ -61,14 +61,14 @@ class MainView : public NativeWindow {
   WinTray& tray_;
   NativeBinder binder_;
   ProgramParts* parts_;
-  std::unique_ptr<WebPane> web1_, web2_;
-  std::unique_ptr<FrameBar> sb_;
+  std::unique_ptr<WebPane> bannerView_, newsView_;
+  std::unique_ptr<FrameBar> areaBar_;
   std::unique_ptr<LineTable> table_;
   std::unique_ptr<PingView> ping_;
-  HWND linenametxt_ = nullptr;
+  HWND lineSearchEdit_ = nullptr;
   HWND statusBar_ = nullptr;
   HMENU menu_ = nullptr;
-  HMENU taskmenu1_ = nullptr;
+  HMENU trayMenu_ = nullptr;
   int statusHeight_ = 0;
   bool shown_ = false;
   bool closing_ = false;

@@ -16,8 +16,8 @@ PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
                          WS_EX_CLIENTEDGE);
   SendMessageW(list, LB_SETITEMHEIGHT, 0, scale(13));
   HWND button = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 88, 172, 75, 25);
-  binder_.listBox(form_.ListBox1, list);
-  binder_.button(form_.Button1, button, [this] { form_.Button1Click(); });
+  binder_.listBox(form_.replyList, list);
+  binder_.button(form_.retestButton, button, [this] { form_.onRetestButtonClick(); });
   form_.onCaptionChanged = [this] { SetWindowTextW(hwnd(), win32::widen(form_.caption).c_str()); };
   form_.onShowBeside = [this](int dx, int dy) {
     RECT main{0, 0, 0, 0};

@@ -1,5 +1,5 @@
 #pragma once
-// The ping test window TForm1 as a native window over PingForm: a fixed 254 x 205
+// The ping test window as a native window over PingForm: a fixed 254 x 205
 // window with the result list and the "test again" button, shown beside the
 // main window.
 #include "core/dialogs.h"

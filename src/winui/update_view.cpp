@@ -16,15 +16,15 @@ UpdateView::UpdateView(AppContext& ctx, HWND owner)
   HWND label = addControl(L"STATIC", SS_LEFT, 16, 16, 328, 70);
   HWND download = addControl(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 106, 85, 28);
   HWND later = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 185, 106, 85, 28);
-  form_->sLabel1.setColor(kRed);
+  form_->noticeLabel.setColor(kRed);
   binder_.windowTitle(form_->caption, hwnd());
-  binder_.label(form_->sLabel1, label);
-  binder_.button(form_->sButton1, download, [this] { form_->sButton1Click(); });
-  binder_.button(form_->sButton2, later, [this] { form_->sButton2Click(); });
+  binder_.label(form_->noticeLabel, label);
+  binder_.button(form_->downloadButton, download, [this] { form_->onDownloadButtonClick(); });
+  binder_.button(form_->laterButton, later, [this] { form_->onLaterButtonClick(); });
 }
 
 void UpdateView::runModal() {
-  binder_.run([this] { form_->FormShow(); });
+  binder_.run([this] { form_->onShow(); });
   winui::runModal(ctx_.scheduler, hwnd(), owner_, [this] { return closed_; });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The update notice window TForm6 as a native modal window over UpdateNoticeForm.
+// The update notice window as a native modal window over UpdateNoticeForm.
 #include <memory>
 
 #include "core/app_context.h"

@@ -17,14 +17,14 @@ TEST(LineRefresh, EmptyBodyKeepsTheCatalogueNonEmptyReplacesItAndRebuilds) {
   LoginRun run(file, demoDeployment());
   run.ctx.session.lineCatalogue = IniDocument::parse("[Old]\nL1=a,b,c,d|e,f\n");
   int rebuilds = 0;
-  run.ctx.session.langindex = 2;
-  N14Click(run.ctx, [](const Session&) { return std::string(); }, [&] { ++rebuilds; });
+  run.ctx.session.languageIndex = 2;
+  onRefreshLinesItemClick(run.ctx, [](const Session&) { return std::string(); }, [&] { ++rebuilds; });
   EXPECT_THAT(run.dialogs.log, ElementsAre("message:Unable to update the server list, please try again later"));
   EXPECT_THAT(run.ctx.session.lineCatalogue.sectionNames(), ElementsAre("Old"));
   EXPECT_EQ(rebuilds, 0);
 
   run.dialogs.log.clear();
-  N14Click(run.ctx, [](const Session&) { return std::string("[A]\nx=1\n[B]\ny=2\n"); }, [&] { ++rebuilds; });
+  onRefreshLinesItemClick(run.ctx, [](const Session&) { return std::string("[A]\nx=1\n[B]\ny=2\n"); }, [&] { ++rebuilds; });
   EXPECT_THAT(run.dialogs.log, IsEmpty());
   EXPECT_THAT(run.ctx.session.lineCatalogue.sectionNames(), ElementsAre("A", "B"));
   EXPECT_EQ(rebuilds, 1);
@@ -34,10 +34,10 @@ TEST(LineRefresh, AgainstTheReferenceNodeAfterALogin) {
   logintest::NodeUnderTest node;
   TempMachineFile file;
   LoginRun run(file, node.deployment);
-  run.form->controls.edt_user.setText("demo");
-  run.form->controls.edt_pass.setText("demo123");
-  run.form->btn_loginClick();
-  ASSERT_TRUE(run.ctx.session.loginok);
+  run.form->controls.userNameEdit.setText("demo");
+  run.form->controls.passwordEdit.setText("demo123");
+  run.form->onLoginButtonClick();
+  ASSERT_TRUE(run.ctx.session.loginOk);
   run.ctx.session.lineCatalogue = IniDocument();
   EXPECT_TRUE(refreshLineList(run.ctx, serviceRefreshDownload(*run.ctx.platform.http, *run.ctx.platform.codePage)));
   EXPECT_EQ(run.ctx.session.lineCatalogue.sectionNames().size(), 5u);

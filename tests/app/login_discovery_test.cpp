@@ -22,12 +22,12 @@ struct DiscoveryCase {
   const char* primaryReply;   // "" = no answer
   const char* fallbackReply;  // "" = no answer
   bool found;
-  const char* mainhost;
-  const char* sparehost;
-  const char* userpeerip;
-  const char* latestver;
-  const char* reportinterval;
-  const char* updateurl;
+  const char* mainHost;
+  const char* spareHost;
+  const char* userPeerIp;
+  const char* latestVersion;
+  const char* reportInterval;
+  const char* updateUrl;
 };
 
 TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
@@ -36,72 +36,72 @@ TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
        .primaryReply = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u.example/new.exe)|0",
        .fallbackReply = "x",
        .found = true,
-       .mainhost = "9.9.9.9:80",
-       .sparehost = "fallback:2",
-       .userpeerip = "1.2.3.4",
-       .latestver = "2020.5",
-       .reportinterval = "300000",
-       .updateurl = "http://u.example/new.exe"},
+       .mainHost = "9.9.9.9:80",
+       .spareHost = "fallback:2",
+       .userPeerIp = "1.2.3.4",
+       .latestVersion = "2020.5",
+       .reportInterval = "300000",
+       .updateUrl = "http://u.example/new.exe"},
       {.name = "only fallback answers",
        .primaryReply = "",
        .fallbackReply = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80|(http://u/x)|0",
        .found = true,
-       .mainhost = "fallback:2",
-       .sparehost = "9.9.9.9:80",
-       .userpeerip = "1.2.3.4",
-       .latestver = "2020.5",
-       .reportinterval = "300000",
-       .updateurl = "http://u/x"},
+       .mainHost = "fallback:2",
+       .spareHost = "9.9.9.9:80",
+       .userPeerIp = "1.2.3.4",
+       .latestVersion = "2020.5",
+       .reportInterval = "300000",
+       .updateUrl = "http://u/x"},
       {.name = "three fields",
        .primaryReply = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|9.9.9.9:80",
        .fallbackReply = "",
        .found = true,
-       .mainhost = "9.9.9.9:80",
-       .sparehost = "fallback:2",
-       .userpeerip = "1.2.3.4",
-       .latestver = "2020.5",
-       .reportinterval = "300000",
-       .updateurl = ""},
+       .mainHost = "9.9.9.9:80",
+       .spareHost = "fallback:2",
+       .userPeerIp = "1.2.3.4",
+       .latestVersion = "2020.5",
+       .reportInterval = "300000",
+       .updateUrl = ""},
       {.name = "empty inner field shifts",
        .primaryReply = "1.2.3.4-5.6.7.8||9.9.9.9:80|(http://u/x)|0",
        .fallbackReply = "",
        .found = true,
-       .mainhost = "(http://u/x)",
-       .sparehost = "fallback:2",
-       .userpeerip = "1.2.3.4",
-       .latestver = "9.9.9.9:80",
-       .reportinterval = "",
-       .updateurl = "0"},
+       .mainHost = "(http://u/x)",
+       .spareHost = "fallback:2",
+       .userPeerIp = "1.2.3.4",
+       .latestVersion = "9.9.9.9:80",
+       .reportInterval = "",
+       .updateUrl = "0"},
       {.name = "address without parentheses",
        .primaryReply = "a-b|v-f-r-i|h:1|http://u/x|0",
        .fallbackReply = "",
        .found = true,
-       .mainhost = "h:1",
-       .sparehost = "fallback:2",
-       .userpeerip = "a",
-       .latestver = "v",
-       .reportinterval = "i",
-       .updateurl = "http://u/x"},
+       .mainHost = "h:1",
+       .spareHost = "fallback:2",
+       .userPeerIp = "a",
+       .latestVersion = "v",
+       .reportInterval = "i",
+       .updateUrl = "http://u/x"},
       {.name = "no separator at all",
        .primaryReply = "garbage",
        .fallbackReply = "",
        .found = true,
-       .mainhost = "",
-       .sparehost = "fallback:2",
-       .userpeerip = "garbage",
-       .latestver = "",
-       .reportinterval = "",
-       .updateurl = ""},
+       .mainHost = "",
+       .spareHost = "fallback:2",
+       .userPeerIp = "garbage",
+       .latestVersion = "",
+       .reportInterval = "",
+       .updateUrl = ""},
       {.name = "nobody answers",
        .primaryReply = "",
        .fallbackReply = "",
        .found = false,
-       .mainhost = "",
-       .sparehost = "",
-       .userpeerip = "",
-       .latestver = "",
-       .reportinterval = "",
-       .updateurl = ""},
+       .mainHost = "",
+       .spareHost = "",
+       .userPeerIp = "",
+       .latestVersion = "",
+       .reportInterval = "",
+       .updateUrl = ""},
   };
   for (const DiscoveryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,25 +113,25 @@ TEST(Discovery, WhichNodeAnsweredAndHowTheReplyIsCut) {
     std::vector<std::string> asked;
     std::string statusWhileAsking;
     LoginRequests requests;
-    requests.netcheck = [&](std::string_view node) {
+    requests.netCheck = [&](std::string_view node) {
       asked.emplace_back(node);
-      statusWhileAsking = run.form->controls.Label3.text();
+      statusWhileAsking = run.form->controls.loginStatusLabel.text();
       return std::string(node == "primary:1" ? c.primaryReply : c.fallbackReply);
     };
     run.useRequests(requests);
-    run.form->controls.Label3.setVisible(false);
+    run.form->controls.loginStatusLabel.setVisible(false);
 
     EXPECT_EQ(run.form->discover(), c.found);
     const Session& s = run.ctx.session;
-    EXPECT_EQ(s.mainhost, c.mainhost);
-    EXPECT_EQ(s.sparehost, c.sparehost);
-    EXPECT_EQ(s.userpeerip, c.userpeerip);
-    EXPECT_EQ(s.latestver, c.latestver);
-    EXPECT_EQ(s.reportinterval, c.reportinterval);
-    EXPECT_EQ(s.updateurl, c.updateurl);
+    EXPECT_EQ(s.mainHost, c.mainHost);
+    EXPECT_EQ(s.spareHost, c.spareHost);
+    EXPECT_EQ(s.userPeerIp, c.userPeerIp);
+    EXPECT_EQ(s.latestVersion, c.latestVersion);
+    EXPECT_EQ(s.reportInterval, c.reportInterval);
+    EXPECT_EQ(s.updateUrl, c.updateUrl);
     EXPECT_EQ(asked.size(), std::string(c.primaryReply).empty() ? 2u : 1u);
     EXPECT_EQ(statusWhileAsking, "请稍候，正在向主节点获取连接信息......");
-    EXPECT_EQ(run.form->controls.Label3.visible(), c.found);
+    EXPECT_EQ(run.form->controls.loginStatusLabel.visible(), c.found);
     if (c.found) {
       EXPECT_THAT(run.dialogs.log, IsEmpty());
     } else {
@@ -148,24 +148,24 @@ TEST(Discovery, LoginThroughTheFallbackNodeAndFailedDiscoveryKeepsTheWindowOpen)
   TempMachineFile file;
   {
     LoginRun run(file, node.deployment);
-    run.form->controls.edt_user.setText("demo");
-    run.form->controls.edt_pass.setText("demo123");
-    run.form->btn_loginClick();
-    EXPECT_TRUE(run.ctx.session.loginok);
+    run.form->controls.userNameEdit.setText("demo");
+    run.form->controls.passwordEdit.setText("demo123");
+    run.form->onLoginButtonClick();
+    EXPECT_TRUE(run.ctx.session.loginOk);
     // The account check went to the fallback node, the announced host became the spare.
-    EXPECT_EQ(run.ctx.session.mainhost, node.node.hostport());
-    EXPECT_EQ(run.ctx.session.sparehost, "127.0.0.1:7");
+    EXPECT_EQ(run.ctx.session.mainHost, node.node.hostPort());
+    EXPECT_EQ(run.ctx.session.spareHost, "127.0.0.1:7");
   }
   node.deployment.fallbackNode = "127.0.0.1:1";
   LoginRun run(file, node.deployment);
-  run.form->controls.lang.setItemIndex(1);
-  run.form->langChange();
-  run.form->controls.edt_user.setText("demo");
-  run.form->controls.edt_pass.setText("demo123");
-  run.form->btn_loginClick();
-  EXPECT_FALSE(run.ctx.session.loginok);
+  run.form->controls.languageBox.setItemIndex(1);
+  run.form->onLanguageBoxChange();
+  run.form->controls.userNameEdit.setText("demo");
+  run.form->controls.passwordEdit.setText("demo123");
+  run.form->onLoginButtonClick();
+  EXPECT_FALSE(run.ctx.session.loginOk);
   EXPECT_EQ(run.closes, 0);
-  EXPECT_FALSE(run.form->controls.Label3.visible());
+  EXPECT_FALSE(run.form->controls.loginStatusLabel.visible());
   EXPECT_THAT(run.dialogs.log,
               ElementsAre("message:network quality is poor, please try connecting again or try again later"));
 }
@@ -176,7 +176,7 @@ struct GateCase {
   const char* flag;
   NoticeAnswer answer;
   bool noticeShown;
-  bool loginok;
+  bool loginOk;
   bool opened;
   bool reminders;
 };
@@ -188,7 +188,7 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
        .flag = "3",
        .answer = NoticeAnswer::Later,
        .noticeShown = false,
-       .loginok = false,
+       .loginOk = false,
        .opened = true,
        .reminders = true},
       {.name = "optional, later",
@@ -196,7 +196,7 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
        .flag = "1",
        .answer = NoticeAnswer::Later,
        .noticeShown = true,
-       .loginok = true,
+       .loginOk = true,
        .opened = false,
        .reminders = true},
       {.name = "optional, download",
@@ -204,7 +204,7 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
        .flag = "1",
        .answer = NoticeAnswer::Download,
        .noticeShown = true,
-       .loginok = false,
+       .loginOk = false,
        .opened = true,
        .reminders = true},
       {.name = "trailing blank",
@@ -212,7 +212,7 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
        .flag = "3",
        .answer = NoticeAnswer::Download,
        .noticeShown = false,
-       .loginok = true,
+       .loginOk = true,
        .opened = false,
        .reminders = false},
       {.name = "current release",
@@ -220,7 +220,7 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
        .flag = "3",
        .answer = NoticeAnswer::Download,
        .noticeShown = false,
-       .loginok = true,
+       .loginOk = true,
        .opened = false,
        .reminders = false},
   };
@@ -228,24 +228,24 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
     SCOPED_TRACE(c.name);
     refnode::NodeConfig config = logintest::demoNodeConfig();
     config.version = c.version;
-    config.updateflag = c.flag;
-    config.updateurl = "http://127.0.0.1:9/zelqon-2020.6.exe";
+    config.updateFlag = c.flag;
+    config.updateUrl = "http://127.0.0.1:9/zelqon-2020.6.exe";
     NodeUnderTest node(config);
     TempMachineFile file;
     LoginRun run(file, node.deployment);
     run.answer = c.answer;
-    run.ctx.timers.vercheck.setOnTimer([&run] { vercheckTimer(run.ctx); });
-    run.form->FormCreate();
-    run.form->controls.edt_user.setText("demo");
-    run.form->controls.edt_pass.setText("demo123");
-    run.form->btn_loginClick();
+    run.ctx.timers.updateReminderTimer.setOnTimer([&run] { onUpdateReminderTick(run.ctx); });
+    run.form->onCreate();
+    run.form->controls.userNameEdit.setText("demo");
+    run.form->controls.passwordEdit.setText("demo123");
+    run.form->onLoginButtonClick();
 
     EXPECT_EQ(run.notices, c.noticeShown ? 1 : 0);
-    EXPECT_EQ(run.ctx.session.loginok, c.loginok);
+    EXPECT_EQ(run.ctx.session.loginOk, c.loginOk);
     EXPECT_EQ(run.closes, 1);  // closed by the gate or by the completed login
     bool checked = false;
     for (const auto& r : node.node.requests()) checked |= r.endpoint == "usercheck";
-    EXPECT_EQ(checked, c.loginok);
+    EXPECT_EQ(checked, c.loginOk);
     if (c.opened) {
       EXPECT_THAT(run.openedUrls(), ElementsAre("http://127.0.0.1:9/zelqon-2020.6.exe"));
     } else {
@@ -253,15 +253,15 @@ TEST(VersionGate, AnnouncedVersionAndUpdateFlag) {
     }
     if (c.noticeShown) {
       EXPECT_EQ(run.noticeTexts, "软件更新|立即下载|下次再说");
-      EXPECT_EQ(run.form->controls.Label3.text(), "已经新版本，旧版本可能无法使用，建议您下载最新版本");
+      EXPECT_EQ(run.form->controls.loginStatusLabel.text(), "已经新版本，旧版本可能无法使用，建议您下载最新版本");
     }
 
-    EXPECT_EQ(run.ctx.timers.vercheck.enabled(), c.reminders);
+    EXPECT_EQ(run.ctx.timers.updateReminderTimer.enabled(), c.reminders);
     run.scheduler.advance(60000);
     if (c.reminders) {
       EXPECT_THAT(run.tray.balloons, ElementsAre("更新提示|已经有更新版本，强烈建议您下载最新版本|10",
                                                  "更新提示|已经有更新版本，强烈建议您下载最新版本|10"));
-      EXPECT_FALSE(run.ctx.timers.vercheck.enabled());
+      EXPECT_FALSE(run.ctx.timers.updateReminderTimer.enabled());
     } else {
       EXPECT_THAT(run.tray.balloons, IsEmpty());
     }
@@ -282,16 +282,16 @@ TEST(VersionGate, OnlyWebAddressesFromTheServiceAreOpened) {
 
   refnode::NodeConfig config = logintest::demoNodeConfig();
   config.version = "2020.6";
-  config.updateflag = "3";
-  config.updateurl = "file:///C:/Windows/System32/calc.exe";
+  config.updateFlag = "3";
+  config.updateUrl = "file:///C:/Windows/System32/calc.exe";
   NodeUnderTest node(config);
   TempMachineFile file;
   LoginRun run(file, node.deployment);
-  run.form->controls.edt_user.setText("demo");
-  run.form->controls.edt_pass.setText("demo123");
-  run.form->btn_loginClick();
+  run.form->controls.userNameEdit.setText("demo");
+  run.form->controls.passwordEdit.setText("demo123");
+  run.form->onLoginButtonClick();
   EXPECT_EQ(run.closes, 1);
-  EXPECT_FALSE(run.ctx.session.loginok);
+  EXPECT_FALSE(run.ctx.session.loginOk);
   EXPECT_THAT(run.openedUrls(), IsEmpty());
 }
 
@@ -300,17 +300,17 @@ TEST(UpdateNotice, TextsFollowTheLanguageAndLaterOnlyCloses) {
   LoginRun run(file, demoDeployment());
   int closes = 0;
   UpdateNoticeForm notice(run.ctx, [&] { ++closes; });
-  run.ctx.session.langindex = 2;
-  notice.FormShow();
+  run.ctx.session.languageIndex = 2;
+  notice.onShow();
   EXPECT_EQ(notice.caption.text(), "Update");
-  EXPECT_EQ(notice.sButton1.text(), "Download");
-  EXPECT_EQ(notice.sButton2.text(), "Cancel");
-  run.ctx.session.langindex = 3;
-  notice.FormShow();
+  EXPECT_EQ(notice.downloadButton.text(), "Download");
+  EXPECT_EQ(notice.laterButton.text(), "Cancel");
+  run.ctx.session.languageIndex = 3;
+  notice.onShow();
   EXPECT_EQ(notice.caption.text(), "軟件更新");
-  notice.sButton2Click();
+  notice.onLaterButtonClick();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(run.ctx.session.updatechosen, "");
+  EXPECT_EQ(run.ctx.session.updateChosen, "");
   EXPECT_THAT(run.openedUrls(), IsEmpty());
 }
 

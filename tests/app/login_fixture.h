@@ -48,10 +48,10 @@ class LoginRun {
     shell.showUpdateNotice = [this] {
       ++notices;
       UpdateNoticeForm notice(ctx, [this] { ++noticeCloses; });
-      notice.FormShow();
-      noticeTexts = notice.caption.text() + "|" + notice.sButton1.text() + "|" + notice.sButton2.text();
-      if (answer == NoticeAnswer::Download) notice.sButton1Click();
-      else notice.sButton2Click();
+      notice.onShow();
+      noticeTexts = notice.caption.text() + "|" + notice.downloadButton.text() + "|" + notice.laterButton.text();
+      if (answer == NoticeAnswer::Download) notice.onDownloadButtonClick();
+      else notice.onLaterButtonClick();
     };
     shell.navigateBanner = [this](const std::string& url) { banner = url; };
     shell.setAppTitle = [this](const std::string& t) { appTitle = t; };
@@ -116,7 +116,7 @@ class NodeUnderTest {
   explicit NodeUnderTest(refnode::NodeConfig config = demoNodeConfig())
       : deployment(demoDeployment()), node(std::move(config), deployment) {
     if (!node.start(0)) throw std::runtime_error("reference node did not start");
-    deployment.primaryNode = node.hostport();
+    deployment.primaryNode = node.hostPort();
     deployment.fallbackNode = "127.0.0.1:1";
   }
   DeploymentSettings deployment;

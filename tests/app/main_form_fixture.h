@@ -42,19 +42,19 @@ class SmallCharMapping : public CharMapping {
 class RecordingLaterSteps : public MainFormLaterSteps {
  public:
   explicit RecordingLaterSteps(std::vector<std::string>& steps) : steps_(steps) {}
-  void loadiphelper() override { steps_.push_back("loadiphelper"); }
-  void sizerouterlists() override { steps_.push_back("sizerouterlists"); }
-  void getlocaldns() override { steps_.push_back("getlocaldns"); }
+  void loadIpHelper() override { steps_.push_back("loadIpHelper"); }
+  void sizeRouterLists() override { steps_.push_back("sizeRouterLists"); }
+  void getLocalDns() override { steps_.push_back("getLocalDns"); }
   void loadOptions(MainControls&, OptionFlags&) override { steps_.push_back("loadOptions"); }
   void storeOptions(const MainControls&) override { steps_.push_back("storeOptions"); }
   void applyHotkey(const OptionFlags&) override {}
-  void releasehotkey() override { steps_.push_back("releasehotkey"); }
-  void cleanuproutes() override { steps_.push_back("cleanuproutes"); }
-  void restorelocaldns() override { steps_.push_back("restorelocaldns"); }
+  void releaseHotkey() override { steps_.push_back("releaseHotkey"); }
+  void cleanUpRoutes() override { steps_.push_back("cleanUpRoutes"); }
+  void restoreLocalDns() override { steps_.push_back("restoreLocalDns"); }
   void showChangePassword() override { steps_.push_back("changepassword"); }
   void showAdvancedSettings() override { steps_.push_back("advancedsettings"); }
-  void L2TPQ1Click() override { steps_.push_back("L2TPQ1Click"); }
-  void onechangelineClick() override { steps_.push_back("onechangelineClick"); }
+  void onForceL2tpItemClick() override { steps_.push_back("onForceL2tpItemClick"); }
+  void onChangeLineItemClick() override { steps_.push_back("onChangeLineItemClick"); }
 
  private:
   std::vector<std::string>& steps_;
@@ -86,34 +86,34 @@ struct MainFormRig {
     p.runLogin = [this] {
       steps.push_back("login");
       Session& s = ctx->session;
-      s.loginok = loginSucceeds;
-      s.mainhost = "10.1.2.3:8080";
-      s.userdigest = "u-digest";
-      s.passdigest = "p-digest";
+      s.loginOk = loginSucceeds;
+      s.mainHost = "10.1.2.3:8080";
+      s.userDigest = "u-digest";
+      s.passDigest = "p-digest";
     };
     p.createDialer = log("createDialer");
     p.destroyDialer = log("destroyDialer");
     p.loadAreas = [this] {
       steps.push_back("loadAreas");
       if (loadAreasFails) throw std::runtime_error("Invalid data type for 'AREACombobox2'");
-      ctx->main.AreaTxt2.setItems({"香港", "日本"});
-      ctx->main.AreaTxt2.setItemIndex(1);
+      ctx->main.areaBox.setItems({"香港", "日本"});
+      ctx->main.areaBox.setItemIndex(1);
     };
-    p.AreaTxt2Change = [this] { steps.push_back("AreaTxt2Change:" + ctx->main.AreaTxt2.text()); };
+    p.onAreaBoxChange = [this] { steps.push_back("onAreaBoxChange:" + ctx->main.areaBox.text()); };
     p.clickFirstShowTitle = [this] {
       steps.push_back("clickFirstShowTitle");
-      ctx->main.IPAddrTxt.setItems({"JP-01", "JP-02"});
-      ctx->main.IPAddrTxt.setItemIndex(1);
+      ctx->main.lineBox.setItems({"JP-01", "JP-02"});
+      ctx->main.lineBox.setItemIndex(1);
     };
-    p.routetypeChange = log("routetypeChange");
+    p.onRouteTypeBoxChange = log("onRouteTypeBoxChange");
     p.downloadLineList = [this](const Session&) {
       steps.push_back("downloadLineList");
       return refreshBody;
     };
-    p.vpnconnected = [this] { return connected; };
-    p.btn_connClick = log("btn_connClick");
-    p.btn_disconnClick = [this] { steps.push_back("btn_disconnClick"); connected = false; };
-    p.hangupentry = [this] { steps.push_back("hangupentry"); connected = false; };
+    p.vpnConnected = [this] { return connected; };
+    p.onConnectButtonClick = log("onConnectButtonClick");
+    p.onDisconnectButtonClick = [this] { steps.push_back("onDisconnectButtonClick"); connected = false; };
+    p.hangUpEntry = [this] { steps.push_back("hangUpEntry"); connected = false; };
     p.stopBatchTesting = log("stopBatchTesting");
     return p;
   }
@@ -123,7 +123,7 @@ struct MainFormRig {
     // As the window does: the query, then the close handler when it passes.
     s.close = [this] {
       steps.push_back("close");
-      if (form->FormCloseQuery()) form->FormClose();
+      if (form->onCloseQuery()) form->onClose();
     };
     s.minimize = [this] { steps.push_back("minimize"); };
     s.exitProcess = [this](int code) { steps.push_back("exit " + std::to_string(code)); exitCode = code; };
@@ -139,8 +139,8 @@ struct MainFormRig {
   }
   // Create the window and let the first show finish.
   void createAndShow() {
-    form->FormCreate();
-    form->FormShow();
+    form->onCreate();
+    form->onShow();
     scheduler.advance(1000);
   }
 

@@ -19,11 +19,11 @@ std::vector<std::string> after(const std::vector<std::string>& steps, const std:
 TEST(MainFormLifeCycle, CancelledLoginEndsAtOnceWithoutStoringAnything) {
   MainFormRig rig(/*loginSucceeds=*/false);
   rig.touch("route.bat");
-  rig.ctx->main.aclcheck.setChecked(true);  // option controls are not stored either
-  rig.form->FormCreate();
+  rig.ctx->main.autoChangeCheck.setChecked(true);  // option controls are not stored either
+  rig.form->onCreate();
 
-  EXPECT_THAT(rig.steps, ElementsAre("loadiphelper", "login", "createDialer", "close", "releasehotkey",
-                                     "stopBatchTesting", "cleanuproutes", "restorelocaldns", "hangupentry",
+  EXPECT_THAT(rig.steps, ElementsAre("loadIpHelper", "login", "createDialer", "close", "releaseHotkey",
+                                     "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry",
                                      "tray off", "destroyDialer", "exit 0"));
   EXPECT_EQ(rig.machineValue("AREACombobox2"), "<absent>");
   EXPECT_EQ(rig.registry.valueCount(), 0u);
@@ -33,26 +33,26 @@ TEST(MainFormLifeCycle, CancelledLoginEndsAtOnceWithoutStoringAnything) {
 
 TEST(MainFormLifeCycle, FirstShowRunsEachStepOnceInOrder) {
   MainFormRig rig;
-  rig.form->FormCreate();
-  EXPECT_THAT(rig.steps, ElementsAre("loadiphelper", "login", "createDialer", "tray on", "sizerouterlists"));
+  rig.form->onCreate();
+  EXPECT_THAT(rig.steps, ElementsAre("loadIpHelper", "login", "createDialer", "tray on", "sizeRouterLists"));
   EXPECT_EQ(rig.tray.hint, "岚鲸动态IP官方版 v2020.5");
 
   rig.steps.clear();
-  rig.form->FormShow();
+  rig.form->onShow();
   rig.scheduler.advance(999);
   EXPECT_THAT(rig.steps, IsEmpty());
   rig.scheduler.advance(1);
   EXPECT_THAT(rig.steps,
-              ElementsAre("loadAreas", "clickFirstShowTitle", "routetypeChange", "getlocaldns", "loadOptions"));
+              ElementsAre("loadAreas", "clickFirstShowTitle", "onRouteTypeBoxChange", "getLocalDns", "loadOptions"));
 
   const Session& s = rig.ctx->session;
-  EXPECT_EQ(s.checkdigesta, checkdigestaof("u-digest", "p-digest", rig.deployment));
-  EXPECT_EQ(s.checkdigestb, checkdigestbof(s.checkdigesta, rig.deployment));
-  EXPECT_EQ(s.checkdigesta.size(), 32u);
-  EXPECT_EQ(rig.ctx->main.linelabel.text(), "当前节点：JP-02");
-  EXPECT_EQ(rig.form->web1.url(), "http://10.1.2.3:8080/zelqonclient/maintop.htm");
-  EXPECT_EQ(rig.form->web2.url(), "http://10.1.2.3:8080/zelqonclient/news.htm");
-  EXPECT_FALSE(rig.ctx->timers.mainshow.enabled());
+  EXPECT_EQ(s.checkDigestA, checkDigestAOf("u-digest", "p-digest", rig.deployment));
+  EXPECT_EQ(s.checkDigestB, checkDigestBOf(s.checkDigestA, rig.deployment));
+  EXPECT_EQ(s.checkDigestA.size(), 32u);
+  EXPECT_EQ(rig.ctx->main.connectedLineLabel.text(), "当前节点：JP-02");
+  EXPECT_EQ(rig.form->bannerView.url(), "http://10.1.2.3:8080/zelqonclient/maintop.htm");
+  EXPECT_EQ(rig.form->newsView.url(), "http://10.1.2.3:8080/zelqonclient/news.htm");
+  EXPECT_FALSE(rig.ctx->timers.firstShowTimer.enabled());
   EXPECT_FALSE(rig.form->showMarker());
 
   rig.steps.clear();
@@ -63,16 +63,16 @@ TEST(MainFormLifeCycle, FirstShowRunsEachStepOnceInOrder) {
 TEST(MainFormLifeCycle, FailingAreaBuildFallsBackToFirstAreaAndLaterStepsStillRun) {
   MainFormRig rig;
   rig.loadAreasFails = true;
-  rig.ctx->session.langindex = 2;
-  rig.ctx->main.AreaTxt2.setItems({"香港", "日本"});
-  rig.form->FormCreate();
+  rig.ctx->session.languageIndex = 2;
+  rig.ctx->main.areaBox.setItems({"香港", "日本"});
+  rig.form->onCreate();
   rig.steps.clear();
-  rig.form->FormShow();
+  rig.form->onShow();
   rig.scheduler.advance(1000);
 
-  EXPECT_THAT(rig.steps, ElementsAre("loadAreas", "AreaTxt2Change:香港", "clickFirstShowTitle", "routetypeChange",
-                                     "getlocaldns", "loadOptions"));
-  EXPECT_EQ(rig.ctx->main.linelabel.text(), "Line:JP-02");
+  EXPECT_THAT(rig.steps, ElementsAre("loadAreas", "onAreaBoxChange:香港", "clickFirstShowTitle", "onRouteTypeBoxChange",
+                                     "getLocalDns", "loadOptions"));
+  EXPECT_EQ(rig.ctx->main.connectedLineLabel.text(), "Line:JP-02");
   EXPECT_THAT(rig.dialogs.log, IsEmpty());
 }
 
@@ -89,18 +89,18 @@ TEST_P(MainFormStoresChoice, ClosingAfterLoginStoresAreaAndLineThenCleansUpInOrd
   rig.createAndShow();
   rig.touch("route.bat");
   rig.touch("delroute.bat");
-  rig.ctx->main.AreaTxt2.setItemIndex(GetParam().area);
-  rig.ctx->main.IPAddrTxt.setItemIndex(GetParam().line);
+  rig.ctx->main.areaBox.setItemIndex(GetParam().area);
+  rig.ctx->main.lineBox.setItemIndex(GetParam().line);
 
   rig.steps.clear();
-  ASSERT_TRUE(rig.form->FormCloseQuery());
-  rig.form->FormClose();
+  ASSERT_TRUE(rig.form->onCloseQuery());
+  rig.form->onClose();
 
   EXPECT_EQ(rig.machineValue("AREACombobox2"), GetParam().areaText);
   EXPECT_EQ(rig.machineValue("IPCombobox2"), GetParam().lineText);
-  EXPECT_THAT(rig.steps, ElementsAre("storeOptions", "releasehotkey", "stopBatchTesting", "cleanuproutes",
-                                     "restorelocaldns", "hangupentry", "tray off", "destroyDialer", "exit 0"));
-  EXPECT_EQ(rig.ctx->options.autochangeflag, "1");  // saveOptions copied the flags
+  EXPECT_THAT(rig.steps, ElementsAre("storeOptions", "releaseHotkey", "stopBatchTesting", "cleanUpRoutes",
+                                     "restoreLocalDns", "hangUpEntry", "tray off", "destroyDialer", "exit 0"));
+  EXPECT_EQ(rig.ctx->options.autoChangeFlag, "1");  // saveOptions copied the flags
   EXPECT_FALSE(rig.exists("route.bat"));
   EXPECT_FALSE(rig.exists("delroute.bat"));
 }
@@ -117,7 +117,7 @@ TEST(MainFormCloseQuery, ConnectedAndAnsweredNoMinimisesAndKeepsEverything) {
   rig.dialogs.defaultAnswer = false;
   rig.steps.clear();
 
-  EXPECT_FALSE(rig.form->FormCloseQuery());
+  EXPECT_FALSE(rig.form->onCloseQuery());
   EXPECT_THAT(rig.steps, ElementsAre("minimize"));
   EXPECT_THAT(rig.dialogs.log, ElementsAre("question:VPN正在连接,关闭将断开VPN连接,您确定要关闭吗"));
   EXPECT_TRUE(rig.connected);
@@ -128,11 +128,11 @@ TEST(MainFormCloseQuery, ConnectedAndAnsweredYesHangsUpInTheClose) {
   MainFormRig rig;
   rig.createAndShow();
   rig.connected = true;
-  rig.ctx->session.langindex = 2;
+  rig.ctx->session.languageIndex = 2;
   rig.steps.clear();
 
-  ASSERT_TRUE(rig.form->FormCloseQuery());
-  rig.form->FormClose();
+  ASSERT_TRUE(rig.form->onCloseQuery());
+  rig.form->onClose();
   EXPECT_THAT(rig.dialogs.log, ElementsAre("question:Network is connected, are you sure you want to close it?"));
   EXPECT_FALSE(rig.connected);
   EXPECT_EQ(rig.exitCode, 0);
@@ -141,11 +141,11 @@ TEST(MainFormCloseQuery, ConnectedAndAnsweredYesHangsUpInTheClose) {
 TEST(MainFormCloseQuery, FailingOptionRuleWarnsAndKeepsTheWindowOpen) {
   MainFormRig rig;
   rig.createAndShow();
-  rig.ctx->main.aclcheck.setChecked(true);
-  rig.ctx->main.redialcheck.setChecked(true);
+  rig.ctx->main.autoChangeCheck.setChecked(true);
+  rig.ctx->main.redialCheck.setChecked(true);
   rig.steps.clear();
 
-  rig.form->N7Click();  // the tray exit goes through the same query
+  rig.form->onTrayExitItemClick();  // the tray exit goes through the same query
   EXPECT_THAT(rig.dialogs.log, ElementsAre("warning:自动换IP和自动重拨不能同时启用"));
   EXPECT_THAT(rig.steps, ElementsAre("close"));
   EXPECT_EQ(rig.exitCode, -1);
@@ -154,9 +154,9 @@ TEST(MainFormCloseQuery, FailingOptionRuleWarnsAndKeepsTheWindowOpen) {
 TEST(MainFormCloseQuery, IntervalThatIsNoNumberRefusesTheCloseWithTheConversionError) {
   MainFormRig rig;
   rig.createAndShow();
-  rig.ctx->main.acltime.setText("abc");
+  rig.ctx->main.autoChangeSecondsEdit.setText("abc");
   bool canClose = false;
-  runHandler(rig.dialogs, [&] { canClose = rig.form->FormCloseQuery(); });
+  runHandler(rig.dialogs, [&] { canClose = rig.form->onCloseQuery(); });
   EXPECT_FALSE(canClose);
   EXPECT_THAT(rig.dialogs.log, ElementsAre("error:'abc' is not a valid integer value"));
 }
@@ -167,16 +167,16 @@ TEST(MainFormMenus, TrayExitWhileConnectedDisconnectsFirstThenClosesWithoutAskin
   rig.connected = true;
   rig.steps.clear();
 
-  rig.form->N7Click();
-  EXPECT_THAT(rig.steps, ElementsAre("btn_disconnClick", "close", "storeOptions", "releasehotkey",
-                                     "stopBatchTesting", "cleanuproutes", "restorelocaldns", "hangupentry",
+  rig.form->onTrayExitItemClick();
+  EXPECT_THAT(rig.steps, ElementsAre("onDisconnectButtonClick", "close", "storeOptions", "releaseHotkey",
+                                     "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry",
                                      "tray off", "destroyDialer", "exit 0"));
   EXPECT_THAT(rig.dialogs.log, IsEmpty());
   EXPECT_EQ(rig.machineValue("IPCombobox2"), "1");
 }
 
 struct AboutCase {
-  int langindex;
+  int languageIndex;
   const char* caption;
   const char* text;
 };
@@ -185,34 +185,34 @@ class MainFormAbout : public ::testing::TestWithParam<AboutCase> {};
 
 TEST_P(MainFormAbout, AboutBoxFollowsTheLanguage) {
   MainFormRig rig;
-  rig.ctx->session.langindex = GetParam().langindex;
-  rig.form->N1Click();
-  rig.form->N8Click();
+  rig.ctx->session.languageIndex = GetParam().languageIndex;
+  rig.form->onAboutItemClick();
+  rig.form->onTrayAboutItemClick();
   std::string expected = std::string("box[") + GetParam().caption + "]:" + GetParam().text;
   EXPECT_THAT(rig.dialogs.log, ElementsAre(expected, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, MainFormAbout,
-    ::testing::Values(AboutCase{.langindex = 0, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
-                      AboutCase{.langindex = 1, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
-                      AboutCase{.langindex = 2, .caption = "About", .text = "ZelQon ADSL Client v2020.5"},
-                      AboutCase{.langindex = 3, .caption = "關於", .text = "嵐鯨動態IP官方版 v2020.5"}));
+    ::testing::Values(AboutCase{.languageIndex = 0, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
+                      AboutCase{.languageIndex = 1, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
+                      AboutCase{.languageIndex = 2, .caption = "About", .text = "ZelQon ADSL Client v2020.5"},
+                      AboutCase{.languageIndex = 3, .caption = "關於", .text = "嵐鯨動態IP官方版 v2020.5"}));
 
 TEST(MainFormMenus, ItemsReachTheirActions) {
   MainFormRig rig;
   rig.createAndShow();
   rig.steps.clear();
 
-  rig.form->N3Click();
+  rig.form->onTopUpItemClick();
   EXPECT_THAT(rig.urls.opened, ElementsAre("http://shop.example:8080/product/index"));
-  rig.form->N4Click();
-  rig.form->N15Click();
-  rig.form->N16Click();
-  rig.form->N9Click();
-  rig.form->FormKeyPress('a');
-  rig.form->FormKeyPress(13);
-  EXPECT_THAT(rig.steps, ElementsAre("changepassword", "advancedsettings", "advancedsettings", "btn_connClick"));
+  rig.form->onChangePasswordItemClick();
+  rig.form->onAdvancedSettingsItemClick();
+  rig.form->onTrayAdvancedSettingsItemClick();
+  rig.form->onTrayShowItemClick();
+  rig.form->onKeyPress('a');
+  rig.form->onKeyPress(13);
+  EXPECT_THAT(rig.steps, ElementsAre("changepassword", "advancedsettings", "advancedsettings", "onConnectButtonClick"));
   EXPECT_EQ(rig.tray.restores, 1);
 }
 
@@ -222,27 +222,27 @@ TEST(MainFormMenus, RefreshRebuildsAreasOnlyWhenTheCatalogueWasReplaced) {
   rig.steps.clear();
 
   rig.refreshBody.clear();
-  rig.form->N14Click();
+  rig.form->onRefreshLinesItemClick();
   EXPECT_THAT(rig.steps, ElementsAre("downloadLineList"));
   EXPECT_THAT(rig.dialogs.log, ElementsAre("message:无法更新服务器列表，请稍后再试"));
 
   rig.steps.clear();
   rig.refreshBody = "[日本]\nJP-01=abc,90%\n";
-  rig.form->N14Click();
-  EXPECT_THAT(rig.steps, ElementsAre("downloadLineList", "loadAreas", "AreaTxt2Change:日本"));
+  rig.form->onRefreshLinesItemClick();
+  EXPECT_THAT(rig.steps, ElementsAre("downloadLineList", "loadAreas", "onAreaBoxChange:日本"));
 }
 
 TEST(MainFormUpdateReminder, TimerShowsTwoTrayNoticesThenStopsItself) {
   MainFormRig rig;
   rig.createAndShow();
-  rig.ctx->session.latestver = "2020.6";
-  rig.ctx->timers.vercheck.setEnabled(true);
+  rig.ctx->session.latestVersion = "2020.6";
+  rig.ctx->timers.updateReminderTimer.setEnabled(true);
 
   rig.scheduler.advance(30000);
   ASSERT_EQ(rig.tray.balloons.size(), 2u);
   EXPECT_EQ(rig.tray.balloons[0], "更新提示|已经有更新版本，强烈建议您下载最新版本|10");
   rig.scheduler.advance(15000);
-  EXPECT_FALSE(rig.ctx->timers.vercheck.enabled());
+  EXPECT_FALSE(rig.ctx->timers.updateReminderTimer.enabled());
   EXPECT_EQ(rig.tray.balloons.size(), 2u);
 }
 

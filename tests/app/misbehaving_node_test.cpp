@@ -47,7 +47,7 @@ nlohmann::json registryOf(const TempMachineFile& file) {
 }
 
 struct LoginOutcome {
-  bool loginok = false;
+  bool loginOk = false;
   std::vector<std::string> boxes;
   nlohmann::json registryBefore;  // after the window opened, before the attempt
   nlohmann::json registry;
@@ -60,20 +60,20 @@ LoginOutcome logIn(NodeUnderTest& node, const std::function<void(LoginRun&)>& af
   TempMachineFile file;
   LoginRun run(file, node.deployment);
   run.http.divisor = kTimeoutDivisor;
-  run.form->FormCreate();
-  run.form->controls.edt_user.setText("demo");
-  run.form->controls.edt_pass.setText("demo123");
-  run.form->controls.chkpass.setChecked(false);
+  run.form->onCreate();
+  run.form->controls.userNameEdit.setText("demo");
+  run.form->controls.passwordEdit.setText("demo123");
+  run.form->controls.rememberPasswordCheck.setChecked(false);
   const nlohmann::json before = registryOf(file);
-  run.form->btn_loginClick();
+  run.form->onLoginButtonClick();
   if (after) after(run);
   LoginOutcome out;
-  out.loginok = run.ctx.session.loginok;
+  out.loginOk = run.ctx.session.loginOk;
   out.boxes = run.dialogs.log;
   out.registryBefore = before;
   out.registry = registryOf(file);
-  out.statusLineVisible = run.form->controls.Label3.visible();
-  out.loginButtonEnabled = run.form->controls.btn_login.enabled();
+  out.statusLineVisible = run.form->controls.loginStatusLabel.visible();
+  out.loginButtonEnabled = run.form->controls.loginButton.enabled();
   out.areas = run.ctx.session.lineCatalogue.sectionNames().size();
   return out;
 }
@@ -91,7 +91,7 @@ TEST_P(MisbehavingNodeAtLogin, DiscoveryEndsTheAttemptWithTheNetworkMessage) {
   NodeUnderTest node;
   node.node.setFailure("netcheck", GetParam().failure);
   const LoginOutcome out = logIn(node);
-  EXPECT_FALSE(out.loginok);
+  EXPECT_FALSE(out.loginOk);
   // A body in any form counts as an answer; the account check then finds no node at the announced address.
   EXPECT_THAT(out.boxes, ElementsAre(std::string("message:") + kNetworkPoorZh));
   EXPECT_FALSE(out.statusLineVisible);
@@ -106,11 +106,11 @@ TEST_P(MisbehavingNodeAtLogin, AccountCheck) {
   const LoginOutcome out = logIn(node);
   if (m.bodyArrives) {
     // Any reply that is not one of the known words is the account text of a successful check.
-    EXPECT_TRUE(out.loginok);
+    EXPECT_TRUE(out.loginOk);
     EXPECT_THAT(out.boxes, IsEmpty());
     EXPECT_EQ(out.registry, normalRegistry());
   } else {
-    EXPECT_FALSE(out.loginok);
+    EXPECT_FALSE(out.loginOk);
     EXPECT_THAT(out.boxes, ElementsAre(std::string("message:") + kNetworkPoorZh));
     EXPECT_FALSE(out.statusLineVisible);
     EXPECT_TRUE(out.loginButtonEnabled);
@@ -123,7 +123,7 @@ TEST_P(MisbehavingNodeAtLogin, LineListDownloadFailsSilently) {
   NodeUnderTest node;
   node.node.setFailure("vpnlist", m.failure);
   const LoginOutcome out = logIn(node);
-  EXPECT_TRUE(out.loginok);
+  EXPECT_TRUE(out.loginOk);
   EXPECT_THAT(out.boxes, IsEmpty());
   if (!m.bodyArrives) EXPECT_EQ(out.areas, 0u);
   EXPECT_EQ(out.registry, normalRegistry());
@@ -140,7 +140,7 @@ TEST_P(MisbehavingNodeAtLogin, RefreshKeepsTheListOrReplacesItWithWhatCame) {
     replaced = refreshLineList(run.ctx, serviceRefreshDownload(*run.ctx.platform.http, *run.ctx.platform.codePage));
     areasAfter = run.ctx.session.lineCatalogue.sectionNames();
   });
-  ASSERT_TRUE(out.loginok);
+  ASSERT_TRUE(out.loginOk);
   ASSERT_EQ(areasBefore.size(), 5u);
   EXPECT_EQ(replaced, m.bodyArrives);
   if (m.bodyArrives) {

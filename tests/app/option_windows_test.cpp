@@ -18,13 +18,13 @@ class AdvancedSettingsTest : public ::testing::Test {
 
   std::unique_ptr<AdvancedSettingsForm> open() {
     auto form = std::make_unique<AdvancedSettingsForm>(run.ctx, dns, links());
-    form->FormCreate();
-    form->FormShow();
+    form->onCreate();
+    form->onShow();
     return form;
   }
   AdvancedSettingsLinks links() {
     AdvancedSettingsLinks l;
-    l.vpnconnected = [this] { return connected; };
+    l.vpnConnected = [this] { return connected; };
     l.restoreLocalDns = [this] { ++restores; };
     l.close = [this] { ++closes; };
     return l;
@@ -52,15 +52,15 @@ TEST_F(AdvancedSettingsTest, StoredCustomListKeepsTheBuiltInTextAndOkStoresTheBo
   auto form = open();
   AdvancedSettingsControls& c = form->controls;
   EXPECT_EQ(checkedRadio(c), 5);
-  EXPECT_EQ(c.dnsiptxt.text(), "202.96.128.86,202.96.134.33");
-  EXPECT_EQ(dns.dnsindex, "6");
-  EXPECT_EQ(dns.selecteddns, "1.1.1.1,1.0.0.1");
-  EXPECT_EQ(run.ctx.options.taskminflag, "1");
+  EXPECT_EQ(c.manualDnsEdit.text(), "202.96.128.86,202.96.134.33");
+  EXPECT_EQ(dns.dnsIndex, "6");
+  EXPECT_EQ(dns.selectedDns, "1.1.1.1,1.0.0.1");
+  EXPECT_EQ(run.ctx.options.taskMinFlag, "1");
 
-  form->sButton1Click();
+  form->onOkButtonClick();
   EXPECT_EQ(key().readString("selectdnsindex"), "6");
   EXPECT_EQ(key().readString("selectdnsvalue"), "202.96.128.86,202.96.134.33");
-  EXPECT_EQ(dns.selecteddns, "202.96.128.86,202.96.134.33");
+  EXPECT_EQ(dns.selectedDns, "202.96.128.86,202.96.134.33");
   EXPECT_EQ(closes, 1);
 }
 
@@ -77,10 +77,10 @@ TEST_F(AdvancedSettingsTest, EachChoiceStoresItsNumberAndServers) {
   for (const Case& k : cases) {
     auto form = open();
     form->controls.check(*form->controls.radios[k.radio]);
-    form->sButton1Click();
+    form->onOkButtonClick();
     EXPECT_EQ(key().readString("selectdnsindex"), k.index);
     EXPECT_EQ(key().readString("selectdnsvalue"), k.servers);
-    EXPECT_EQ(dns.selecteddns, k.servers);
+    EXPECT_EQ(dns.selectedDns, k.servers);
     // Opened again, the same radio is checked.
     EXPECT_EQ(checkedRadio(open()->controls), k.radio) << k.index;
   }
@@ -91,60 +91,60 @@ TEST_F(AdvancedSettingsTest, EmptyCustomListIsRefusedAndCancelChangesNothing) {
   auto form = open();
   AdvancedSettingsControls& c = form->controls;
   EXPECT_EQ(checkedRadio(c), 0);  // nothing stored: the default choice
-  c.check(c.sRadioButton6);
-  c.dnsiptxt.setText("");
-  form->sButton1Click();
+  c.check(c.manualDnsRadio);
+  c.manualDnsEdit.setText("");
+  form->onOkButtonClick();
   ASSERT_EQ(run.dialogs.log.size(), 1u);
   EXPECT_EQ(run.dialogs.log[0], "warning:DNS IP不能为空");
   EXPECT_EQ(closes, 0);
   EXPECT_FALSE(key().valueExists("selectdnsindex"));
 
-  dns.selecteddns = "9.9.9.9";
-  c.check(c.sRadioButton3);
-  form->sButton2Click();
+  dns.selectedDns = "9.9.9.9";
+  c.check(c.googleDnsRadio);
+  form->onCancelButtonClick();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(dns.selecteddns, "9.9.9.9");
+  EXPECT_EQ(dns.selectedDns, "9.9.9.9");
   EXPECT_FALSE(key().valueExists("selectdnsindex"));
 }
 
 TEST_F(AdvancedSettingsTest, TrayChoiceAndConnectedState) {
   auto form = open();
-  form->controls.taskmincheck.setChecked(true);
-  form->sButton1Click();
-  EXPECT_EQ(run.ctx.options.taskminflag, "2");
+  form->controls.trayAfterConnectCheck.setChecked(true);
+  form->onOkButtonClick();
+  EXPECT_EQ(run.ctx.options.taskMinFlag, "2");
   EXPECT_TRUE(key().readBool("taskmincheck"));
 
   connected = true;
-  run.ctx.options.taskminflag.clear();
+  run.ctx.options.taskMinFlag.clear();
   auto again = open();
-  EXPECT_TRUE(again->controls.taskmincheck.checked());
-  EXPECT_EQ(run.ctx.options.taskminflag, "2");
-  EXPECT_FALSE(again->controls.sGroupBox4.enabled());
-  EXPECT_FALSE(again->controls.taskmincheck.enabled());
-  EXPECT_TRUE(again->controls.sRadioButton6.enabled());
+  EXPECT_TRUE(again->controls.trayAfterConnectCheck.checked());
+  EXPECT_EQ(run.ctx.options.taskMinFlag, "2");
+  EXPECT_FALSE(again->controls.otherSettingsGroup.enabled());
+  EXPECT_FALSE(again->controls.trayAfterConnectCheck.enabled());
+  EXPECT_TRUE(again->controls.manualDnsRadio.enabled());
 
   // An unknown stored option checks nothing and keeps the session's servers.
   key().writeString("selectdnsindex", "9");
-  dns.selecteddns = "kept";
+  dns.selectedDns = "kept";
   EXPECT_EQ(checkedRadio(open()->controls), -1);
-  EXPECT_EQ(dns.selecteddns, "kept");
+  EXPECT_EQ(dns.selectedDns, "kept");
 }
 
 TEST_F(AdvancedSettingsTest, TextsInTheThreeLanguages) {
-  run.ctx.session.langindex = 2;
+  run.ctx.session.languageIndex = 2;
   auto form = open();
   EXPECT_EQ(form->controls.caption.text(), "Advanced settings");
-  EXPECT_EQ(form->controls.sRadioButton7.text(), "Set to Ali DNS(223.5.5.5,223.6.6.6)");
-  run.ctx.session.langindex = 1;
-  form->FormShow();
+  EXPECT_EQ(form->controls.aliDnsRadio.text(), "Set to Ali DNS(223.5.5.5,223.6.6.6)");
+  run.ctx.session.languageIndex = 1;
+  form->onShow();
   EXPECT_EQ(form->controls.caption.text(), "高级设置");
-  EXPECT_EQ(form->controls.sButton1.text(), "确认");
-  run.ctx.session.langindex = 3;
-  form->FormShow();
-  EXPECT_EQ(form->controls.caption.text(), totraditional(*run.ctx.platform.charMapping, "高级设置"));
+  EXPECT_EQ(form->controls.okButton.text(), "确认");
+  run.ctx.session.languageIndex = 3;
+  form->onShow();
+  EXPECT_EQ(form->controls.caption.text(), toTraditionalText(*run.ctx.platform.charMapping, "高级设置"));
   EXPECT_NE(form->controls.caption.text(), "高级设置");
   // Hints stay Chinese in every language.
-  EXPECT_EQ(form->controls.dnsiptxt.hint(), "输入你想设置的DNS服务器IP地址，2个地址之间用逗号分开");
+  EXPECT_EQ(form->controls.manualDnsEdit.hint(), "输入你想设置的DNS服务器IP地址，2个地址之间用逗号分开");
 }
 
 // ---------------------------------------------------------------- change password
@@ -152,25 +152,25 @@ TEST_F(AdvancedSettingsTest, TextsInTheThreeLanguages) {
 class ChangePasswordTest : public ::testing::Test {
  protected:
   ChangePasswordTest() : run(file, node.deployment) {
-    run.ctx.session.mainhost = node.node.hostport();
-    run.ctx.session.langindex = 2;
+    run.ctx.session.mainHost = node.node.hostPort();
+    run.ctx.session.languageIndex = 2;
   }
   std::unique_ptr<ChangePasswordForm> open() {
     auto form = std::make_unique<ChangePasswordForm>(
         run.ctx,
         [this](const std::string& u, const std::string& o, const std::string& n, const std::string& c) {
           ++requests;
-          return passwordchange(*run.ctx.platform.http, run.ctx.session.mainhost, u, o, n, c);
+          return passwordChange(*run.ctx.platform.http, run.ctx.session.mainHost, u, o, n, c);
         },
         [this] { ++closes; });
-    form->FormShow();
+    form->onShow();
     return form;
   }
   void type(ChangePasswordForm& f, const char* user, const char* old, const char* next, const char* confirm) {
-    f.controls.UserID.setText(user);
-    f.controls.Upassword.setText(old);
-    f.controls.Upassword1.setText(next);
-    f.controls.Upassword2.setText(confirm);
+    f.controls.userNameEdit.setText(user);
+    f.controls.oldPasswordEdit.setText(old);
+    f.controls.newPasswordEdit.setText(next);
+    f.controls.confirmPasswordEdit.setText(confirm);
   }
 
   TempMachineFile file;
@@ -239,11 +239,11 @@ TEST_F(ChangePasswordTest, InputFaultsStopBeforeAnyRequest) {
     auto form = open();
     type(*form, c.user, c.old, c.next, c.confirm);
     run.dialogs.log.clear();
-    form->sButton1Click();
+    form->onOkButtonClick();
     ASSERT_EQ(run.dialogs.log.size(), 1u) << c.message;
     EXPECT_EQ(run.dialogs.log[0], std::string("warning:") + c.message);
-    const Edit* boxes[] = {&form->controls.UserID, &form->controls.Upassword, &form->controls.Upassword1,
-                           &form->controls.Upassword2};
+    const Edit* boxes[] = {&form->controls.userNameEdit, &form->controls.oldPasswordEdit, &form->controls.newPasswordEdit,
+                           &form->controls.confirmPasswordEdit};
     for (const Edit* box : boxes) EXPECT_EQ(box->focusRequests() > 0, box->name() == c.focused) << c.message;
   }
   EXPECT_EQ(requests, 0);
@@ -254,15 +254,15 @@ TEST_F(ChangePasswordTest, TheServiceAnswers) {
   auto form = open();
   // Wrong old password: the window stays.
   type(*form, "demo", "wrong", "secret1", "secret1");
-  form->sButton1Click();
+  form->onOkButtonClick();
   // Accepted: trimmed fields are sent and the window closes.
   type(*form, " demo ", " demo123 ", " secret1", " secret1");
-  form->sButton1Click();
+  form->onOkButtonClick();
   EXPECT_EQ(closes, 1);
   // The service unreachable.
-  run.ctx.session.mainhost = "127.0.0.1:1";
+  run.ctx.session.mainHost = "127.0.0.1:1";
   type(*form, "demo", "secret1", "secret2", "secret2");
-  form->sButton1Click();
+  form->onOkButtonClick();
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(run.dialogs.log, (std::vector<std::string>{
                                  "warning:The user name or password is incorrect, please check and try again",
@@ -299,13 +299,13 @@ TEST_F(ChangePasswordTest, AMisbehavingServiceFailsTheChangeAndKeepsTheWindow) {
     ChangePasswordForm form(
         run.ctx,
         [&](const std::string& u, const std::string& o, const std::string& n, const std::string& c) {
-          return passwordchange(shortTimeouts, run.ctx.session.mainhost, u, o, n, c);
+          return passwordChange(shortTimeouts, run.ctx.session.mainHost, u, o, n, c);
         },
         [this] { ++closes; });
-    form.FormShow();
+    form.onShow();
     type(form, "demo", "demo123", "secret1", "secret1");
     run.dialogs.log.clear();
-    form.sButton1Click();
+    form.onOkButtonClick();
     EXPECT_EQ(run.dialogs.log, (std::vector<std::string>{"warning:update failed, please try again later"})) << m.name;
     EXPECT_EQ(closes, 0) << m.name;
   }
@@ -314,11 +314,11 @@ TEST_F(ChangePasswordTest, AMisbehavingServiceFailsTheChangeAndKeepsTheWindow) {
 TEST_F(ChangePasswordTest, TextsFollowTheLanguage) {
   auto form = open();
   EXPECT_EQ(form->controls.caption.text(), "Update Password");
-  EXPECT_EQ(form->controls.sLabel4.text(), "Confirm Password:");
-  run.ctx.session.langindex = 1;
-  form->FormShow();
-  EXPECT_EQ(form->controls.sButton1.text(), "修改");
-  EXPECT_EQ(form->controls.sLabel2.text(), "旧密码:");
+  EXPECT_EQ(form->controls.confirmPasswordLabel.text(), "Confirm Password:");
+  run.ctx.session.languageIndex = 1;
+  form->onShow();
+  EXPECT_EQ(form->controls.okButton.text(), "修改");
+  EXPECT_EQ(form->controls.oldPasswordLabel.text(), "旧密码:");
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ std::vector<std::string> disguises(const std::string& secret) {
   std::vector<std::string> forms;
   for (const std::string& bytes : {secret, utf16le(secret)}) {
     forms.push_back(bytes);
-    forms.push_back(base64encode(bytes));
-    forms.push_back(base64encode(bytes).substr(0, bytes.size() / 3 * 4));  // without padding
+    forms.push_back(base64Encode(bytes));
+    forms.push_back(base64Encode(bytes).substr(0, bytes.size() / 3 * 4));  // without padding
     forms.push_back(hex(bytes, "0123456789abcdef"));
     forms.push_back(hex(bytes, "0123456789ABCDEF"));
   }
@@ -66,13 +66,13 @@ refnode::NodeConfig nodeConfig() {
   refnode::Line line;
   line.name = "HK-01";
   line.server = kServer;
-  line.onlinerate = "98%";
-  line.marknum = "2";
-  line.l2tpstatus = "1";
+  line.onlineRate = "98%";
+  line.markNum = "2";
+  line.l2tpStatus = "1";
   line.mode = "1";
-  line.ipcheck = "issue";
-  line.vpnuser = "issued-alice";
-  line.vpnpass = kIssuedPassword;
+  line.ipCheck = "issue";
+  line.vpnUser = "issued-alice";
+  line.vpnPass = kIssuedPassword;
   area.lines.push_back(line);
   config.areas.push_back(area);
   return config;
@@ -88,7 +88,7 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
 
   logintest::NodeUnderTest node(nodeConfig());
   TempMachineFile file;
-  std::string checkCode, viewstr;
+  std::string checkCode, viewStr;
   {
     // The VPN server at the far end knows the issued account (its table is
     // the simulated server's, not something the program writes).
@@ -99,42 +99,42 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
   }
   {
     LoginRun run(file, node.deployment);
-    run.form->FormCreate();
-    run.form->controls.edt_user.setText("alice");
-    run.form->controls.edt_pass.setText(kAccountPassword);
-    run.form->controls.chkpass.setChecked(true);
-    run.form->btn_loginClick();
-    ASSERT_TRUE(run.ctx.session.loginok);
+    run.form->onCreate();
+    run.form->controls.userNameEdit.setText("alice");
+    run.form->controls.passwordEdit.setText(kAccountPassword);
+    run.form->controls.rememberPasswordCheck.setChecked(true);
+    run.form->onLoginButtonClick();
+    ASSERT_TRUE(run.ctx.session.loginOk);
 
     Session& s = run.ctx.session;
-    s.checkdigesta = checkdigestaof(s.userdigest, s.passdigest, node.deployment);
-    s.checkdigestb = checkdigestbof(s.checkdigesta, node.deployment);
-    checkCode = checkcodeof(s.checkdigesta, s.checkdigestb, node.deployment);
-    viewstr = s.viewstr;  // derived from the password: sent as a query value
+    s.checkDigestA = checkDigestAOf(s.userDigest, s.passDigest, node.deployment);
+    s.checkDigestB = checkDigestBOf(s.checkDigestA, node.deployment);
+    checkCode = checkCodeOf(s.checkDigestA, s.checkDigestB, node.deployment);
+    viewStr = s.viewStr;  // derived from the password: sent as a query value
     MainControls& m = run.ctx.main;
-    m.rb_pptp.setChecked(true);
-    m.AreaTxt2.setItems({"香港"});
-    m.AreaTxt2.setItemIndex(0);
-    m.IPAddrTxt.setItems({"HK-01"});
-    m.IPAddrTxt.setItemIndex(0);
+    m.pptpRadio.setChecked(true);
+    m.areaBox.setItems({"香港"});
+    m.areaBox.setItemIndex(0);
+    m.lineBox.setItems({"HK-01"});
+    m.lineBox.setItemIndex(0);
 
     LineList lines;
     RasComponents ras(*run.ctx.platform.ras);
     HttpConnectionRequests requests(run.http);
     conntest::RecordingSteps steps;
     ConnectionForm connection(run.ctx, lines, ras, requests, steps);
-    connection.btn_connClick();
+    connection.onConnectButtonClick();
     run.scheduler.advance(2000);
-    ASSERT_TRUE(connection.session().vpnconnected) << m.statuslabel.text();
-    ASSERT_FALSE(connection.session().owncredentials);
+    ASSERT_TRUE(connection.session().vpnConnected) << m.statusLabel.text();
+    ASSERT_FALSE(connection.session().ownCredentials);
     run.scheduler.advance(30000);  // the early status reports
-    connection.btn_disconnClick();
-    EXPECT_FALSE(connection.session().vpnconnected);
+    connection.onDisconnectButtonClick();
+    EXPECT_FALSE(connection.session().vpnConnected);
 
     // The next start restores the remembered password from its protected form.
     LoginRun next(file, node.deployment);
-    next.form->FormCreate();
-    EXPECT_EQ(next.form->controls.edt_pass.text(), kAccountPassword);
+    next.form->onCreate();
+    EXPECT_EQ(next.form->controls.passwordEdit.text(), kAccountPassword);
   }
   setLogSink(previous);
 
@@ -152,7 +152,7 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
   }
   EXPECT_NE(written.find("alice"), std::string::npos);  // the remembered user name is there, as expected
 
-  for (const std::string& secret : {checkCode, viewstr}) {
+  for (const std::string& secret : {checkCode, viewStr}) {
     ASSERT_FALSE(secret.empty());
     EXPECT_EQ(logged.find(secret), std::string::npos) << secret << " in the log";
   }

@@ -32,8 +32,8 @@ class CatalogueFormTest : public ::testing::Test {
 
   CatalogueForm makeForm() {
     CatalogueCallbacks cb;
-    cb.btn_connClick = [this] { calls.push_back("connect"); };
-    cb.cesuClick = [this] { calls.push_back("single test"); };
+    cb.onConnectButtonClick = [this] { calls.push_back("connect"); };
+    cb.onPingLineButtonClick = [this] { calls.push_back("single test"); };
     cb.selectGlobalRoutes = [this] { calls.push_back("global routes"); };
     cb.selectRouteSet = [this](const std::string& s) { calls.push_back("route set " + s); };
     cb.decodeAddress = test::fakeDecode;
@@ -41,13 +41,13 @@ class CatalogueFormTest : public ::testing::Test {
   }
   std::vector<std::string> rowNames() const {
     std::vector<std::string> n;
-    for (const auto& r : list.rows()) n.push_back(r.ps.name);
+    for (const auto& r : list.rows()) n.push_back(r.record.name);
     return n;
   }
   std::vector<int> boldTitles() const {
     std::vector<int> b;
-    for (std::size_t i = 0; i < m.sb.titles().size(); ++i)
-      if (m.sb.titles()[i].bold) b.push_back(int(i));
+    for (std::size_t i = 0; i < m.areaBar.titles().size(); ++i)
+      if (m.areaBar.titles()[i].bold) b.push_back(int(i));
     return b;
   }
 
@@ -60,21 +60,21 @@ class CatalogueFormTest : public ::testing::Test {
 
 TEST_F(CatalogueFormTest, FillListsLinesWithValuesAndNamesAllLinesInTheCombo) {
   form.loadAreas();
-  m.linenametxt.setText("old search");
+  m.lineSearchEdit.setText("old search");
   form.areaTitleClick(0);
   EXPECT_THAT(rowNames(), ElementsAre("HK-01", "hk-02", "HK-04"));  // HK-03 has no value
-  EXPECT_THAT(m.IPAddrTxt.items(), ElementsAre("HK-01", "hk-02", "HK-03", "HK-04"));
-  EXPECT_EQ(m.IPAddrTxt.text(), "HK-01");
-  EXPECT_EQ(m.linenametxt.text(), "");
-  EXPECT_EQ(list.at(2).ps.ip, "ip:a4");
-  EXPECT_EQ(list.at(2).ps.modekey, "HK-0");
+  EXPECT_THAT(m.lineBox.items(), ElementsAre("HK-01", "hk-02", "HK-03", "HK-04"));
+  EXPECT_EQ(m.lineBox.text(), "HK-01");
+  EXPECT_EQ(m.lineSearchEdit.text(), "");
+  EXPECT_EQ(list.at(2).record.ip, "ip:a4");
+  EXPECT_EQ(list.at(2).record.modeKey, "HK-0");
   EXPECT_THAT(boldTitles(), ElementsAre(0));
 
   // A refill starts every row again at "NA".
-  list.update(list.at(0).id, [](LineRecord& r) { r.delay = "35"; r.losttimes = 3; });
-  form.AreaTxt2Change();
-  EXPECT_EQ(list.at(0).ps.delay, "NA");
-  EXPECT_EQ(list.at(0).ps.losttimes, 0);
+  list.update(list.at(0).id, [](LineRecord& r) { r.delay = "35"; r.lostTimes = 3; });
+  form.onAreaBoxChange();
+  EXPECT_EQ(list.at(0).record.delay, "NA");
+  EXPECT_EQ(list.at(0).record.lostTimes, 0);
 }
 
 TEST_F(CatalogueFormTest, AreaWithoutLinesEmptiesListButKeepsTheLineCombo) {
@@ -82,12 +82,12 @@ TEST_F(CatalogueFormTest, AreaWithoutLinesEmptiesListButKeepsTheLineCombo) {
   form.areaTitleClick(0);
   form.areaTitleClick(3);  // 空
   EXPECT_THAT(rowNames(), IsEmpty());
-  EXPECT_EQ(m.AreaTxt2.itemIndex(), 3);
+  EXPECT_EQ(m.areaBox.itemIndex(), 3);
   EXPECT_THAT(boldTitles(), ElementsAre(3));
-  EXPECT_EQ(m.IPAddrTxt.count(), 4);  // previous content stays
+  EXPECT_EQ(m.lineBox.count(), 4);  // previous content stays
   // The fill itself on that area empties the line combo.
-  form.AreaTxt2Change();
-  EXPECT_EQ(m.IPAddrTxt.count(), 0);
+  form.onAreaBoxChange();
+  EXPECT_EQ(m.lineBox.count(), 0);
 }
 
 TEST_F(CatalogueFormTest, SearchIsCaseSensitiveAndFocusesTheFirstHit) {
@@ -104,20 +104,20 @@ TEST_F(CatalogueFormTest, SearchIsCaseSensitiveAndFocusesTheFirstHit) {
       {"XX", {}},
   };
   for (const auto& c : cases) {
-    m.linenametxt.setText(c.text);
-    form.linenametxtKeyPress(13);
+    m.lineSearchEdit.setText(c.text);
+    form.onLineSearchEditKeyPress(13);
     EXPECT_EQ(rowNames(), c.rows) << c.text;
-    EXPECT_EQ(m.linenametxt.text(), c.text);
-    EXPECT_EQ(m.IPAddrTxt.count(), 4) << c.text;
-    EXPECT_EQ(m.AreaTxt2.itemIndex(), 0);
+    EXPECT_EQ(m.lineSearchEdit.text(), c.text);
+    EXPECT_EQ(m.lineBox.count(), 4) << c.text;
+    EXPECT_EQ(m.areaBox.itemIndex(), 0);
     if (c.rows.empty()) {
       EXPECT_FALSE(list.focused());
-      EXPECT_FALSE(list.currentnode);
-      EXPECT_EQ(m.IPAddrTxt.itemIndex(), 0);
+      EXPECT_FALSE(list.currentNode);
+      EXPECT_EQ(m.lineBox.itemIndex(), 0);
     } else {
       EXPECT_EQ(list.focused(), list.at(0).id) << c.text;
-      EXPECT_EQ(list.currentnode, list.at(0).id);
-      EXPECT_EQ(m.IPAddrTxt.text(), c.rows[0]);
+      EXPECT_EQ(list.currentNode, list.at(0).id);
+      EXPECT_EQ(m.lineBox.text(), c.rows[0]);
     }
   }
 }
@@ -151,14 +151,14 @@ TEST_F(CatalogueFormTest, RemembersAreaAndLine) {
     CatalogueForm f(world.ctx, lines, world.clipboard, {.decodeAddress = test::fakeDecode});
     f.loadAreas();
     MainControls& mc = world.ctx.main;
-    EXPECT_EQ(mc.AreaTxt2.itemIndex(), c.areaIndex) << (c.area ? c.area : "absent");
-    EXPECT_EQ(f._zz, c.areaIndex);
-    EXPECT_EQ(mc.sb.titles().size(), 4u);
-    // First show clicks `_zz`: the area's lines are listed, the remembered line selected.
-    f.areaTitleClick(f._zz);
-    EXPECT_EQ(mc.IPAddrTxt.itemIndex(), c.lineIndex) << (c.area ? c.area : "absent");
-    EXPECT_TRUE(mc.sb.titles()[std::size_t(c.areaIndex)].bold);
-    EXPECT_EQ(lines.count(), mc.AreaTxt2.text() == "香港" ? 3 : (mc.AreaTxt2.text() == "US" ? 6 : 2));
+    EXPECT_EQ(mc.areaBox.itemIndex(), c.areaIndex) << (c.area ? c.area : "absent");
+    EXPECT_EQ(f.firstShowTitle, c.areaIndex);
+    EXPECT_EQ(mc.areaBar.titles().size(), 4u);
+    // First show clicks `firstShowTitle`: the area's lines are listed, the remembered line selected.
+    f.areaTitleClick(f.firstShowTitle);
+    EXPECT_EQ(mc.lineBox.itemIndex(), c.lineIndex) << (c.area ? c.area : "absent");
+    EXPECT_TRUE(mc.areaBar.titles()[std::size_t(c.areaIndex)].bold);
+    EXPECT_EQ(lines.count(), mc.areaBox.text() == "香港" ? 3 : (mc.areaBox.text() == "US" ? 6 : 2));
   }
 }
 
@@ -166,16 +166,16 @@ TEST_F(CatalogueFormTest, RememberedLineOnlyInTheRememberedArea) {
   w.registry.remember("AREACombobox2", "2");
   w.registry.remember("IPCombobox2", "5");
   form.loadAreas();
-  form.areaTitleClick(form._zz);
-  m.IPAddrTxt.setItemIndex(1);  // the user picks another line
+  form.areaTitleClick(form.firstShowTitle);
+  m.lineBox.setItemIndex(1);  // the user picks another line
   form.areaTitleClick(1);
-  EXPECT_EQ(m.IPAddrTxt.text(), "JP-01");
+  EXPECT_EQ(m.lineBox.text(), "JP-01");
   EXPECT_THAT(boldTitles(), ElementsAre(1));
   form.areaTitleClick(2);
-  EXPECT_EQ(m.IPAddrTxt.text(), "US-06");
+  EXPECT_EQ(m.lineBox.text(), "US-06");
   // The list's focused row and the line label are not touched by an area click.
   EXPECT_FALSE(list.focused());
-  EXPECT_EQ(m.linelabel.text(), "");
+  EXPECT_EQ(m.connectedLineLabel.text(), "");
 }
 
 TEST_F(CatalogueFormTest, UnopenableMachineKeyStillBuildsTheAreas) {
@@ -186,11 +186,11 @@ TEST_F(CatalogueFormTest, UnopenableMachineKeyStillBuildsTheAreas) {
   locked.registry.remember("AREACombobox2", "2");
   locked.registry.failAll = true;
   f.loadAreas();  // the values read as absent: first area, first line
-  EXPECT_EQ(locked.ctx.main.sb.titles().size(), 4u);
-  EXPECT_EQ(f._zz, 0);
-  EXPECT_EQ(locked.ctx.main.AreaTxt2.itemIndex(), 0);
+  EXPECT_EQ(locked.ctx.main.areaBar.titles().size(), 4u);
+  EXPECT_EQ(f.firstShowTitle, 0);
+  EXPECT_EQ(locked.ctx.main.areaBox.itemIndex(), 0);
   f.areaTitleClick(2);
-  EXPECT_EQ(locked.ctx.main.IPAddrTxt.text(), "US-01");
+  EXPECT_EQ(locked.ctx.main.lineBox.text(), "US-01");
   EXPECT_EQ(lines.count(), 6);
 }
 
@@ -214,11 +214,11 @@ TEST_F(CatalogueFormTest, RememberedChoiceOutOfRangeOrOfAnotherTypeFallsBackToTh
       } catch (const std::exception&) {
         f.reloadAreasKeepArea(0);
       }
-      const int area = world.ctx.main.AreaTxt2.itemIndex();
+      const int area = world.ctx.main.areaBox.itemIndex();
       EXPECT_TRUE(area == 0 || area == 2) << name;
       EXPECT_NO_THROW(f.areaTitleClick(area));
-      EXPECT_GE(world.ctx.main.IPAddrTxt.itemIndex(), 0) << name;
-      EXPECT_LT(world.ctx.main.IPAddrTxt.itemIndex(), world.ctx.main.IPAddrTxt.count()) << name;
+      EXPECT_GE(world.ctx.main.lineBox.itemIndex(), 0) << name;
+      EXPECT_LT(world.ctx.main.lineBox.itemIndex(), world.ctx.main.lineBox.count()) << name;
     }
   }
 }
@@ -226,12 +226,12 @@ TEST_F(CatalogueFormTest, RememberedChoiceOutOfRangeOrOfAnotherTypeFallsBackToTh
 TEST_F(CatalogueFormTest, CatalogueWithoutAreas) {
   w.setCatalogue("not an ini text");
   form.loadAreas();
-  EXPECT_TRUE(m.sb.titles().empty());
-  EXPECT_EQ(m.AreaTxt2.count(), 0);
-  EXPECT_EQ(form._zz, -1);
-  form.areaTitleClick(form._zz);
+  EXPECT_TRUE(m.areaBar.titles().empty());
+  EXPECT_EQ(m.areaBox.count(), 0);
+  EXPECT_EQ(form.firstShowTitle, -1);
+  form.areaTitleClick(form.firstShowTitle);
   EXPECT_TRUE(list.empty());
-  EXPECT_EQ(m.IPAddrTxt.count(), 0);
+  EXPECT_EQ(m.lineBox.count(), 0);
   EXPECT_THAT(w.dialogs.log, IsEmpty());
 }
 
@@ -240,85 +240,85 @@ TEST_F(CatalogueFormTest, AreaChangesRefusedWhileBatchTesting) {
   form.areaTitleClick(0);
   list.batchTesting = true;
   form.areaTitleClick(1);
-  form.AreaTxt2Change();
-  w.ctx.session.langindex = 2;
+  form.onAreaBoxChange();
+  w.ctx.session.languageIndex = 2;
   form.areaTitleClick(2);
   EXPECT_THAT(w.dialogs.log, ElementsAre("information:请先关闭测速", "information:请先关闭测速",
                                           "information:please close bat speed"));
   EXPECT_THAT(rowNames(), ElementsAre("HK-01", "hk-02", "HK-04"));
   EXPECT_THAT(boldTitles(), ElementsAre(0));
-  EXPECT_EQ(m.AreaTxt2.itemIndex(), 0);
+  EXPECT_EQ(m.areaBox.itemIndex(), 0);
 }
 
 TEST_F(CatalogueFormTest, CurrentLineFromTheFocusedRow) {
   form.loadAreas();
   form.areaTitleClick(0);
   struct Case {
-    int langindex;
+    int languageIndex;
     const char* label;
   };
   for (const Case& c : {Case{1, "当前节点：HK-04"}, Case{2, "Line:HK-04"}, Case{3, "[T]当前节点：HK-04"}}) {
-    w.ctx.session.langindex = c.langindex;
-    m.IPAddrTxt.setItemIndex(0);
+    w.ctx.session.languageIndex = c.languageIndex;
+    m.lineBox.setItemIndex(0);
     list.setFocusedIndex(2);
-    form.vt1DblClick();
-    EXPECT_EQ(m.IPAddrTxt.text(), "HK-04");
-    EXPECT_EQ(m.linelabel.text(), c.label);
+    form.onLineTableDoubleClick();
+    EXPECT_EQ(m.lineBox.text(), "HK-04");
+    EXPECT_EQ(m.connectedLineLabel.text(), c.label);
   }
   list.setFocused(std::nullopt);
-  form.vt1Click();
-  EXPECT_EQ(m.IPAddrTxt.itemIndex(), 0);
-  EXPECT_EQ(m.linelabel.text(), "[T]当前节点：HK-04");  // left as it was
+  form.onLineTableClick();
+  EXPECT_EQ(m.lineBox.itemIndex(), 0);
+  EXPECT_EQ(m.connectedLineLabel.text(), "[T]当前节点：HK-04");  // left as it was
 }
 
 TEST_F(CatalogueFormTest, MenuAndKeysActOnTheLineCombo) {
   form.loadAreas();
   form.areaTitleClick(0);
-  m.IPAddrTxt.setItemIndex(1);
+  m.lineBox.setItemIndex(1);
   list.setFocusedIndex(2);  // another row under the pointer
-  form.N19Click();
+  form.onLineCopyNameItemClick();
   EXPECT_EQ(w.clipboard.text, "hk-02");
-  form.N17Click();
-  form.N18Click();
-  form.vt1KeyPress(13);
-  form.vt1KeyPress('a');
+  form.onLinePingItemClick();
+  form.onLineConnectItemClick();
+  form.onLineTableKeyPress(13);
+  form.onLineTableKeyPress('a');
   EXPECT_THAT(calls, ElementsAre("single test", "connect", "connect"));
 }
 
 TEST_F(CatalogueFormTest, HeaderClickTogglesDirectionAlsoOnAnotherColumn) {
   form.loadAreas();
   form.areaTitleClick(0);
-  form.vt1HeaderClick(0);  // from column 1 ascending
+  form.onLineTableHeaderClick(0);  // from column 1 ascending
   EXPECT_EQ(list.sortColumn(), 0);
   EXPECT_FALSE(list.ascending());
   EXPECT_THAT(rowNames(), ElementsAre("hk-02", "HK-04", "HK-01"));
-  form.vt1HeaderClick(2);
+  form.onLineTableHeaderClick(2);
   EXPECT_TRUE(list.ascending());
   EXPECT_THAT(rowNames(), ElementsAre("hk-02", "HK-01", "HK-04"));  // 9% < 80% < 100%
-  EXPECT_EQ(form.vt1GetText(list.at(0).ps, 2), "9%");
-  EXPECT_EQ(form.vt1GetText(list.at(0).ps, 1), "NA");
+  EXPECT_EQ(form.lineCellText(list.at(0).record, 2), "9%");
+  EXPECT_EQ(form.lineCellText(list.at(0).record, 1), "NA");
 }
 
 TEST_F(CatalogueFormTest, ProtocolLabelAndRouteChoice) {
-  form.rb_pptpClick();
-  EXPECT_EQ(m.protocollabel.text(), "模式: 模式一");
-  w.ctx.session.langindex = 2;
-  form.rb_pptpClick();
-  EXPECT_EQ(m.protocollabel.text(), "Protocol: Mode one");
-  form.rb_lp2pClick();
-  EXPECT_EQ(m.protocollabel.text(), "Protocol: Mode two");
+  form.onPptpRadioClick();
+  EXPECT_EQ(m.connectedProtocolLabel.text(), "模式: 模式一");
+  w.ctx.session.languageIndex = 2;
+  form.onPptpRadioClick();
+  EXPECT_EQ(m.connectedProtocolLabel.text(), "Protocol: Mode one");
+  form.onL2tpRadioClick();
+  EXPECT_EQ(m.connectedProtocolLabel.text(), "Protocol: Mode two");
 
-  form.routetypeChange();
-  m.routetype.setItems({"全局加速", "游戏"});
-  m.routetype.setItemIndex(1);
-  form.routetypeChange();
-  form.com_gameClick();  // nothing selected
-  m.com_game.setItems({"魔兽"});
-  m.com_game.setItemIndex(0);
-  form.com_gameClick();
+  form.onRouteTypeBoxChange();
+  m.routeTypeBox.setItems({"全局加速", "游戏"});
+  m.routeTypeBox.setItemIndex(1);
+  form.onRouteTypeBoxChange();
+  form.onGameBoxClick();  // nothing selected
+  m.gameBox.setItems({"魔兽"});
+  m.gameBox.setItemIndex(0);
+  form.onGameBoxClick();
   EXPECT_THAT(calls, ElementsAre("global routes", "route set 游戏", "route set 魔兽"));
   char key = 'x';
-  form.com_gameKeyPress(key);
+  form.onGameBoxKeyPress(key);
   EXPECT_EQ(key, 0);
 }
 

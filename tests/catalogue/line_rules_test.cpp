@@ -16,7 +16,7 @@ using ::testing::ElementsAreArray;
 TEST(LineRecordLayout, FieldsByPieceWithEmptyPiecesDropped) {
   struct Case {
     const char* value;
-    std::vector<std::string> expect;  // ip, onlinerate, marknum, l2tpstatus, mode, modekey
+    std::vector<std::string> expect;  // ip, onlineRate, markNum, l2tpStatus, mode, modeKey
   };
   const Case cases[] = {
       {"a,b,c,d|e,f", {"ip:a", "b", "c", "d", "e", "f"}},
@@ -29,13 +29,13 @@ TEST(LineRecordLayout, FieldsByPieceWithEmptyPiecesDropped) {
   };
   for (const auto& c : cases) {
     const LineRecord r = makeLineRecord("L1", c.value, test::fakeDecode);
-    EXPECT_EQ((std::vector<std::string>{r.ip, r.onlinerate, r.marknum, r.l2tpstatus, r.mode, r.modekey}), c.expect)
+    EXPECT_EQ((std::vector<std::string>{r.ip, r.onlineRate, r.markNum, r.l2tpStatus, r.mode, r.modeKey}), c.expect)
         << c.value;
     EXPECT_EQ(r.name, "L1");
     EXPECT_EQ(r.delay, "NA");
-    EXPECT_EQ(r.losttimes, 0);
-    EXPECT_EQ(r.lostpacket, "");
-    EXPECT_EQ(r.sendtimes, "");
+    EXPECT_EQ(r.lostTimes, 0);
+    EXPECT_EQ(r.lostPacket, "");
+    EXPECT_EQ(r.sendTimes, "");
   }
 }
 
@@ -61,7 +61,7 @@ TEST(LinePaint, DelayBandsFocusAndFailures) {
   for (const auto& c : cases) {
     LineRecord r;
     r.delay = c.delay;
-    const CellPaint p = vt1DrawText(r, c.focused);
+    const CellPaint p = lineRowPaint(r, c.focused);
     EXPECT_EQ(p.background, c.background) << c.delay << " focused=" << c.focused;
     EXPECT_EQ(p.bold, c.focused) << c.delay;
     EXPECT_EQ(p.textColor, c.focused ? std::optional<Rgb>(rgb(0, 0, 255)) : std::nullopt) << c.delay;
@@ -72,7 +72,7 @@ LineRecord row(std::string name, std::string delay, std::string rate) {
   LineRecord r;
   r.name = std::move(name);
   r.delay = std::move(delay);
-  r.onlinerate = std::move(rate);
+  r.onlineRate = std::move(rate);
   return r;
 }
 
@@ -82,7 +82,7 @@ std::vector<std::string> namesAfterSort(std::vector<LineRecord> records, int col
   list.setSortState(column, ascending);
   list.sort();
   std::vector<std::string> names;
-  for (const auto& r : list.rows()) names.push_back(r.ps.name);
+  for (const auto& r : list.rows()) names.push_back(r.record.name);
   return names;
 }
 
@@ -115,9 +115,9 @@ TEST(LineSort, ByColumnAndDirection) {
 
 TEST(LineSort, ComparisonNeverEqualOnTheSortColumn) {
   const LineRecord a = row("A", "NA", "80%"), b = row("B", "x", "80%");
-  EXPECT_LT(vt1CompareNodes(a, b, 1, 1, true), 0);   // tie: A before B
-  EXPECT_GT(vt1CompareNodes(a, b, 1, 1, false), 0);  // tie: A after B
-  EXPECT_EQ(vt1CompareNodes(a, b, 0, 1, true), 0);   // not the sort column
+  EXPECT_LT(compareLines(a, b, 1, 1, true), 0);   // tie: A before B
+  EXPECT_GT(compareLines(a, b, 1, 1, false), 0);  // tie: A after B
+  EXPECT_EQ(compareLines(a, b, 0, 1, true), 0);   // not the sort column
   EXPECT_EQ(delayKey("NA"), 37000000);
   EXPECT_EQ(delayKey("99"), 99);
   EXPECT_LT(compareOnlineRates("99.5%", "100%"), 0);

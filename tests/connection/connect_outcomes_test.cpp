@@ -13,10 +13,10 @@ struct Outcome {
   int failSetEntry = 0;
   int failDial = 0;
   std::int64_t waitMs = 16000;
-  std::string status;  // statuslabel afterwards (English)
+  std::string status;  // statusLabel afterwards (English)
   bool connected = false;
   bool locked = false;
-  bool dialupstatus = false, dialupcheck = false, autodialstatus = false, rast12 = false;
+  bool dialProgressTimer = false, dialCheckTimer = false, dropWatchTimer = false, trafficTimer = false;
   const char* message = nullptr;  // start of a message box, if one is shown
 };
 
@@ -29,19 +29,19 @@ TEST_P(ConnectOutcome, LeavesTheExpectedState) {
   f.faulty.failSetEntry = o.failSetEntry;
   f.faulty.failDial = o.failDial;
 
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   f.advance(o.waitMs);
 
   EXPECT_EQ(f.status(), o.status);
-  EXPECT_EQ(f.form->session().vpnconnected, o.connected);
+  EXPECT_EQ(f.form->session().vpnConnected, o.connected);
   if (o.locked)
     EXPECT_TRUE(f.locked());
   else
     EXPECT_TRUE(f.unlocked());
-  EXPECT_EQ(f.timers().dialupstatus.enabled(), o.dialupstatus);
-  EXPECT_EQ(f.timers().dialupcheck.enabled(), o.dialupcheck);
-  EXPECT_EQ(f.timers().autodialstatus.enabled(), o.autodialstatus);
-  EXPECT_EQ(f.timers().rast12.enabled(), o.rast12);
+  EXPECT_EQ(f.timers().dialProgressTimer.enabled(), o.dialProgressTimer);
+  EXPECT_EQ(f.timers().dialCheckTimer.enabled(), o.dialCheckTimer);
+  EXPECT_EQ(f.timers().dropWatchTimer.enabled(), o.dropWatchTimer);
+  EXPECT_EQ(f.timers().trafficTimer.enabled(), o.trafficTimer);
   // The temporary entry never outlives the attempt's outcome.
   EXPECT_FALSE(f.entryExists());
   if (o.message) {
@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .status = "Connected",
                 .connected = true,
                 .locked = true,
-                .autodialstatus = true,
-                .rast12 = true},
+                .dropWatchTimer = true,
+                .trafficTimer = true},
         Outcome{.name = "auth691",
                 .server = "203.0.113.50",
                 .waitMs = 3000,
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .server = ConnectionFixture::kSilent,
                 .waitMs = 15000,
                 .status = "Unable to connect, please replace the other line retry",
-                .dialupstatus = true},
+                .dialProgressTimer = true},
         Outcome{
             .name = "dialStart",
             .server = "",
@@ -109,110 +109,110 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConnectSequence, NothingIsDecidedBeforeTheDialer) {
   // While the dial is in progress (state 601 or a progress state) nothing fails.
   ConnectionFixture f;
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   EXPECT_TRUE(f.locked());
-  EXPECT_EQ(f.ctx->main.StatusBar1.panel(0), "Connecting....");
-  EXPECT_EQ(f.ctx->main.linelabel.text(), "Line:HK-01");
-  EXPECT_EQ(f.ras->dialer.ConnectState(), kRasStateUnknown);
-  f.form->dialupstatusTimer();
-  EXPECT_TRUE(f.timers().dialupstatus.enabled());
+  EXPECT_EQ(f.ctx->main.dialStatusBar.panel(0), "Connecting....");
+  EXPECT_EQ(f.ctx->main.connectedLineLabel.text(), "Line:HK-01");
+  EXPECT_EQ(f.ras->dialer.connectState(), kRasStateUnknown);
+  f.form->onDialProgressTick();
+  EXPECT_TRUE(f.timers().dialProgressTimer.enabled());
   EXPECT_TRUE(f.entryExists());
   f.advance(1000);
   EXPECT_EQ(f.status(), "Connecting...");
-  EXPECT_TRUE(f.timers().dialupcheck.enabled());
+  EXPECT_TRUE(f.timers().dialCheckTimer.enabled());
 }
 
 TEST(ConnectSequence, ChineseStatusTexts) {
   ConnectionFixture f;
-  f.ctx->session.langindex = 0;
+  f.ctx->session.languageIndex = 0;
   f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   f.advance(3000);
   EXPECT_EQ(f.status(), "错误：691 用户名和密码无法验证");
 }
 
 TEST(ConnectSequence, OptionRuleFailureStopsBeforeAnythingElse) {
   ConnectionFixture f;
-  f.ctx->main.aclcheck.setChecked(true);
-  f.ctx->main.redialcheck.setChecked(true);
-  f.ctx->main.acltime.setText("abc");  // never looked at: rule 1 fails first
-  f.form->btn_connClick();
+  f.ctx->main.autoChangeCheck.setChecked(true);
+  f.ctx->main.redialCheck.setChecked(true);
+  f.ctx->main.autoChangeSecondsEdit.setText("abc");  // never looked at: rule 1 fails first
+  f.form->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.texts("warning").size(), 1u);
   EXPECT_EQ(f.dialogs.texts("warning")[0], "Auto redial and Auto Change IP cannot simultaneously enabled");
-  EXPECT_TRUE(f.ctx->options.autochangeflag.empty());  // nothing stored
+  EXPECT_TRUE(f.ctx->options.autoChangeFlag.empty());  // nothing stored
   EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.faulty.hangUps + f.faulty.deletes, 0);
 }
 
 TEST(ConnectSequence, NonNumberIntervalEndsWithTheConversionError) {
   ConnectionFixture f;
-  f.ctx->main.redialtime.setText("1x");
-  EXPECT_THROW(f.form->btn_connClick(), ConvertError);
+  f.ctx->main.redialSecondsEdit.setText("1x");
+  EXPECT_THROW(f.form->onConnectButtonClick(), ConvertError);
   EXPECT_TRUE(f.unlocked());
 }
 
 TEST(ConnectSequence, EmptyLineSelectionFocusesTheLineBox) {
   ConnectionFixture f;
-  f.ctx->main.IPAddrTxt.setItemIndex(-1);
+  f.ctx->main.lineBox.setItemIndex(-1);
   LineRecord record;
   record.name = "HK-01";
   const RowId row = f.lines.append(record);
   f.lines.setFocused(row);
-  f.form->btn_connClick();
-  EXPECT_EQ(f.lines.currentnode, row);  // taken before the selection is looked at
-  EXPECT_EQ(f.ctx->main.IPAddrTxt.focusRequests(), 1);
+  f.form->onConnectButtonClick();
+  EXPECT_EQ(f.lines.currentNode, row);  // taken before the selection is looked at
+  EXPECT_EQ(f.ctx->main.lineBox.focusRequests(), 1);
   EXPECT_TRUE(f.dialogs.notices().empty());
   EXPECT_TRUE(f.unlocked());
-  EXPECT_EQ(f.ctx->options.autochangeflag, "1");  // the options were stored all the same
+  EXPECT_EQ(f.ctx->options.autoChangeFlag, "1");  // the options were stored all the same
 }
 
 TEST(ConnectSequence, ExpiredAccountStopsOnlyTheButton) {
   ConnectionFixture f;
-  f.ctx->session.expiredflag = "2";
-  f.form->btn_connClick();
+  f.ctx->session.expiredFlag = "2";
+  f.form->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0], "你的账户已过期，请充值后重新登录连接");  // in the English interface too
   EXPECT_TRUE(f.unlocked());
-  EXPECT_FALSE(f.timers().dialupstatus.enabled());
+  EXPECT_FALSE(f.timers().dialProgressTimer.enabled());
 
-  f.form->btn_conn2Click();  // the line change dials anyway
-  EXPECT_TRUE(f.timers().dialupstatus.enabled());
+  f.form->dialForLineChange();  // the line change dials anyway
+  EXPECT_TRUE(f.timers().dialProgressTimer.enabled());
 }
 
 TEST(ConnectSequence, BrowserCleanupOnlyOnTheButton) {
   ConnectionFixture f;
-  f.ctx->main.acldelcheck.setChecked(true);
-  f.form->btn_conn2Click();
+  f.ctx->main.cleanBrowserCheck.setChecked(true);
+  f.form->dialForLineChange();
   EXPECT_EQ(f.steps.count("cleanBrowser"), 0);
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   EXPECT_EQ(f.steps.count("cleanBrowser"), 1);
 
   // A failing cleanup ends the handler silently before anything is locked.
   ConnectionFixture g;
-  g.ctx->main.acldelcheck.setChecked(true);
+  g.ctx->main.cleanBrowserCheck.setChecked(true);
   g.steps.cleanupThrows = true;
-  g.form->btn_connClick();
+  g.form->onConnectButtonClick();
   EXPECT_EQ(g.status(), "cleaning IE cache and cookies");
   EXPECT_TRUE(g.unlocked());
-  EXPECT_FALSE(g.timers().dialupstatus.enabled());
+  EXPECT_FALSE(g.timers().dialProgressTimer.enabled());
 }
 
 TEST(ConnectSequence, MissingCatalogueEntryKeepsTheControlsLocked) {
   ConnectionFixture f;
-  f.ctx->main.IPAddrTxt.setItems({"HK-01", "GONE"});
+  f.ctx->main.lineBox.setItems({"HK-01", "GONE"});
   f.selectLine("GONE");
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0], "Error occurred, please close the program to run");
   EXPECT_TRUE(f.locked());
-  f.form->btn_disconnClick();
+  f.form->onDisconnectButtonClick();
   EXPECT_TRUE(f.unlocked());
 }
 
 TEST(ConnectSequence, BadModeNumberStopsWithTheConversionError) {
   ConnectionFixture f;
   f.setCatalogue({{"HK-01", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "x")}});
-  EXPECT_THROW(f.form->btn_connClick(), ConvertError);
+  EXPECT_THROW(f.form->onConnectButtonClick(), ConvertError);
   EXPECT_TRUE(f.locked());
 }
 
@@ -220,9 +220,9 @@ TEST(ConnectSequence, LinesWithoutAModeDial) {
   for (const char* protocol : {",1", ",1|", ""}) {
     SCOPED_TRACE(protocol);
     ConnectionFixture f;
-    f.setCatalogue({{"HK-01", encodelineaddr(ConnectionFixture::kGood, f.deployment()) + ",98%,1" + protocol}});
-    f.form->btn_connClick();
-    EXPECT_TRUE(f.timers().dialupstatus.enabled());
+    f.setCatalogue({{"HK-01", encodeLineAddress(ConnectionFixture::kGood, f.deployment()) + ",98%,1" + protocol}});
+    f.form->onConnectButtonClick();
+    EXPECT_TRUE(f.timers().dialProgressTimer.enabled());
     EXPECT_EQ(f.ras->editor.props.localPhoneNumber, ConnectionFixture::kGood);
     if (*protocol) {  // mode one over PPTP: the simulated server accepts it
       f.advance(3000);
@@ -236,15 +236,15 @@ TEST(ConnectSequence, CompositeLineWithoutMembersEndsUnlocked) {
   f.setCatalogue({{"智能", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "2", "JP")},
                   {"HK-01", lineValue(f.deployment(), ConnectionFixture::kGood, "1")}});
   // Left over from an earlier connection: the failed attempt stops them too.
-  f.timers().rast12.setEnabled(true);
-  f.timers().statuscheck.setEnabled(true);
-  f.form->btn_connClick();
+  f.timers().trafficTimer.setEnabled(true);
+  f.timers().statusReportTimer.setEnabled(true);
+  f.form->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0], "No line matches this smart line, please choose another line");
   EXPECT_TRUE(f.unlocked());
-  EXPECT_FALSE(f.timers().dialupstatus.enabled());
-  EXPECT_FALSE(f.timers().rast12.enabled());
-  EXPECT_FALSE(f.timers().statuscheck.enabled());
+  EXPECT_FALSE(f.timers().dialProgressTimer.enabled());
+  EXPECT_FALSE(f.timers().trafficTimer.enabled());
+  EXPECT_FALSE(f.timers().statusReportTimer.enabled());
   EXPECT_EQ(f.faulty.deletes, 4);  // the hang-up before the attempt and the one ending it
 }
 
@@ -252,90 +252,90 @@ TEST(ConnectSequence, CompositeLineDialsAMember) {
   ConnectionFixture f;
   f.setCatalogue({{"智能", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "2", "HK")},
                   {"HK-01", lineValue(f.deployment(), "203.0.113.21", "4")}});
-  f.form->btn_connClick();
-  EXPECT_EQ(f.form->session().lineserver, "203.0.113.21");
-  EXPECT_EQ(f.ras->editor.UserName, "radiuszel04\\demo");
+  f.form->onConnectButtonClick();
+  EXPECT_EQ(f.form->session().lineServer, "203.0.113.21");
+  EXPECT_EQ(f.ras->editor.userName, "radiuszel04\\demo");
   f.advance(3000);
   EXPECT_EQ(f.status(), "Connected");
 }
 
 TEST(ConnectSequence, NetworkStepsAndAutoChangeArming) {
   ConnectionFixture f;
-  f.ctx->main.stoplocalcheck.setChecked(true);
-  f.ctx->main.aclcheck.setChecked(true);
-  f.ctx->main.acltime.setText("180");
-  f.form->btn_connClick();
+  f.ctx->main.localLockCheck.setChecked(true);
+  f.ctx->main.autoChangeCheck.setChecked(true);
+  f.ctx->main.autoChangeSecondsEdit.setText("180");
+  f.form->onConnectButtonClick();
   EXPECT_EQ(f.steps.calls, (std::vector<std::string>{"globalRoute", "lock:203.0.113.11"}));
-  EXPECT_TRUE(f.timers().autochangeline.enabled());
-  EXPECT_EQ(f.timers().autochangeline.interval(), 190000);
-  EXPECT_TRUE(f.timers().Timer2.enabled());
-  EXPECT_TRUE(f.ctx->main.datalabel.text().empty());
+  EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
+  EXPECT_EQ(f.timers().autoChangeTimer.interval(), 190000);
+  EXPECT_TRUE(f.timers().trayMinimizeTimer.enabled());
+  EXPECT_TRUE(f.ctx->main.trafficLabel.text().empty());
 
   // The variant leaves the auto-change timer as it is.
-  f.timers().autochangeline.setInterval(55000);
-  f.form->btn_conn2Click();
-  EXPECT_EQ(f.timers().autochangeline.interval(), 55000);
+  f.timers().autoChangeTimer.setInterval(55000);
+  f.form->dialForLineChange();
+  EXPECT_EQ(f.timers().autoChangeTimer.interval(), 55000);
 }
 
 TEST(ConnectSequence, FailureWithAutoChangeStartsTheNextLineAtOnce) {
   ConnectionFixture f;
   f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
-  f.ctx->main.aclcheck.setChecked(true);
-  f.ctx->main.acltime.setText("60");
-  f.form->btn_connClick();
+  f.ctx->main.autoChangeCheck.setChecked(true);
+  f.ctx->main.autoChangeSecondsEdit.setText("60");
+  f.form->onConnectButtonClick();
   f.advance(3000);
-  EXPECT_EQ(f.steps.count("autochangeline"), 1);
-  EXPECT_TRUE(f.timers().autochangeline.enabled());
-  EXPECT_EQ(f.timers().autochangeline.interval(), 70000);
+  EXPECT_EQ(f.steps.count("autoChangeTimer"), 1);
+  EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
+  EXPECT_EQ(f.timers().autoChangeTimer.interval(), 70000);
 }
 
 TEST(ConnectSequence, LateConfirmationWithAutoChangeStartsALineChangeAtOnce) {
   ConnectionFixture f;
-  f.ctx->main.aclcheck.setChecked(true);
-  f.ctx->main.acltime.setText("60");
-  f.form->btn_connClick();
-  f.timers().dialupstatus.setEnabled(false);  // as if its ticks had been missed
+  f.ctx->main.autoChangeCheck.setChecked(true);
+  f.ctx->main.autoChangeSecondsEdit.setText("60");
+  f.form->onConnectButtonClick();
+  f.timers().dialProgressTimer.setEnabled(false);  // as if its ticks had been missed
   f.advance(14000);  // the check confirms, waits its second and changes the line
-  EXPECT_TRUE(f.form->session().vpnconnected);
-  EXPECT_EQ(f.steps.count("autochangeline"), 1);
-  EXPECT_TRUE(f.timers().autochangeline.enabled());
-  EXPECT_EQ(f.timers().autochangeline.interval(), 70000);
+  EXPECT_TRUE(f.form->session().vpnConnected);
+  EXPECT_EQ(f.steps.count("autoChangeTimer"), 1);
+  EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
+  EXPECT_EQ(f.timers().autoChangeTimer.interval(), 70000);
 }
 
 TEST(ConnectSequence, L2tpCheckAndDeviceByProtocolChoice) {
   struct Case {
-    bool modeTwo;            // rb_lp2p checked (else rb_pptp)
-    const char* l2tpstatus;  // "" : a line without the protocol piece
+    bool modeTwo;            // l2tpRadio checked (else pptpRadio)
+    const char* l2tpStatus;  // "" : a line without the protocol piece
     bool checkRuns;
     bool pptpWhenCheckOpens;
   } cases[] = {
-      {.modeTwo = false, .l2tpstatus = "1", .checkRuns = false, .pptpWhenCheckOpens = true},
-      {.modeTwo = true, .l2tpstatus = "1", .checkRuns = true, .pptpWhenCheckOpens = false},
-      {.modeTwo = false, .l2tpstatus = "2", .checkRuns = false, .pptpWhenCheckOpens = true},
-      {.modeTwo = true, .l2tpstatus = "2", .checkRuns = false, .pptpWhenCheckOpens = true},
-      {.modeTwo = false, .l2tpstatus = "3", .checkRuns = true, .pptpWhenCheckOpens = false},
-      {.modeTwo = true, .l2tpstatus = "3", .checkRuns = true, .pptpWhenCheckOpens = false},
-      {.modeTwo = false, .l2tpstatus = "", .checkRuns = false, .pptpWhenCheckOpens = false},
-      {.modeTwo = true, .l2tpstatus = "", .checkRuns = false, .pptpWhenCheckOpens = false},
+      {.modeTwo = false, .l2tpStatus = "1", .checkRuns = false, .pptpWhenCheckOpens = true},
+      {.modeTwo = true, .l2tpStatus = "1", .checkRuns = true, .pptpWhenCheckOpens = false},
+      {.modeTwo = false, .l2tpStatus = "2", .checkRuns = false, .pptpWhenCheckOpens = true},
+      {.modeTwo = true, .l2tpStatus = "2", .checkRuns = false, .pptpWhenCheckOpens = true},
+      {.modeTwo = false, .l2tpStatus = "3", .checkRuns = true, .pptpWhenCheckOpens = false},
+      {.modeTwo = true, .l2tpStatus = "3", .checkRuns = true, .pptpWhenCheckOpens = false},
+      {.modeTwo = false, .l2tpStatus = "", .checkRuns = false, .pptpWhenCheckOpens = false},
+      {.modeTwo = true, .l2tpStatus = "", .checkRuns = false, .pptpWhenCheckOpens = false},
   };
   for (const auto& c : cases) {
     for (bool opens : {true, false}) {
-      SCOPED_TRACE(std::string(c.modeTwo ? "lp2p " : "pptp ") + "'" + c.l2tpstatus + "'" +
+      SCOPED_TRACE(std::string(c.modeTwo ? "lp2p " : "pptp ") + "'" + c.l2tpStatus + "'" +
                    (opens ? " opens" : " cannot open"));
       ConnectionFixture f;
-      const std::string value = *c.l2tpstatus
-                                    ? lineValue(f.deployment(), ConnectionFixture::kGood, "1", c.l2tpstatus)
-                                    : encodelineaddr(ConnectionFixture::kGood, f.deployment()) + ",98%,1";
+      const std::string value = *c.l2tpStatus
+                                    ? lineValue(f.deployment(), ConnectionFixture::kGood, "1", c.l2tpStatus)
+                                    : encodeLineAddress(ConnectionFixture::kGood, f.deployment()) + ",98%,1";
       f.setCatalogue({{"HK-01", value}});
-      f.ctx->main.rb_lp2p.setChecked(c.modeTwo);
-      f.ctx->main.rb_pptp.setChecked(!c.modeTwo);
+      f.ctx->main.l2tpRadio.setChecked(c.modeTwo);
+      f.ctx->main.pptpRadio.setChecked(!c.modeTwo);
       f.steps.l2tpAvailable = opens;
-      f.form->btn_connClick();
+      f.form->onConnectButtonClick();
       EXPECT_EQ(f.steps.count("l2tpCheck"), c.checkRuns ? 1 : 0);
       const bool pptp = c.pptpWhenCheckOpens || (c.checkRuns && !opens);
       EXPECT_EQ(f.ras->editor.props.deviceName, pptp ? "WAN Miniport (PPTP)" : "WAN Miniport (L2TP)");
       EXPECT_EQ(f.ras->editor.props.vpnStrategy, pptp ? VpnStrategy::PptpFirst : VpnStrategy::L2tpOnly);
-      EXPECT_TRUE(f.timers().dialupstatus.enabled());  // the dial started
+      EXPECT_TRUE(f.timers().dialProgressTimer.enabled());  // the dial started
     }
   }
 }
@@ -346,8 +346,8 @@ TEST(ConnectSequence, L2tpCheckAndDeviceByProtocolChoice) {
 TEST(ConnectSequence, NetworkStepsAroundAConnection) {
   const std::vector<std::string> setUp{"noGlobalRoute", "unlock"};  // a route type, no local lock
   auto withRouteType = [](ConnectionFixture& f) {
-    f.ctx->main.routetype.setItems({"全局", "游戏"});
-    f.ctx->main.routetype.setItemIndex(1);
+    f.ctx->main.routeTypeBox.setItems({"全局", "游戏"});
+    f.ctx->main.routeTypeBox.setItemIndex(1);
   };
   auto connected = [](const std::vector<std::string>& before) {
     std::vector<std::string> calls = before;
@@ -359,7 +359,7 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
     ConnectionFixture f;
     withRouteType(f);
     f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
-    f.form->btn_connClick();
+    f.form->onConnectButtonClick();
     EXPECT_EQ(f.steps.calls, setUp);
     f.advance(3000);
     auto expected = setUp;
@@ -370,10 +370,10 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
     SCOPED_TRACE("drop");
     ConnectionFixture f;
     withRouteType(f);
-    f.form->btn_connClick();
+    f.form->onConnectButtonClick();
     f.advance(3000);
     EXPECT_EQ(f.steps.calls, connected(setUp));
-    f.simRas().dropConnection(f.form->session().connhandle);
+    f.simRas().dropConnection(f.form->session().connectionHandle);
     f.advance(20000);
     auto expected = connected(setUp);
     expected.push_back("release");
@@ -386,9 +386,9 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
     SCOPED_TRACE("disconnect");
     ConnectionFixture f;
     withRouteType(f);
-    f.form->btn_connClick();
+    f.form->onConnectButtonClick();
     f.advance(3000);
-    f.form->btn_disconnClick();
+    f.form->onDisconnectButtonClick();
     auto expected = connected(setUp);
     expected.push_back("release");
     EXPECT_EQ(f.steps.calls, expected);
@@ -397,13 +397,13 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
 
 TEST(ConnectSequence, ConnectionConfirmedOnlyByTheLateCheck) {
   ConnectionFixture f;
-  f.form->btn_connClick();
-  f.timers().dialupstatus.setEnabled(false);  // as if its ticks had been missed
+  f.form->onConnectButtonClick();
+  f.timers().dialProgressTimer.setEnabled(false);  // as if its ticks had been missed
   f.advance(14000);
   EXPECT_EQ(f.status(), "Connected");
-  EXPECT_TRUE(f.form->session().vpnconnected);
-  EXPECT_TRUE(f.timers().autodialstatus.enabled());
-  EXPECT_FALSE(f.timers().dialupcheck.enabled());
+  EXPECT_TRUE(f.form->session().vpnConnected);
+  EXPECT_TRUE(f.timers().dropWatchTimer.enabled());
+  EXPECT_FALSE(f.timers().dialCheckTimer.enabled());
   EXPECT_FALSE(f.entryExists());
 }
 

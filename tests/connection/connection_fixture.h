@@ -100,11 +100,11 @@ class RecordingSteps : public ConnectionSteps {
   void installRouteTypeRoutes(const std::string& r) override { calls.push_back("routes:" + r); }
   void applyVpnDns() override { calls.push_back("vpnDns"); }
   void releaseNetworkChanges() override { calls.push_back("release"); }
-  std::string lookuphost(const std::string& host) override { return host; }
+  std::string lookupHost(const std::string& host) override { return host; }
   void selectGlobalRoutes() override { calls.push_back("selectGlobalRoutes"); }
   void selectRouteSet(const std::string& name) override { calls.push_back("selectRouteSet:" + name); }
-  void autochangelineTimer() override {
-    calls.push_back("autochangeline");
+  void onAutoChangeTick() override {
+    calls.push_back("autoChangeTimer");
     if (onAutochange) onAutochange();
   }
   int count(const std::string& name) const {
@@ -119,13 +119,13 @@ class ScriptedRequests : public ConnectionRequests {
  public:
   std::deque<std::string> ipcheckReplies;
   std::deque<std::optional<std::string>> statusReplies;
-  int ipchecks = 0;
+  int ipChecks = 0;
   std::vector<StatusReportFields> statusReports;
   std::vector<StopReportFields> stopReports;
 
-  std::string ipcheck(const std::string&, const std::string&, const std::string&, const std::string&,
+  std::string ipCheck(const std::string&, const std::string&, const std::string&, const std::string&,
                       const std::string&) override {
-    ++ipchecks;
+    ++ipChecks;
     if (ipcheckReplies.empty()) return "";
     std::string r = ipcheckReplies.front();
     ipcheckReplies.pop_front();
@@ -142,10 +142,10 @@ class ScriptedRequests : public ConnectionRequests {
 };
 
 // One catalogue value: scrambled address, online rate, mark, protocol|mode, key.
-inline std::string lineValue(const DeploymentSettings& d, const std::string& address, const std::string& marknum,
+inline std::string lineValue(const DeploymentSettings& d, const std::string& address, const std::string& markNum,
                              const std::string& l2tp = "1", const std::string& mode = "1",
-                             const std::string& modekey = "") {
-  return encodelineaddr(address, d) + ",98%," + marknum + "," + l2tp + "|" + mode + "," + modekey;
+                             const std::string& modeKey = "") {
+  return encodeLineAddress(address, d) + ",98%," + markNum + "," + l2tp + "|" + mode + "," + modeKey;
 }
 
 class ConnectionFixture {
@@ -181,18 +181,18 @@ class ConnectionFixture {
     });
 
     Session& s = ctx->session;
-    s.langindex = 2;
-    s.loginuser = "demo";
-    s.loginpass = "demo123";
-    s.userpeerip = "198.18.0.7";
-    s.reportinterval = "300000";
-    s.mainhost = node ? node->hostport() : "127.0.0.1:9";
-    s.checkdigesta =
-        checkdigestaof(userdigestof("demo", deployment_), passdigestof("demo123", deployment_), deployment_);
-    s.checkdigestb = checkdigestbof(s.checkdigesta, deployment_);
+    s.languageIndex = 2;
+    s.loginUser = "demo";
+    s.loginPass = "demo123";
+    s.userPeerIp = "198.18.0.7";
+    s.reportInterval = "300000";
+    s.mainHost = node ? node->hostPort() : "127.0.0.1:9";
+    s.checkDigestA =
+        checkDigestAOf(userDigestOf("demo", deployment_), passDigestOf("demo123", deployment_), deployment_);
+    s.checkDigestB = checkDigestBOf(s.checkDigestA, deployment_);
     MainControls& m = ctx->main;
-    m.rb_pptp.setChecked(true);
-    m.rb_lp2p.setChecked(false);
+    m.pptpRadio.setChecked(true);
+    m.l2tpRadio.setChecked(false);
     setCatalogue({{"HK-01", lineValue(deployment_, kGood, "1")}});
   }
 
@@ -213,26 +213,26 @@ class ConnectionFixture {
       names.push_back(name);
     }
     ctx->session.lineCatalogue = IniDocument::parse(text);
-    ctx->main.AreaTxt2.setItems({"香港"});
-    ctx->main.AreaTxt2.setItemIndex(0);
-    ctx->main.IPAddrTxt.setItems(names);
-    ctx->main.IPAddrTxt.setItemIndex(0);
+    ctx->main.areaBox.setItems({"香港"});
+    ctx->main.areaBox.setItemIndex(0);
+    ctx->main.lineBox.setItems(names);
+    ctx->main.lineBox.setItemIndex(0);
   }
-  void selectLine(const std::string& name) { ctx->main.IPAddrTxt.setText(name); }
+  void selectLine(const std::string& name) { ctx->main.lineBox.setText(name); }
 
   void advance(std::int64_t ms) { scheduler_.advance(ms); }
   bool locked() const {
-    return !ctx->main.btn_conn.enabled() && ctx->main.btn_disconn.enabled() && !ctx->main.IPAddrTxt.enabled() &&
-           !ctx->main.vt1.enabled();
+    return !ctx->main.connectButton.enabled() && ctx->main.disconnectButton.enabled() && !ctx->main.lineBox.enabled() &&
+           !ctx->main.lineTable.enabled();
   }
   bool unlocked() const {
-    return ctx->main.btn_conn.enabled() && !ctx->main.btn_disconn.enabled() && ctx->main.IPAddrTxt.enabled() &&
-           ctx->main.vt1.enabled();
+    return ctx->main.connectButton.enabled() && !ctx->main.disconnectButton.enabled() && ctx->main.lineBox.enabled() &&
+           ctx->main.lineTable.enabled();
   }
   bool entryExists() {
-    return !form->session().entryname.empty() && !faulty.validateEntryName(form->session().entryname).ok();
+    return !form->session().entryName.empty() && !faulty.validateEntryName(form->session().entryName).ok();
   }
-  std::string status() const { return ctx->main.statuslabel.text(); }
+  std::string status() const { return ctx->main.statusLabel.text(); }
   MainTimers& timers() { return ctx->timers; }
   SimRasApi& simRas() { return sim_->ras(); }
   SimHotKeys& simHotKeys() { return sim_->hotKeys(); }
@@ -264,10 +264,10 @@ class ConnectionFixture {
       refnode::Line line;
       line.name = "L" + std::to_string(i);
       line.server = "203.0.113." + std::to_string(21 + i);
-      line.marknum = "2";
-      line.l2tpstatus = "1";
+      line.markNum = "2";
+      line.l2tpStatus = "1";
       line.mode = "1";
-      line.ipcheck = behaviours[i];
+      line.ipCheck = behaviours[i];
       area.lines.push_back(line);
     }
     config.areas.push_back(area);

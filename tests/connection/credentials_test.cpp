@@ -11,7 +11,7 @@ namespace {
 
 TEST(FixedCredentials, ByMark) {
   struct Case {
-    const char* marknum;
+    const char* markNum;
     std::optional<DialCredentials> expected;
   } cases[] = {
       {"1", DialCredentials{"abc", "pw", true}},
@@ -25,12 +25,12 @@ TEST(FixedCredentials, ByMark) {
       {" 1", std::nullopt},
   };
   for (const auto& c : cases) {
-    auto got = fixedCredentials(c.marknum, "abc", "pw");
-    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.marknum;
+    auto got = fixedCredentials(c.markNum, "abc", "pw");
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.markNum;
     if (!got) continue;
     EXPECT_EQ(got->userName, c.expected->userName);
     EXPECT_EQ(got->password, c.expected->password);
-    EXPECT_EQ(got->owncredentials, c.expected->owncredentials);
+    EXPECT_EQ(got->ownCredentials, c.expected->ownCredentials);
   }
 }
 
@@ -49,7 +49,7 @@ TEST_P(LineQuery, ReplyDecidesTheCredentials) {
   const QueryCase& c = GetParam();
   ConnectionFixture f(true);
   f.setCatalogue({{"L", lineValue(f.deployment(), c.server, "2")}});
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
 
   auto queries = f.nodeRequests("ipcheck");
   ASSERT_EQ(queries.size(), 1u);
@@ -60,14 +60,14 @@ TEST_P(LineQuery, ReplyDecidesTheCredentials) {
   EXPECT_EQ(queries[0].form[3].first, "checkcode");
 
   if (!c.user.empty()) {
-    EXPECT_EQ(f.ras->editor.UserName, c.user);
-    EXPECT_EQ(f.ras->editor.Password, c.password);
-    EXPECT_EQ(f.form->session().owncredentials, c.own);
+    EXPECT_EQ(f.ras->editor.userName, c.user);
+    EXPECT_EQ(f.ras->editor.password, c.password);
+    EXPECT_EQ(f.form->session().ownCredentials, c.own);
     f.advance(2000);
     EXPECT_EQ(f.status(), "Connected");
   } else {
     EXPECT_TRUE(f.unlocked());
-    EXPECT_FALSE(f.timers().dialupstatus.enabled());
+    EXPECT_FALSE(f.timers().dialProgressTimer.enabled());
     EXPECT_FALSE(f.entryExists());
     EXPECT_EQ(f.status(), c.status);
   }
@@ -124,20 +124,20 @@ TEST(LineQuery, OwnAndRadiusMarksNeverAsk) {
   ConnectionFixture f(true);
   f.setCatalogue({{"A", lineValue(f.deployment(), ConnectionFixture::kGood, "1")},
                   {"B", lineValue(f.deployment(), ConnectionFixture::kGood, "4")}});
-  f.form->btn_connClick();
-  EXPECT_EQ(f.ras->editor.UserName, "demo");
+  f.form->onConnectButtonClick();
+  EXPECT_EQ(f.ras->editor.userName, "demo");
   f.selectLine("B");
-  f.form->btn_connClick();
-  EXPECT_EQ(f.ras->editor.UserName, "radiuszel04\\demo");
-  EXPECT_EQ(f.ras->editor.Password, "demo123");
+  f.form->onConnectButtonClick();
+  EXPECT_EQ(f.ras->editor.userName, "radiuszel04\\demo");
+  EXPECT_EQ(f.ras->editor.password, "demo123");
   EXPECT_TRUE(f.nodeRequests("ipcheck").empty());
 }
 
 TEST(LineQuery, UnreachableNodeCountsAsEmptyReply) {
   ConnectionFixture f(true);
-  f.ctx->session.mainhost = "127.0.0.1:9";  // nothing listens there
+  f.ctx->session.mainHost = "127.0.0.1:9";  // nothing listens there
   f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "9")}});
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   EXPECT_EQ(f.status(), "network quality is poor, please try connecting again or try again later");
   EXPECT_TRUE(f.unlocked());
 }
@@ -147,12 +147,12 @@ TEST(LineQuery, ReplyStartingWithTheFirstSeparatorFallsToTheSecond) {
   const auto& d = f.deployment();
   f.setCatalogue({{"L", lineValue(d, ConnectionFixture::kGood, "2")}});
   // The empty first piece is dropped, so the second piece reads empty.
-  f.scripted.ipcheckReplies.push_back(d.separatorFirst + base64encode(base64encode("x")) + d.separatorSecond +
-                                      base64encode(base64encode("vpnuser01")));
-  f.form->btn_connClick();
-  EXPECT_EQ(f.ras->editor.UserName, "vpnuser01");
-  EXPECT_EQ(f.ras->editor.Password, "demo123");
-  EXPECT_TRUE(f.form->session().owncredentials);
+  f.scripted.ipcheckReplies.push_back(d.separatorFirst + base64Encode(base64Encode("x")) + d.separatorSecond +
+                                      base64Encode(base64Encode("vpnuser01")));
+  f.form->onConnectButtonClick();
+  EXPECT_EQ(f.ras->editor.userName, "vpnuser01");
+  EXPECT_EQ(f.ras->editor.password, "demo123");
+  EXPECT_TRUE(f.form->session().ownCredentials);
 }
 
 }  // namespace

@@ -8,80 +8,80 @@ namespace zq::conntest {
 namespace {
 
 void connect(ConnectionFixture& f) {
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_TRUE(f.form->session().vpnconnected) << f.status();
+  ASSERT_TRUE(f.form->session().vpnConnected) << f.status();
 }
 
 TEST(DropMonitor, WithoutRedialTheBalloonRepeatsEveryTwentySeconds) {
   ConnectionFixture f;
   connect(f);
-  f.simRas().dropConnection(f.form->session().connhandle);
+  f.simRas().dropConnection(f.form->session().connectionHandle);
   f.advance(60000);
   ASSERT_EQ(f.tray.balloons.size(), 3u);
   EXPECT_EQ(f.tray.balloons[0], "Status Info|vpn is disconnected|10");
   EXPECT_EQ(f.tray.balloonTimesMs[1] - f.tray.balloonTimesMs[0], 20000);
   EXPECT_EQ(f.status(), "Disconnected");
-  EXPECT_FALSE(f.form->session().vpnconnected);
+  EXPECT_FALSE(f.form->session().vpnConnected);
   EXPECT_TRUE(f.unlocked());
-  EXPECT_FALSE(f.timers().rast12.enabled());
-  EXPECT_TRUE(f.timers().autodialstatus.enabled());
-  EXPECT_EQ(f.form->session().redialcount, 0);
-  EXPECT_EQ(f.form->session().connhandle, 0u);
+  EXPECT_FALSE(f.timers().trafficTimer.enabled());
+  EXPECT_TRUE(f.timers().dropWatchTimer.enabled());
+  EXPECT_EQ(f.form->session().redialCount, 0);
+  EXPECT_EQ(f.form->session().connectionHandle, 0u);
 }
 
 TEST(DropMonitor, RedialReconnectsAndChecksAtTheRedialInterval) {
   ConnectionFixture f;
-  f.ctx->main.redialcheck.setChecked(true);
-  f.ctx->main.redialtime.setText("30");
+  f.ctx->main.redialCheck.setChecked(true);
+  f.ctx->main.redialSecondsEdit.setText("30");
   connect(f);
-  const RasHandle first = f.form->session().connhandle;
+  const RasHandle first = f.form->session().connectionHandle;
   f.simRas().dropConnection(first);
   f.advance(20000);  // the drop check ticks, redials
-  EXPECT_EQ(f.form->session().redialcount, 1);
-  EXPECT_EQ(f.timers().autodialstatus.interval(), 30000);
+  EXPECT_EQ(f.form->session().redialCount, 1);
+  EXPECT_EQ(f.timers().dropWatchTimer.interval(), 30000);
   ASSERT_EQ(f.tray.balloons.size(), 1u);
   f.advance(3000);
-  EXPECT_TRUE(f.form->session().vpnconnected);
-  EXPECT_NE(f.form->session().connhandle, first);
+  EXPECT_TRUE(f.form->session().vpnConnected);
+  EXPECT_NE(f.form->session().connectionHandle, first);
   EXPECT_EQ(f.status(), "Connected");
 
   // The second drop is seen at the 30 s rhythm, counted from the redial.
-  f.simRas().dropConnection(f.form->session().connhandle);
+  f.simRas().dropConnection(f.form->session().connectionHandle);
   f.advance(26000);
   EXPECT_EQ(f.tray.balloons.size(), 1u);
   f.advance(2000);
   EXPECT_EQ(f.tray.balloons.size(), 2u);
-  EXPECT_EQ(f.form->session().redialcount, 2);
+  EXPECT_EQ(f.form->session().redialCount, 2);
 }
 
 TEST(DropMonitor, StopsAfterOneThousandRedials) {
   ConnectionFixture f;
-  f.ctx->main.redialcheck.setChecked(true);
+  f.ctx->main.redialCheck.setChecked(true);
   connect(f);
-  f.form->session().redialcount = 999;
-  f.simRas().dropConnection(f.form->session().connhandle);
+  f.form->session().redialCount = 999;
+  f.simRas().dropConnection(f.form->session().connectionHandle);
   f.advance(20000);
-  EXPECT_EQ(f.form->session().redialcount, 1000);
-  EXPECT_FALSE(f.timers().autodialstatus.enabled());
+  EXPECT_EQ(f.form->session().redialCount, 1000);
+  EXPECT_FALSE(f.timers().dropWatchTimer.enabled());
 }
 
 TEST(TrafficDisplay, ShowsKilobytesAndOnlineTimeWhileConnected) {
   ConnectionFixture f;
-  f.form->btn_connClick();
-  f.ctx->main.datalabel.setText("old");
-  f.form->rast12Timer();  // still dialling: nothing changes
-  EXPECT_EQ(f.ctx->main.datalabel.text(), "old");
+  f.form->onConnectButtonClick();
+  f.ctx->main.trafficLabel.setText("old");
+  f.form->onTrafficTick();  // still dialling: nothing changes
+  EXPECT_EQ(f.ctx->main.trafficLabel.text(), "old");
   f.advance(2000);
   // Connected at 1.5 s; 1000 B/s sent and 4000 B/s received.
   f.advance(10500 - 2000);
-  f.form->rast12Timer();
-  EXPECT_EQ(f.ctx->main.StatusBar1.panel(1), "Data:9KB/36KB  Time:00:00:10");
-  EXPECT_EQ(f.ctx->main.datalabel.text(), f.ctx->main.StatusBar1.panel(1));
-  EXPECT_EQ(f.ctx->main.datalabel.color(), kRed);
-  f.form->btn_disconnClick();
-  EXPECT_EQ(f.ctx->main.datalabel.color(), kWindowText);
-  EXPECT_EQ(f.ras->counters.StatsXmit(), 0u);
+  f.form->onTrafficTick();
+  EXPECT_EQ(f.ctx->main.dialStatusBar.panel(1), "Data:9KB/36KB  Time:00:00:10");
+  EXPECT_EQ(f.ctx->main.trafficLabel.text(), f.ctx->main.dialStatusBar.panel(1));
+  EXPECT_EQ(f.ctx->main.trafficLabel.color(), kRed);
+  f.form->onDisconnectButtonClick();
+  EXPECT_EQ(f.ctx->main.trafficLabel.color(), kWindowText);
+  EXPECT_EQ(f.ras->counters.statsXmit(), 0u);
 }
 
 TEST(StatusReports, NoneForTheAccountsOwnCredentials) {
@@ -89,34 +89,34 @@ TEST(StatusReports, NoneForTheAccountsOwnCredentials) {
   connect(f);
   f.advance(400000);
   EXPECT_TRUE(f.scripted.statusReports.empty());
-  EXPECT_FALSE(f.timers().statuscheck.enabled());
-  f.form->btn_disconnClick();
+  EXPECT_FALSE(f.timers().statusReportTimer.enabled());
+  f.form->onDisconnectButtonClick();
   EXPECT_TRUE(f.scripted.stopReports.empty());
 }
 
 // Issued credentials through the reference node; the reports go to it too.
 void connectIssued(ConnectionFixture& f, const std::string& user = "demo") {
-  f.ctx->session.loginuser = user;
-  f.ctx->session.checkdigesta =
-      checkdigestaof(userdigestof(user, f.deployment()), passdigestof("demo123", f.deployment()), f.deployment());
-  f.ctx->session.checkdigestb = checkdigestbof(f.ctx->session.checkdigesta, f.deployment());
+  f.ctx->session.loginUser = user;
+  f.ctx->session.checkDigestA =
+      checkDigestAOf(userDigestOf(user, f.deployment()), passDigestOf("demo123", f.deployment()), f.deployment());
+  f.ctx->session.checkDigestB = checkDigestBOf(f.ctx->session.checkDigestA, f.deployment());
   f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_TRUE(f.form->session().vpnconnected) << f.status();
-  ASSERT_FALSE(f.form->session().owncredentials);
+  ASSERT_TRUE(f.form->session().vpnConnected) << f.status();
+  ASSERT_FALSE(f.form->session().ownCredentials);
 }
 
 TEST(StatusReports, TwoEarlyReportsThenOnePerPeriod) {
   ConnectionFixture f(true);
   connectIssued(f);
-  EXPECT_EQ(f.timers().statuscheck.interval(), 300000);
+  EXPECT_EQ(f.timers().statusReportTimer.interval(), 300000);
   f.advance(4000);
   ASSERT_EQ(f.nodeRequests("statuscheck").size(), 1u);
   f.advance(16000);
   EXPECT_EQ(f.nodeRequests("statuscheck").size(), 2u);
-  EXPECT_FALSE(f.timers().statuscheck1.enabled());
-  EXPECT_FALSE(f.timers().statuscheck2.enabled());
+  EXPECT_FALSE(f.timers().firstStatusReportTimer.enabled());
+  EXPECT_FALSE(f.timers().secondStatusReportTimer.enabled());
   f.advance(300000 - 20000);
   auto reports = f.nodeRequests("statuscheck");
   ASSERT_EQ(reports.size(), 3u);
@@ -128,7 +128,7 @@ TEST(StatusReports, TwoEarlyReportsThenOnePerPeriod) {
   EXPECT_EQ(form[0].second, "203.0.113.21");
   EXPECT_EQ(form[1].second, "198.18.0.7");
   EXPECT_EQ(form[2].second, "172.16.200.2");  // the sim's projection
-  EXPECT_EQ(form[3].second, f.form->session().uniqueid);
+  EXPECT_EQ(form[3].second, f.form->session().uniqueId);
   EXPECT_EQ(form[4].second, "demo");
   EXPECT_EQ(form[7].second, "302000");  // counted from the start of the dial
 }
@@ -137,7 +137,7 @@ TEST(StatusReports, MarkerOnTheFirstReportHangsUpAndSkipsTheSecond) {
   ConnectionFixture f(true);
   connectIssued(f, "crowded");
   f.advance(4000);
-  EXPECT_FALSE(f.form->session().vpnconnected);
+  EXPECT_FALSE(f.form->session().vpnConnected);
   EXPECT_EQ(f.status(), "Disconnected");
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0],
@@ -146,23 +146,23 @@ TEST(StatusReports, MarkerOnTheFirstReportHangsUpAndSkipsTheSecond) {
   EXPECT_EQ(f.nodeRequests("stopcheck").size(), 1u);
   f.advance(20000);
   EXPECT_EQ(f.nodeRequests("statuscheck").size(), 1u);
-  EXPECT_FALSE(f.timers().statuscheck2.enabled());
-  EXPECT_FALSE(f.timers().statuscheck.enabled());
+  EXPECT_FALSE(f.timers().secondStatusReportTimer.enabled());
+  EXPECT_FALSE(f.timers().statusReportTimer.enabled());
 }
 
 TEST(StatusReports, MarkerTextsFollowTheirOwnColumnInTraditional) {
   ConnectionFixture f;
-  f.ctx->session.langindex = 3;
+  f.ctx->session.languageIndex = 3;
   f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "2")}});
-  f.scripted.ipcheckReplies.push_back(base64encode(base64encode("vpnuser01")) + f.deployment().separatorFirst +
-                                      encodecredential("vpnpass01", f.deployment()));
-  f.form->btn_connClick();
+  f.scripted.ipcheckReplies.push_back(base64Encode(base64Encode("vpnuser01")) + f.deployment().separatorFirst +
+                                      encodeCredential("vpnpass01", f.deployment()));
+  f.form->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_TRUE(f.form->session().vpnconnected);
+  ASSERT_TRUE(f.form->session().vpnConnected);
   f.scripted.statusReplies.push_back(f.deployment().markerUsedUp);
   f.advance(4000);
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
-  EXPECT_EQ(f.dialogs.notices()[0], totraditional(*f.ctx->platform.charMapping, "您的帐户使用时间已用完，请充值后再试"));
+  EXPECT_EQ(f.dialogs.notices()[0], toTraditionalText(*f.ctx->platform.charMapping, "您的帐户使用时间已用完，请充值后再试"));
 }
 
 TEST(StatusReports, FailingNodeKeepsTheFirstReportRetrying) {
@@ -171,19 +171,19 @@ TEST(StatusReports, FailingNodeKeepsTheFirstReportRetrying) {
   f.node->setFailure("statuscheck", {refnode::FailureSwitch::Mode::Http500, 0});
   f.advance(12000);
   EXPECT_EQ(f.nodeRequests("statuscheck").size(), 3u);
-  EXPECT_TRUE(f.timers().statuscheck1.enabled());
-  EXPECT_FALSE(f.timers().statuscheck2.enabled());
+  EXPECT_TRUE(f.timers().firstStatusReportTimer.enabled());
+  EXPECT_FALSE(f.timers().secondStatusReportTimer.enabled());
   f.node->setFailure("statuscheck", {});
   f.advance(4000);
-  EXPECT_FALSE(f.timers().statuscheck1.enabled());
-  EXPECT_TRUE(f.timers().statuscheck2.enabled());
+  EXPECT_FALSE(f.timers().firstStatusReportTimer.enabled());
+  EXPECT_TRUE(f.timers().secondStatusReportTimer.enabled());
 }
 
 TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
   ConnectionFixture f(true);
   connectIssued(f);
   f.advance(88000);  // 90 s after the dial started
-  f.form->btn_disconnClick();
+  f.form->onDisconnectButtonClick();
   auto stops = f.nodeRequests("stopcheck");
   ASSERT_EQ(stops.size(), 1u);
   const auto& form = stops[0].form;
@@ -193,7 +193,7 @@ TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
                                              "onlinetime"}));
   EXPECT_EQ(form[0].second, "203.0.113.21");
   EXPECT_EQ(form[1].second, "198.18.0.7");
-  EXPECT_EQ(form[2].second, f.form->session().uniqueid);
+  EXPECT_EQ(form[2].second, f.form->session().uniqueId);
   EXPECT_EQ(form[3].second, "demo");
   EXPECT_EQ(form[6].second, "90000");
   EXPECT_TRUE(f.unlocked());
@@ -203,53 +203,53 @@ TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
 TEST(StopReport, NotSentForAConnectionThatHasDropped) {
   ConnectionFixture f;
   f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "2")}});
-  f.scripted.ipcheckReplies.push_back(base64encode(base64encode("vpnuser01")) + f.deployment().separatorFirst +
-                                      encodecredential("vpnpass01", f.deployment()));
-  f.form->btn_connClick();
+  f.scripted.ipcheckReplies.push_back(base64Encode(base64Encode("vpnuser01")) + f.deployment().separatorFirst +
+                                      encodeCredential("vpnpass01", f.deployment()));
+  f.form->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_FALSE(f.form->session().owncredentials);
-  f.simRas().dropConnection(f.form->session().connhandle);
-  f.form->btn_disconnClick();
+  ASSERT_FALSE(f.form->session().ownCredentials);
+  f.simRas().dropConnection(f.form->session().connectionHandle);
+  f.form->onDisconnectButtonClick();
   EXPECT_TRUE(f.scripted.stopReports.empty());
 }
 
 TEST(Disconnect, OnlyTheButtonStopsTheAutoChange) {
   ConnectionFixture f;
-  f.ctx->main.aclcheck.setChecked(true);
+  f.ctx->main.autoChangeCheck.setChecked(true);
   connect(f);
-  ASSERT_TRUE(f.timers().autochangeline.enabled());
-  f.form->btn_disconn2Click();
-  EXPECT_TRUE(f.timers().autochangeline.enabled());
+  ASSERT_TRUE(f.timers().autoChangeTimer.enabled());
+  f.form->hangUpForLineChange();
+  EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
   EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.steps.count("release"), 1);
-  f.form->btn_disconnClick();
-  EXPECT_FALSE(f.timers().autochangeline.enabled());
-  EXPECT_EQ(f.ctx->main.StatusBar1.panel(0), "Disconnected");
+  f.form->onDisconnectButtonClick();
+  EXPECT_FALSE(f.timers().autoChangeTimer.enabled());
+  EXPECT_EQ(f.ctx->main.dialStatusBar.panel(0), "Disconnected");
   EXPECT_EQ(f.status(), "Disconected");
 }
 
 TEST(Disconnect, HangupOfAValidNameWithoutEntryDoesNothing) {
   ConnectionFixture f;
-  f.form->session().entryname = "0101000";
-  f.form->hangupentry();
+  f.form->session().entryName = "0101000";
+  f.form->hangUpEntry();
   EXPECT_EQ(f.faulty.deletes, 0);
   EXPECT_EQ(f.faulty.hangUps, 0);
 }
 
 TEST(Disconnect, DuringTheDialHangsUpAndDeletesTheEntry) {
   ConnectionFixture f;
-  f.form->btn_connClick();
+  f.form->onConnectButtonClick();
   ASSERT_TRUE(f.entryExists());
-  f.form->btn_disconnClick();
+  f.form->onDisconnectButtonClick();
   EXPECT_FALSE(f.entryExists());
-  EXPECT_EQ(f.form->session().connhandle, 0u);
+  EXPECT_EQ(f.form->session().connectionHandle, 0u);
   std::vector<RasConnInfo> active;
   f.faulty.enumConnections(active);
   EXPECT_TRUE(active.empty());
   // The progress monitor stays until it sees a result; it never reports one now.
   f.advance(20000);
   EXPECT_EQ(f.status(), "Disconected");
-  EXPECT_FALSE(f.form->session().vpnconnected);
+  EXPECT_FALSE(f.form->session().vpnConnected);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST(CompositeLine, CandidatesByKey) {
 TEST(CompositeLine, CandidateCarriesItsOwnMarkAndProtocol) {
   auto got = compositeCandidates("JP", catalogue(), plain);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].marknum, "4");
-  EXPECT_EQ(got[0].l2tpstatus, "3");
+  EXPECT_EQ(got[0].markNum, "4");
+  EXPECT_EQ(got[0].l2tpStatus, "3");
 }
 
 TEST(ResolveLine, SingleAndCompositeLines) {
@@ -84,12 +84,12 @@ TEST(ResolveLine, SingleAndCompositeLines) {
   auto single = resolveLine("10.0.0.5,9%,7,2|1,", cat, plain, random);
   ASSERT_TRUE(single);
   EXPECT_EQ(single->serverAddress, "10.0.0.5");
-  EXPECT_EQ(single->marknum, "7");
-  EXPECT_EQ(single->l2tpstatus, "2");
+  EXPECT_EQ(single->markNum, "7");
+  EXPECT_EQ(single->l2tpStatus, "2");
   // Mode 2 without a key is a plain line.
   EXPECT_EQ(resolveLine("10.0.0.5,9%,7,1|2,", cat, plain, random)->serverAddress, "10.0.0.5");
   // Protocol numbers other than 1..3 leave the code empty.
-  EXPECT_EQ(resolveLine("10.0.0.5,9%,7,4|1,", cat, plain, random)->l2tpstatus, "");
+  EXPECT_EQ(resolveLine("10.0.0.5,9%,7,4|1,", cat, plain, random)->l2tpStatus, "");
   EXPECT_THROW(resolveLine("10.0.0.5,9%,7,x|1,", cat, plain, random), ConvertError);
   EXPECT_THROW(resolveLine("10.0.0.5,9%,7,1|x,", cat, plain, random), ConvertError);
   EXPECT_FALSE(resolveLine("10.0.0.9,98%,2,1|2,KR", cat, plain, random));
@@ -106,7 +106,7 @@ TEST(ResolveLine, LinesWithoutModeOrProtocolArePlainLines) {
   const IniDocument cat = catalogue();
   struct Case {
     const char* value;
-    const char* l2tpstatus;
+    const char* l2tpStatus;
   } cases[] = {
       {"10.0.0.5,9%,7,1|,", "1"},   // empty mode
       {"10.0.0.5,9%,7,3", "3"},     // field 3 without "|"
@@ -118,8 +118,8 @@ TEST(ResolveLine, LinesWithoutModeOrProtocolArePlainLines) {
     auto line = resolveLine(c.value, cat, plain, random);
     ASSERT_TRUE(line) << c.value;
     EXPECT_EQ(line->serverAddress, "10.0.0.5") << c.value;
-    EXPECT_EQ(line->marknum, "7") << c.value;
-    EXPECT_EQ(line->l2tpstatus, c.l2tpstatus) << c.value;
+    EXPECT_EQ(line->markNum, "7") << c.value;
+    EXPECT_EQ(line->l2tpStatus, c.l2tpStatus) << c.value;
   }
 }
 
@@ -128,65 +128,65 @@ TEST(PhonebookEntry, DeviceAndEncryptionTable) {
   MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   struct Case {
-    bool modeOne;  // rb_pptp checked (else rb_lp2p)
-    const char* l2tpstatus;
+    bool modeOne;  // pptpRadio checked (else l2tpRadio)
+    const char* l2tpStatus;
     bool enhanced;
     bool l2tpUnavailable;
     bool pptp;
     EncryptionType encryption;
   } cases[] = {
       {.modeOne = true,
-       .l2tpstatus = "1",
+       .l2tpStatus = "1",
        .enhanced = true,
        .l2tpUnavailable = false,
        .pptp = true,
        .encryption = EncryptionType::Require},
       {.modeOne = true,
-       .l2tpstatus = "1",
+       .l2tpStatus = "1",
        .enhanced = false,
        .l2tpUnavailable = false,
        .pptp = true,
        .encryption = EncryptionType::Optional},
       {.modeOne = false,
-       .l2tpstatus = "1",
+       .l2tpStatus = "1",
        .enhanced = true,
        .l2tpUnavailable = false,
        .pptp = false,
        .encryption = EncryptionType::Optional},  // enhanced over L2TP stays optional
       {.modeOne = false,
-       .l2tpstatus = "1",
+       .l2tpStatus = "1",
        .enhanced = true,
        .l2tpUnavailable = true,
        .pptp = true,
        .encryption = EncryptionType::Require},  // parameters unavailable: mode one
       {.modeOne = false,
-       .l2tpstatus = "2",
+       .l2tpStatus = "2",
        .enhanced = true,
        .l2tpUnavailable = false,
        .pptp = true,
        .encryption = EncryptionType::Require},
       {.modeOne = true,
-       .l2tpstatus = "3",
+       .l2tpStatus = "3",
        .enhanced = true,
        .l2tpUnavailable = false,
        .pptp = false,
        .encryption = EncryptionType::Optional},
       {.modeOne = true,
-       .l2tpstatus = "",
+       .l2tpStatus = "",
        .enhanced = true,
        .l2tpUnavailable = false,
        .pptp = false,
        .encryption = EncryptionType::Optional},
       {.modeOne = false,
-       .l2tpstatus = "",
+       .l2tpStatus = "",
        .enhanced = false,
        .l2tpUnavailable = false,
        .pptp = false,
        .encryption = EncryptionType::Optional},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.modeOne ? "pptp " : "l2tp ") + c.l2tpstatus + (c.enhanced ? " enhanced" : ""));
-    bool pptp = usesPptpDevice(c.modeOne, c.l2tpstatus, c.l2tpUnavailable);
+    SCOPED_TRACE(std::string(c.modeOne ? "pptp " : "l2tp ") + c.l2tpStatus + (c.enhanced ? " enhanced" : ""));
+    bool pptp = usesPptpDevice(c.modeOne, c.l2tpStatus, c.l2tpUnavailable);
     ASSERT_EQ(pptp, c.pptp);
     RasEntryProps p;
     applyDevice(p, pptp, texts);
@@ -210,10 +210,10 @@ TEST(PhonebookEntry, DeviceNamesByLanguage) {
   MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   RasEntryProps p;
-  session.langindex = 2;
+  session.languageIndex = 2;
   applyDevice(p, false, texts);
   EXPECT_EQ(p.deviceName, "WAN Miniport (L2TP)");
-  session.langindex = 3;
+  session.languageIndex = 3;
   applyDevice(p, true, texts);
   EXPECT_EQ(p.deviceName, "T:WAN 微型端口 (PPTP)");
 }
@@ -234,7 +234,7 @@ TEST(PhonebookEntry, NamesFromTheLocalTime) {
 
 TEST(DialErrors, TextByCode) {
   Session session;
-  session.langindex = 2;
+  session.languageIndex = 2;
   MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   struct Case {
@@ -255,15 +255,15 @@ TEST(DialErrors, TextByCode) {
 
 TEST(TrafficText, RoundsKilobytesAndWrapsHours) {
   Session session;
-  session.langindex = 2;
+  session.languageIndex = 2;
   MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   EXPECT_EQ(formatTraffic(1499, 1501, 0, texts), "Data:1KB/2KB  Time:00:00:00");
   EXPECT_EQ(formatTraffic(499, 4294967295u, 25 * 3600000LL, texts), "Data:0KB/4294967KB  Time:01:00:00");
   EXPECT_EQ(formatTraffic(0, 0, 3723000, texts), "Data:0KB/0KB  Time:01:02:03");
-  session.langindex = 0;
+  session.languageIndex = 0;
   EXPECT_EQ(formatTraffic(2000, 3000, 61000, texts), "已加速:2KB/3KB  在线时间:00:01:01");
-  session.langindex = 3;
+  session.languageIndex = 3;
   EXPECT_EQ(formatTraffic(0, 0, 0, texts), "T:已加速:0KB/0KBT:  在线时间:00:00:00");
 }
 

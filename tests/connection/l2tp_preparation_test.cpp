@@ -124,7 +124,7 @@ TEST_F(L2tpTest, CheckPreparesOnlyAMachineWithoutTheParameter) {
 TEST_F(L2tpTest, PrepareEndsTheNetsvcsHostAndStartsTheServicesTwiceInOrder) {
   setParameter(std::nullopt, false);
   const std::int64_t t0 = f.scheduler().nowMs();
-  l2tp.preparel2tp();
+  l2tp.prepareL2tp();
   EXPECT_EQ(parameter(), 1u);  // the key is created
   EXPECT_EQ(terminated(), (std::vector<std::int64_t>{1044}));  // the first netsvcs host only
   std::vector<std::string> expected;
@@ -144,7 +144,7 @@ TEST_F(L2tpTest, PrepareEndsTheNetsvcsHostAndStartsTheServicesTwiceInOrder) {
 TEST_F(L2tpTest, WithoutANetsvcsHostOnlyTheValueIsWritten) {
   f.machine().update([](nlohmann::json& doc) { doc["processes"].erase(2); doc["processes"].erase(2); });
   const std::int64_t t0 = f.scheduler().nowMs();
-  l2tp.preparel2tp();
+  l2tp.prepareL2tp();
   EXPECT_EQ(parameter(), 1u);
   EXPECT_TRUE(terminated().empty());
   EXPECT_TRUE(services.starts.empty());
@@ -154,14 +154,14 @@ TEST_F(L2tpTest, WithoutANetsvcsHostOnlyTheValueIsWritten) {
 TEST_F(L2tpTest, ForceMenuAsksFirst) {
   setParameter(0u);
   f.dialogs.defaultAnswer = false;
-  l2tp.L2TPQ1Click();
+  l2tp.onForceL2tpItemClick();
   EXPECT_EQ(parameter(), 0u);
   EXPECT_TRUE(services.starts.empty());
   ASSERT_EQ(f.dialogs.texts("question").size(), 1u);
   EXPECT_EQ(f.dialogs.texts("question")[0], "Will force L2TP settings ?");
 
   f.dialogs.defaultAnswer = true;
-  l2tp.L2TPQ1Click();
+  l2tp.onForceL2tpItemClick();
   EXPECT_EQ(parameter(), 1u);
   EXPECT_EQ(services.starts.size(), 12u);
   EXPECT_EQ(f.dialogs.notices().back(), "Have finished setting!\r\n\r\nTry to connect");

@@ -20,20 +20,20 @@ class LineChangeTest : public ::testing::Test {
   LineChangeTest() {
     useLines({"HK-01", "HK-02", "HK-03"});
     LineChangeActions actions;
-    actions.btn_disconn2Click = [this] {
+    actions.hangUpForLineChange = [this] {
       ++disconnects;
-      f.form->btn_disconn2Click();
+      f.form->hangUpForLineChange();
     };
-    actions.btn_conn2Click = [this] {
-      dials.push_back({f.scheduler().nowMs(), f.ctx->main.IPAddrTxt.text()});
-      f.form->btn_conn2Click();
+    actions.dialForLineChange = [this] {
+      dials.push_back({f.scheduler().nowMs(), f.ctx->main.lineBox.text()});
+      f.form->dialForLineChange();
     };
-    actions.cleanbrowser = [this] {
+    actions.clearBrowserData = [this] {
       ++cleanups;
       if (cleanupFails) throw std::bad_alloc();
     };
     change = std::make_unique<LineChange>(*f.ctx, f.lines, std::move(actions));
-    f.steps.onAutochange = [this] { change->autochangelineTimer(); };
+    f.steps.onAutochange = [this] { change->onAutoChangeTick(); };
   }
 
   // Ticks option boxes and sets their flags; each dial stores the boxes again.
@@ -68,12 +68,12 @@ class LineChangeTest : public ::testing::Test {
 
 TEST_F(LineChangeTest, TimerDialsTheNextLineEvery190SecondsAndWraps) {
   MainControls& m = f.ctx->main;
-  m.aclcheck.setChecked(true);
-  m.acltime.setText("180");
-  f.form->btn_connClick();
+  m.autoChangeCheck.setChecked(true);
+  m.autoChangeSecondsEdit.setText("180");
+  f.form->onConnectButtonClick();
   const std::int64_t start = f.scheduler().nowMs();
-  EXPECT_TRUE(f.timers().autochangeline.enabled());
-  EXPECT_EQ(f.timers().autochangeline.interval(), 190000);
+  EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
+  EXPECT_EQ(f.timers().autoChangeTimer.interval(), 190000);
 
   f.advance(3 * 190000 + 10000);
   ASSERT_EQ(dials.size(), 3u);
@@ -84,88 +84,88 @@ TEST_F(LineChangeTest, TimerDialsTheNextLineEvery190SecondsAndWraps) {
   EXPECT_EQ(dials[1].atMs - dials[0].atMs, 190000);
   EXPECT_EQ(dials[2].atMs - dials[1].atMs, 190000);
   EXPECT_EQ(disconnects, 3);
-  EXPECT_TRUE(f.form->session().vpnconnected);
-  EXPECT_EQ(f.lines.focusedRow()->ps.name, "HK-01");
+  EXPECT_TRUE(f.form->session().vpnConnected);
+  EXPECT_EQ(f.lines.focusedRow()->record.name, "HK-01");
   EXPECT_EQ(cleanups, 0);  // the cleanup option is off
 
   // The user's disconnect stops the changes.
-  f.form->btn_disconnClick();
+  f.form->onDisconnectButtonClick();
   f.advance(400000);
   EXPECT_EQ(dials.size(), 3u);
 }
 
 TEST_F(LineChangeTest, TimerCleansBeforeEveryChangeAndStopsWhenTheOptionIsOff) {
   MainControls& m = f.ctx->main;
-  tick(m.aclcheck, f.ctx->options.autochangeflag);
-  tick(m.acldelcheck, f.ctx->options.cleanieflag);
-  f.lines.currentnode = f.lines.at(0).id;
-  change->autochangelineTimer();
-  change->autochangelineTimer();
+  tick(m.autoChangeCheck, f.ctx->options.autoChangeFlag);
+  tick(m.cleanBrowserCheck, f.ctx->options.cleanIeFlag);
+  f.lines.currentNode = f.lines.at(0).id;
+  change->onAutoChangeTick();
+  change->onAutoChangeTick();
   EXPECT_EQ(cleanups, 2);
   ASSERT_EQ(dials.size(), 2u);
   EXPECT_EQ(dials[1].line, "HK-03");
 
-  m.aclcheck.setChecked(false);
-  f.ctx->options.autochangeflag = "1";
-  change->autochangelineTimer();
+  m.autoChangeCheck.setChecked(false);
+  f.ctx->options.autoChangeFlag = "1";
+  change->onAutoChangeTick();
   EXPECT_EQ(dials.size(), 2u);
   EXPECT_EQ(disconnects, 2);
 }
 
 TEST_F(LineChangeTest, OneRowRedialsTheSameLineAndAnEmptyListDialsNothing) {
   useLines({"HK-01"});
-  f.ctx->options.autochangeflag = "2";
+  f.ctx->options.autoChangeFlag = "2";
   const std::int64_t start = f.scheduler().nowMs();
-  change->autochangelineTimer();
+  change->onAutoChangeTick();
   ASSERT_EQ(dials.size(), 1u);
   EXPECT_EQ(dials[0].line, "HK-01");
   EXPECT_EQ(dials[0].atMs - start, 2000);
 
   f.lines.clear();
-  change->autochangelineTimer();
+  change->onAutoChangeTick();
   EXPECT_EQ(dials.size(), 1u);
 }
 
 TEST_F(LineChangeTest, HotkeyThrottleLastsAbout27Seconds) {
-  tick(f.ctx->main.shortcutkeycheck, f.ctx->options.hotkeyflag);
+  tick(f.ctx->main.hotkeyCheck, f.ctx->options.hotkeyFlag);
   f.lines.setFocusedIndex(1);
-  change->onechangelineClick();
+  change->onChangeLineItemClick();
   const std::int64_t armed = f.scheduler().nowMs();
   ASSERT_EQ(dials.size(), 1u);
   EXPECT_EQ(dials[0].line, "HK-03");  // after the focused row
-  EXPECT_TRUE(f.timers().onechangetime.enabled());
+  EXPECT_TRUE(f.timers().hotkeyThrottleTimer.enabled());
 
   f.advance(14000);
-  change->onechangelineClick();
+  change->onChangeLineItemClick();
   EXPECT_EQ(dials.size(), 1u);
   ASSERT_EQ(f.dialogs.texts("warning").size(), 1u);
   EXPECT_EQ(f.dialogs.texts("warning")[0], "You replace the IP too much, do not tired, please wait a moment");
 
   // The tick comes after 15 s and waits 12 s more before the throttle ends.
   f.advance(2000);
-  EXPECT_FALSE(f.timers().onechangetime.enabled());
+  EXPECT_FALSE(f.timers().hotkeyThrottleTimer.enabled());
   EXPECT_EQ(f.scheduler().nowMs() - armed, 15000 + 12000);
-  change->HotKeyDown();
+  change->onHotkeyDown();
   EXPECT_EQ(dials.size(), 2u);
 }
 
 TEST_F(LineChangeTest, HotkeyWithTheOptionOffStillStartsTheThrottle) {
-  f.ctx->options.hotkeyflag = "1";
-  change->onechangelineClick();
+  f.ctx->options.hotkeyFlag = "1";
+  change->onChangeLineItemClick();
   EXPECT_TRUE(dials.empty());
   EXPECT_EQ(disconnects, 0);
-  EXPECT_TRUE(f.timers().onechangetime.enabled());
+  EXPECT_TRUE(f.timers().hotkeyThrottleTimer.enabled());
 }
 
 TEST_F(LineChangeTest, FailedCleanupStopsTheHotkeyChangeAndTheThrottle) {
-  tick(f.ctx->main.shortcutkeycheck, f.ctx->options.hotkeyflag);
-  tick(f.ctx->main.acldelcheck, f.ctx->options.cleanieflag);
+  tick(f.ctx->main.hotkeyCheck, f.ctx->options.hotkeyFlag);
+  tick(f.ctx->main.cleanBrowserCheck, f.ctx->options.cleanIeFlag);
   cleanupFails = true;
-  change->onechangelineClick();
+  change->onChangeLineItemClick();
   EXPECT_EQ(cleanups, 1);
   EXPECT_EQ(disconnects, 0);
   EXPECT_TRUE(dials.empty());
-  EXPECT_FALSE(f.timers().onechangetime.enabled());
+  EXPECT_FALSE(f.timers().hotkeyThrottleTimer.enabled());
   EXPECT_EQ(f.status(), "cleaning IE cache and cookies");
 }
 
@@ -187,8 +187,8 @@ TEST(LineChangeHotkeyTest, RegistersReplacesAndReleasesOnTheMachine) {
   int presses = 0;
   hotkey.setPressHandler([&] { ++presses; });
   OptionFlags flags;
-  flags.hotkeyflag = "2";
-  flags.hotkeyname = "F7";
+  flags.hotkeyFlag = "2";
+  flags.hotkeyName = "F7";
   hotkey.apply(flags);
   const std::uint16_t atom = p.atoms->findAtom("MyHotKey");
   ASSERT_GE(atom, 0xC000);
@@ -197,30 +197,30 @@ TEST(LineChangeHotkeyTest, RegistersReplacesAndReleasesOnTheMachine) {
   f.advance(1);
   EXPECT_EQ(presses, 1);
 
-  flags.hotkeyname = "END";  // a new choice replaces the old key
+  flags.hotkeyName = "END";  // a new choice replaces the old key
   hotkey.apply(flags);
   EXPECT_FALSE(f.simHotKeys().press(118));
   EXPECT_TRUE(f.simHotKeys().press(35));
   f.advance(1);
   EXPECT_EQ(presses, 2);
 
-  flags.hotkeyname = "F5";  // kept as typed, but no key
+  flags.hotkeyName = "F5";  // kept as typed, but no key
   hotkey.apply(flags);
   EXPECT_FALSE(hotkey.registered());
   EXPECT_FALSE(f.simHotKeys().press(35));
 
-  flags.hotkeyname = "F6";
+  flags.hotkeyName = "F6";
   hotkey.apply(flags);
   EXPECT_TRUE(hotkey.registered());
-  flags.hotkeyflag = "1";
+  flags.hotkeyFlag = "1";
   hotkey.apply(flags);
   EXPECT_FALSE(f.simHotKeys().press(117));
   EXPECT_EQ(p.atoms->findAtom("MyHotKey"), 0);
 
   // A key another program holds is refused.
   f.machine().update([](nlohmann::json& doc) { doc["hotkeys_taken"] = nlohmann::json::array({119}); });
-  flags.hotkeyflag = "2";
-  flags.hotkeyname = "F8";
+  flags.hotkeyFlag = "2";
+  flags.hotkeyName = "F8";
   hotkey.apply(flags);
   EXPECT_FALSE(hotkey.registered());
   hotkey.release();

@@ -12,15 +12,15 @@ namespace {
 
 struct Options {
   bool acl = false, redial = false;
-  std::string acltime = "180", redialtime = "30", hotkey = "F6";
+  std::string autoChangeSecondsEdit = "180", redialSecondsEdit = "30", hotkey = "F6";
 };
 
 void apply(MainControls& m, const Options& o) {
-  m.aclcheck.setChecked(o.acl);
-  m.redialcheck.setChecked(o.redial);
-  m.acltime.setText(o.acltime);
-  m.redialtime.setText(o.redialtime);
-  m.shortcutname.setText(o.hotkey);
+  m.autoChangeCheck.setChecked(o.acl);
+  m.redialCheck.setChecked(o.redial);
+  m.autoChangeSecondsEdit.setText(o.autoChangeSecondsEdit);
+  m.redialSecondsEdit.setText(o.redialSecondsEdit);
+  m.hotkeyBox.setText(o.hotkey);
 }
 
 TEST(OptionsCheck, FirstFailingRule) {
@@ -40,13 +40,13 @@ TEST(OptionsCheck, FirstFailingRule) {
       {{false, false, "180", "30", "F5"}, std::nullopt},  // unknown names are kept
   };
   Session session;
-  session.langindex = 2;
+  session.languageIndex = 2;
   MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   for (const auto& c : cases) {
     MainControls m;
     apply(m, c.options);
-    EXPECT_EQ(checkOptions(m, texts), c.english) << c.options.acltime << "/" << c.options.redialtime;
+    EXPECT_EQ(checkOptions(m, texts), c.english) << c.options.autoChangeSecondsEdit << "/" << c.options.redialSecondsEdit;
   }
 }
 
@@ -55,17 +55,17 @@ TEST(OptionsCheck, LanguagesAndConversionErrors) {
   MarkingCharMapping mapping{"T:"};
   Texts texts(session, mapping);
   MainControls m;
-  m.acltime.setText("29");
+  m.autoChangeSecondsEdit.setText("29");
   EXPECT_EQ(checkOptions(m, texts), "间隔时间不能小于30秒");
-  session.langindex = 3;
+  session.languageIndex = 3;
   EXPECT_EQ(checkOptions(m, texts), "T:间隔时间不能小于30秒");
 
   for (const char* bad : {"abc", " ", "1.5"}) {
-    m.acltime.setText(bad);
+    m.autoChangeSecondsEdit.setText(bad);
     EXPECT_THROW(checkOptions(m, texts), ConvertError) << bad;
   }
-  m.acltime.setText("180");
-  m.redialtime.setText("x");
+  m.autoChangeSecondsEdit.setText("180");
+  m.redialSecondsEdit.setText("x");
   try {
     checkOptions(m, texts);
     FAIL();
@@ -83,45 +83,45 @@ TEST(SaveOptions, CopiesFlagsAndTextsOnlyWhileTicked) {
   MainControls m;
   int stored = 0;
   std::string hotkeyFlag;
-  OptionsStore store{[&](const MainControls&) { ++stored; }, [&](const OptionFlags& f) { hotkeyFlag = f.hotkeyflag; }};
+  OptionsStore store{[&](const MainControls&) { ++stored; }, [&](const OptionFlags& f) { hotkeyFlag = f.hotkeyFlag; }};
 
-  m.aclcheck.setChecked(true);
-  m.acltime.setText("200");
-  m.shortcutkeycheck.setChecked(true);
-  m.shortcutname.setText("F5");
-  m.stoplocalcheck.setChecked(true);
-  m.redialtime.setText("40");
+  m.autoChangeCheck.setChecked(true);
+  m.autoChangeSecondsEdit.setText("200");
+  m.hotkeyCheck.setChecked(true);
+  m.hotkeyBox.setText("F5");
+  m.localLockCheck.setChecked(true);
+  m.redialSecondsEdit.setText("40");
   ASSERT_TRUE(saveOptions(m, texts, dialogs, flags, store));
   EXPECT_EQ(stored, 1);
   EXPECT_EQ(hotkeyFlag, "2");
-  EXPECT_EQ(flags.autochangeflag, "2");
-  EXPECT_EQ(flags.autochangetime, "200");
-  EXPECT_EQ(flags.hotkeyflag, "2");
-  EXPECT_EQ(flags.hotkeyname, "F5");
-  EXPECT_EQ(flags.cleanieflag, "1");
-  EXPECT_EQ(flags.redialflag, "1");
-  EXPECT_EQ(flags.redialtimetext, "");  // not ticked: not copied
-  EXPECT_EQ(flags.stoplocalflag, "2");
+  EXPECT_EQ(flags.autoChangeFlag, "2");
+  EXPECT_EQ(flags.autoChangeTime, "200");
+  EXPECT_EQ(flags.hotkeyFlag, "2");
+  EXPECT_EQ(flags.hotkeyName, "F5");
+  EXPECT_EQ(flags.cleanIeFlag, "1");
+  EXPECT_EQ(flags.redialFlag, "1");
+  EXPECT_EQ(flags.redialTimeText, "");  // not ticked: not copied
+  EXPECT_EQ(flags.stopLocalFlag, "2");
 
   // Unticking keeps the old interval text; a failed rule changes nothing.
-  m.aclcheck.setChecked(false);
-  m.acltime.setText("300");
+  m.autoChangeCheck.setChecked(false);
+  m.autoChangeSecondsEdit.setText("300");
   ASSERT_TRUE(saveOptions(m, texts, dialogs, flags, store));
-  EXPECT_EQ(flags.autochangeflag, "1");
-  EXPECT_EQ(flags.autochangetime, "200");
-  m.redialtime.setText("3");
+  EXPECT_EQ(flags.autoChangeFlag, "1");
+  EXPECT_EQ(flags.autoChangeTime, "200");
+  m.redialSecondsEdit.setText("3");
   EXPECT_FALSE(saveOptions(m, texts, dialogs, flags, store));
   EXPECT_EQ(stored, 2);
   ASSERT_EQ(dialogs.texts("warning").size(), 1u);
   EXPECT_EQ(dialogs.texts("warning")[0], "自动重拨间隔时间不能小于15秒");
 
   // A failing store still refreshes the flags.
-  m.redialtime.setText("30");
-  m.redialcheck.setChecked(true);
+  m.redialSecondsEdit.setText("30");
+  m.redialCheck.setChecked(true);
   OptionsStore broken{[](const MainControls&) { throw std::runtime_error("registry"); }, {}};
   EXPECT_TRUE(saveOptions(m, texts, dialogs, flags, broken));
-  EXPECT_EQ(flags.redialflag, "2");
-  EXPECT_EQ(flags.redialtimetext, "30");
+  EXPECT_EQ(flags.redialFlag, "2");
+  EXPECT_EQ(flags.redialTimeText, "30");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct Loaded {
 std::unique_ptr<Loaded> load(SimFixture& sim) {
   auto l = std::make_unique<Loaded>();
   loadUserOptions(sim.registry(), sim.protection(), l->controls, l->flags,
-                  [&l](const OptionFlags& f) { l->hotkeyCalls.push_back(f.hotkeyflag + ":" + f.hotkeyname); });
+                  [&l](const OptionFlags& f) { l->hotkeyCalls.push_back(f.hotkeyFlag + ":" + f.hotkeyName); });
   return l;
 }
 
@@ -27,47 +27,47 @@ TEST(UserOptions, SurviveARestartOfTheClient) {
   SimFixture sim;
   {
     MainControls m;
-    m.aclcheck.setChecked(true);
-    m.acltime.setText("240");
-    m.shortcutkeycheck.setChecked(true);
-    m.shortcutname.setText("HOME");
-    m.acldelcheck.setChecked(true);
-    m.redialtime.setText("45");
-    m.stoplocalcheck.setChecked(true);
+    m.autoChangeCheck.setChecked(true);
+    m.autoChangeSecondsEdit.setText("240");
+    m.hotkeyCheck.setChecked(true);
+    m.hotkeyBox.setText("HOME");
+    m.cleanBrowserCheck.setChecked(true);
+    m.redialSecondsEdit.setText("45");
+    m.localLockCheck.setChecked(true);
     storeUserOptions(sim.registry(), sim.protection(), m);
   }
   sim.restart();
   auto l = load(sim);
   const MainControls& m = l->controls;
-  EXPECT_TRUE(m.aclcheck.checked());
-  EXPECT_EQ(m.acltime.text(), "240");
-  EXPECT_TRUE(m.shortcutkeycheck.checked());
-  EXPECT_EQ(m.shortcutname.text(), "HOME");
-  EXPECT_TRUE(m.acldelcheck.checked());
-  EXPECT_FALSE(m.redialcheck.checked());
-  EXPECT_EQ(m.redialtime.text(), "45");
-  EXPECT_TRUE(m.stoplocalcheck.checked());
+  EXPECT_TRUE(m.autoChangeCheck.checked());
+  EXPECT_EQ(m.autoChangeSecondsEdit.text(), "240");
+  EXPECT_TRUE(m.hotkeyCheck.checked());
+  EXPECT_EQ(m.hotkeyBox.text(), "HOME");
+  EXPECT_TRUE(m.cleanBrowserCheck.checked());
+  EXPECT_FALSE(m.redialCheck.checked());
+  EXPECT_EQ(m.redialSecondsEdit.text(), "45");
+  EXPECT_TRUE(m.localLockCheck.checked());
 
   const OptionFlags& f = l->flags;
-  EXPECT_EQ(f.autochangeflag, "2");
-  EXPECT_EQ(f.autochangetime, "240");
-  EXPECT_EQ(f.hotkeyflag, "2");
-  EXPECT_EQ(f.hotkeyname, "HOME");
-  EXPECT_EQ(f.cleanieflag, "2");
-  EXPECT_EQ(f.redialflag, "1");
-  EXPECT_EQ(f.redialtimetext, "");  // not ticked: not copied
-  EXPECT_EQ(f.stoplocalflag, "2");
+  EXPECT_EQ(f.autoChangeFlag, "2");
+  EXPECT_EQ(f.autoChangeTime, "240");
+  EXPECT_EQ(f.hotkeyFlag, "2");
+  EXPECT_EQ(f.hotkeyName, "HOME");
+  EXPECT_EQ(f.cleanIeFlag, "2");
+  EXPECT_EQ(f.redialFlag, "1");
+  EXPECT_EQ(f.redialTimeText, "");  // not ticked: not copied
+  EXPECT_EQ(f.stopLocalFlag, "2");
   EXPECT_EQ(l->hotkeyCalls, (std::vector<std::string>{"2:HOME"}));
 }
 
 TEST(UserOptions, FirstStartKeepsTheDefaultsAndReleasesTheHotkey) {
   SimFixture sim;
   auto l = load(sim);
-  EXPECT_EQ(l->controls.acltime.text(), "180");
-  EXPECT_EQ(l->controls.redialtime.text(), "30");
-  EXPECT_EQ(l->controls.shortcutname.text(), "F6");
-  EXPECT_EQ(l->flags.autochangeflag, "1");
-  EXPECT_EQ(l->flags.stoplocalflag, "1");
+  EXPECT_EQ(l->controls.autoChangeSecondsEdit.text(), "180");
+  EXPECT_EQ(l->controls.redialSecondsEdit.text(), "30");
+  EXPECT_EQ(l->controls.hotkeyBox.text(), "F6");
+  EXPECT_EQ(l->flags.autoChangeFlag, "1");
+  EXPECT_EQ(l->flags.stopLocalFlag, "1");
   EXPECT_EQ(l->hotkeyCalls, (std::vector<std::string>{"1:"}));
 }
 
@@ -75,9 +75,9 @@ TEST(UserOptions, OnlyAutoChangeStoredUsesTheDefaultInterval) {
   SimFixture sim;
   SettingsKey(sim.registry(), sim.protection()).writeBool("aclcheck", true);
   auto l = load(sim);
-  EXPECT_TRUE(l->controls.aclcheck.checked());
-  EXPECT_EQ(l->flags.autochangeflag, "2");
-  EXPECT_EQ(l->flags.autochangetime, "180");
+  EXPECT_TRUE(l->controls.autoChangeCheck.checked());
+  EXPECT_EQ(l->flags.autoChangeFlag, "2");
+  EXPECT_EQ(l->flags.autoChangeTime, "180");
 }
 
 TEST(UserOptions, AValueOfTheWrongTypeCostsOnlyItsOwnStep) {
@@ -88,12 +88,12 @@ TEST(UserOptions, AValueOfTheWrongTypeCostsOnlyItsOwnStep) {
   key.writeBool("redialcheck", true);
   key.writeString("redialtime", "20");
   auto l = load(sim);
-  EXPECT_EQ(l->controls.acltime.text(), "180");
-  EXPECT_FALSE(l->controls.aclcheck.checked());
-  EXPECT_EQ(l->flags.autochangeflag, "");  // that step failed before setting it
-  EXPECT_EQ(l->flags.redialflag, "2");
-  EXPECT_EQ(l->flags.redialtimetext, "20");
-  EXPECT_EQ(l->flags.cleanieflag, "1");
+  EXPECT_EQ(l->controls.autoChangeSecondsEdit.text(), "180");
+  EXPECT_FALSE(l->controls.autoChangeCheck.checked());
+  EXPECT_EQ(l->flags.autoChangeFlag, "");  // that step failed before setting it
+  EXPECT_EQ(l->flags.redialFlag, "2");
+  EXPECT_EQ(l->flags.redialTimeText, "20");
+  EXPECT_EQ(l->flags.cleanIeFlag, "1");
 }
 
 }  // namespace

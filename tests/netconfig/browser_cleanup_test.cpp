@@ -41,7 +41,7 @@ TEST_F(BrowserCleanupTest, DeletesCookieFilesInSubfoldersAndEveryUnlockedCacheEn
            {"files", {c + "\\demo@a.txt", c + "\\Low\\demo@b.txt", c + "\\index.dat", "C:\\Users\\demo\\keep.txt"}},
            {"url_cache", {"http://a.example/", "http://b.example/x.png", "http://c.example/"}},
            {"locked_urls", {"http://b.example/x.png"}}});
-  BrowserCleanupResult r = cleanbrowser(cache_, shell_);
+  BrowserCleanupResult r = clearBrowserData(cache_, shell_);
   EXPECT_TRUE(r.cookieFolderFound);
   EXPECT_EQ(r.cacheEntriesSeen, 3);
   EXPECT_EQ(r.cacheEntriesDeleted, 2);
@@ -53,7 +53,7 @@ TEST_F(BrowserCleanupTest, DeletesCookieFilesInSubfoldersAndEveryUnlockedCacheEn
 
 TEST_F(BrowserCleanupTest, EmptyCacheAndNoCookieFolderEndAtOnce) {
   arrange({{"url_cache", nlohmann::json::array()}});
-  BrowserCleanupResult r = cleanbrowser(cache_, shell_);
+  BrowserCleanupResult r = clearBrowserData(cache_, shell_);
   EXPECT_EQ(r.cacheEntriesSeen, 0);
   EXPECT_EQ(browser()["session_ended"], 1);
 }

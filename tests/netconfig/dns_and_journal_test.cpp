@@ -53,20 +53,20 @@ TEST(DnsConfig, ConnectWritesTheChoiceAndTheEndPutsTheStartupSettingBack) {
     DnsRig r(c.nameServer, c.dhcp);
     r.choose("2", "8.8.8.8,8.8.4.4");
     r.dns.startup();
-    EXPECT_EQ(r.dns.localadapter, kLanAdapter);
-    EXPECT_EQ(r.dns.localdnskind, c.kind);
-    EXPECT_EQ(r.dns.localdns, "192.168.1.1");
-    EXPECT_EQ(r.dns.dnschanged, "1");
+    EXPECT_EQ(r.dns.localAdapter, kLanAdapter);
+    EXPECT_EQ(r.dns.localDnsKind, c.kind);
+    EXPECT_EQ(r.dns.localDns, "192.168.1.1");
+    EXPECT_EQ(r.dns.dnsChanged, "1");
 
     r.dns.applyChosenDns();
     EXPECT_EQ(r.local(), "8.8.8.8,8.8.4.4");
     EXPECT_EQ(r.vpn(), "8.8.8.8,8.8.4.4") << "the adapter whose first address is the client's";
     EXPECT_EQ(nameServer(*r.rig.p.registry, "{lookalike}"), "<absent>");
-    EXPECT_EQ(r.dns.dnschanged, "2");
+    EXPECT_EQ(r.dns.dnsChanged, "2");
 
-    r.dns.restorelocaldns();
+    r.dns.restoreLocalDns();
     EXPECT_EQ(r.local(), c.afterEnd) << c.kind;
-    EXPECT_EQ(r.dns.dnschanged, "1");
+    EXPECT_EQ(r.dns.dnsChanged, "1");
   }
 }
 
@@ -74,12 +74,12 @@ TEST(DnsConfig, DefaultChoiceWritesNothingAndAaWritesAnEmptyValue) {
   DnsRig r("192.168.1.1", "");
   r.choose("1", "8.8.8.8,8.8.4.4");
   r.dns.startup();
-  EXPECT_EQ(r.dns.choice.selecteddns, "");
+  EXPECT_EQ(r.dns.choice.selectedDns, "");
   r.dns.applyChosenDns();
-  EXPECT_EQ(r.dns.dnschanged, "1");
+  EXPECT_EQ(r.dns.dnsChanged, "1");
   EXPECT_EQ(r.vpn(), "<absent>");
 
-  r.dns.setvpndns("aa");
+  r.dns.setVpnDns("aa");
   EXPECT_EQ(r.vpn(), "") << "written empty, not deleted";
   EXPECT_EQ(dnsListOfChoice("3", "x"), "223.5.5.5,223.6.6.6");
   EXPECT_EQ(dnsListOfChoice("6", "1.1.1.1"), "1.1.1.1");

@@ -114,7 +114,7 @@ class KillableRas : public RasApi {
 
 class NoRequests : public ConnectionRequests {
  public:
-  std::string ipcheck(const std::string&, const std::string&, const std::string&, const std::string&,
+  std::string ipCheck(const std::string&, const std::string&, const std::string&, const std::string&,
                       const std::string&) override {
     return "";
   }
@@ -148,33 +148,33 @@ struct ClientRun {
         steps(network),
         rasComponents(ras) {
     kill.killAt = killAt;
-    ctx.main.routetype.setItems({"全局加速", "games"});
-    ctx.main.routetype.setItemIndex(0);
+    ctx.main.routeTypeBox.setItems({"全局加速", "games"});
+    ctx.main.routeTypeBox.setItemIndex(0);
     std::string catalogue = "[香港]\n";
     for (const char* s : {kServers[0], kServers[1], kRefusing})
-      catalogue += std::string("L") + s + "=" + encodelineaddr(s, deployment) + ",98%,1,1|1,\n";
+      catalogue += std::string("L") + s + "=" + encodeLineAddress(s, deployment) + ",98%,1,1|1,\n";
     ctx.session.lineCatalogue = IniDocument::parse(catalogue);
-    ctx.main.AreaTxt2.setItems({"香港"});
-    ctx.main.AreaTxt2.setItemIndex(0);
-    ctx.main.IPAddrTxt.setItems({std::string("L") + kServers[0], std::string("L") + kServers[1],
+    ctx.main.areaBox.setItems({"香港"});
+    ctx.main.areaBox.setItemIndex(0);
+    ctx.main.lineBox.setItems({std::string("L") + kServers[0], std::string("L") + kServers[1],
                                  std::string("L") + kRefusing});
-    ctx.main.IPAddrTxt.setItemIndex(0);
-    ctx.main.rb_pptp.setChecked(true);
-    ctx.main.redialtime.setText("30");
+    ctx.main.lineBox.setItemIndex(0);
+    ctx.main.pptpRadio.setChecked(true);
+    ctx.main.redialSecondsEdit.setText("30");
 
     MainFormParts parts;
     parts.runLogin = [this] {
-      ctx.session.loginok = true;
-      ctx.session.loginuser = "demo";
-      ctx.session.loginpass = "demo123";
-      ctx.session.directip = kDirect;
-      ctx.session.mainhost = "127.0.0.1:9";
+      ctx.session.loginOk = true;
+      ctx.session.loginUser = "demo";
+      ctx.session.loginPass = "demo123";
+      ctx.session.directIp = kDirect;
+      ctx.session.mainHost = "127.0.0.1:9";
     };
     parts.createDialer = [this] { form = std::make_unique<ConnectionForm>(ctx, lines, rasComponents, requests, steps); };
-    parts.routetypeChange = [this] { routetypeChange(); };
-    parts.vpnconnected = [this] { return form && form->session().vpnconnected; };
-    parts.hangupentry = [this] {
-      if (form) form->hangupentry();
+    parts.onRouteTypeBoxChange = [this] { onRouteTypeBoxChange(); };
+    parts.vpnConnected = [this] { return form && form->session().vpnConnected; };
+    parts.hangUpEntry = [this] {
+      if (form) form->hangUpEntry();
     };
     mainForm = std::make_unique<MainForm>(ctx, parts, later, MainFormShell{{}, {}, [](int) {}, {}});
   }
@@ -186,18 +186,18 @@ struct ClientRun {
     return p;
   }
 
-  void routetypeChange() {
-    if (ctx.main.routetype.itemIndex() == 0) steps.selectGlobalRoutes();
-    else steps.selectRouteSet(ctx.main.routetype.text());
+  void onRouteTypeBoxChange() {
+    if (ctx.main.routeTypeBox.itemIndex() == 0) steps.selectGlobalRoutes();
+    else steps.selectRouteSet(ctx.main.routeTypeBox.text());
   }
 
   void start() {
-    mainForm->FormCreate();
-    mainForm->FormShow();
+    mainForm->onCreate();
+    mainForm->onShow();
     scheduler.advance(1000);
   }
   void exit() {
-    if (mainForm->FormCloseQuery()) mainForm->FormClose();
+    if (mainForm->onCloseQuery()) mainForm->onClose();
   }
 
   KillSwitch kill;
@@ -229,55 +229,55 @@ bool runSession(ClientRun& run, std::mt19937& random, std::string& trail) {
   MainControls& m = run.ctx.main;
   run.start();
   for (int step = 0, steps = 8 + pick(20); step < steps && !run.kill.dead; ++step) {
-    const bool connected = run.form && run.form->session().vpnconnected;
+    const bool connected = run.form && run.form->session().vpnConnected;
     switch (pick(10)) {
       case 0:
       case 1:
         trail += "connect ";
-        m.IPAddrTxt.setItemIndex(pick(2));
-        run.form->btn_connClick();
+        m.lineBox.setItemIndex(pick(2));
+        run.form->onConnectButtonClick();
         run.scheduler.advance(3000);
         break;
       case 2:
         trail += "failing-dial ";
-        m.IPAddrTxt.setItemIndex(2);
-        run.form->btn_connClick();
+        m.lineBox.setItemIndex(2);
+        run.form->onConnectButtonClick();
         run.scheduler.advance(3000);
         break;
       case 3:
         if (!connected) break;
         trail += "drop ";
-        run.sim->ras().dropConnection(run.form->session().connhandle);
+        run.sim->ras().dropConnection(run.form->session().connectionHandle);
         run.scheduler.advance(25000 + pick(10000));
         break;
       case 4:
         if (!connected) break;
         trail += "line-change ";
-        run.form->btn_disconn2Click();
-        m.IPAddrTxt.setItemIndex(pick(2));
-        run.form->btn_conn2Click();
+        run.form->hangUpForLineChange();
+        m.lineBox.setItemIndex(pick(2));
+        run.form->dialForLineChange();
         run.scheduler.advance(3000);
         break;
       case 5:
         trail += "disconnect ";
-        run.form->btn_disconnClick();
+        run.form->onDisconnectButtonClick();
         break;
       case 6:
         trail += "lock-toggle ";
-        m.stoplocalcheck.setChecked(!m.stoplocalcheck.checked());
-        if (pick(2)) m.redialcheck.setChecked(!m.redialcheck.checked());
+        m.localLockCheck.setChecked(!m.localLockCheck.checked());
+        if (pick(2)) m.redialCheck.setChecked(!m.redialCheck.checked());
         break;
       case 7:
         if (connected) break;  // the route choice is locked while connected
         trail += "routetype ";
-        m.routetype.setItemIndex(pick(2));
-        run.routetypeChange();
+        m.routeTypeBox.setItemIndex(pick(2));
+        run.onRouteTypeBoxChange();
         break;
       case 8: {
         trail += "dns-choice ";
         int choice = pick(4);
         if (choice == 0) run.network.dns.chooseDefaultDns();
-        else run.network.dns.choice.selecteddns = kDnsLists[choice];
+        else run.network.dns.choice.selectedDns = kDnsLists[choice];
         break;
       }
       default:
@@ -353,7 +353,7 @@ TEST(NetworkLifeCycle, ExitLeavesTheNetworkAsItWasBeforeTheStart) {
     std::string trail;
     {
       ClientRun run(file.path(), 0);
-      if (random() % 2) run.ctx.main.stoplocalcheck.setChecked(true);
+      if (random() % 2) run.ctx.main.localLockCheck.setChecked(true);
       runSession(run, random, trail);
     }
     const NetworkState after = stateOf(file.path());
@@ -376,7 +376,7 @@ TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
     long calls = 0;
     {
       ClientRun counting(file.path(), 0);
-      counting.ctx.main.stoplocalcheck.setChecked(lock);
+      counting.ctx.main.localLockCheck.setChecked(lock);
       std::mt19937 session(sessionSeed);
       std::string ignored;
       runSession(counting, session, ignored);
@@ -387,7 +387,7 @@ TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
     std::string trail;
     {
       ClientRun killed(file.path(), killAt);
-      killed.ctx.main.stoplocalcheck.setChecked(lock);
+      killed.ctx.main.localLockCheck.setChecked(lock);
       std::mt19937 session(sessionSeed);
       runSession(killed, session, trail);
     }
@@ -403,7 +403,7 @@ TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
     }
     {
       ClientRun next(file.path(), 0);
-      next.later.loadiphelper();
+      next.later.loadIpHelper();
     }
     const NetworkState after = stateOf(file.path());
     ASSERT_EQ(after, before) << "seed " << seed << ", killed at call " << killAt << " of " << calls << ": " << trail
@@ -428,35 +428,35 @@ TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnected
   const std::string dnsRoute = key("192.168.1.1", "255.255.255.255", "192.168.1.1", 11);
   {
     ClientRun run(file.path(), 0);
-    run.ctx.main.stoplocalcheck.setChecked(true);
+    run.ctx.main.localLockCheck.setChecked(true);
     run.start();
     EXPECT_TRUE(hasRoute(file.path(), lanDefault)) << "the lock is not applied at start-up";
 
-    run.form->btn_connClick();
+    run.form->onConnectButtonClick();
     run.scheduler.advance(3000);
-    ASSERT_TRUE(run.form->session().vpnconnected);
+    ASSERT_TRUE(run.form->session().vpnConnected);
     EXPECT_FALSE(hasRoute(file.path(), lanDefault));
     EXPECT_TRUE(hasRoute(file.path(), serverRoute));
     EXPECT_TRUE(hasRoute(file.path(), dnsRoute));
 
-    run.form->btn_disconnClick();
+    run.form->onDisconnectButtonClick();
     EXPECT_FALSE(hasRoute(file.path(), lanDefault)) << "locked while disconnected";
     EXPECT_FALSE(hasRoute(file.path(), serverRoute));
     EXPECT_FALSE(hasRoute(file.path(), dnsRoute));
 
     // Turned off: nothing changes until the next connect writes the default route back.
-    run.ctx.main.stoplocalcheck.setChecked(false);
+    run.ctx.main.localLockCheck.setChecked(false);
     EXPECT_FALSE(hasRoute(file.path(), lanDefault));
-    run.form->btn_connClick();
+    run.form->onConnectButtonClick();
     EXPECT_TRUE(hasRoute(file.path(), lanDefault));
     run.scheduler.advance(3000);
 
     // On again, connected at exit.
-    run.ctx.main.stoplocalcheck.setChecked(true);
-    run.form->btn_disconn2Click();
-    run.form->btn_conn2Click();
+    run.ctx.main.localLockCheck.setChecked(true);
+    run.form->hangUpForLineChange();
+    run.form->dialForLineChange();
     run.scheduler.advance(3000);
-    ASSERT_TRUE(run.form->session().vpnconnected);
+    ASSERT_TRUE(run.form->session().vpnConnected);
     EXPECT_FALSE(hasRoute(file.path(), lanDefault));
     run.exit();
     EXPECT_TRUE(run.dialogs.log.empty() || run.dialogs.log.back().rfind("information:", 0) != 0);
@@ -475,16 +475,16 @@ TEST(LocalNetworkLock, AGatewayLookUpWhileLockedDoesNotLoseTheDefaultRoute) {
   const NetworkState before = stateOf(file.path());
   {
     ClientRun run(file.path(), 0);
-    run.ctx.main.stoplocalcheck.setChecked(true);
+    run.ctx.main.localLockCheck.setChecked(true);
     run.start();
-    run.ctx.main.routetype.setItemIndex(1);
-    run.form->btn_connClick();
+    run.ctx.main.routeTypeBox.setItemIndex(1);
+    run.form->onConnectButtonClick();
     run.scheduler.advance(3000);
-    run.form->btn_disconnClick();
+    run.form->onDisconnectButtonClick();
     // Back to global routing while locked: the look-up finds no default route.
-    run.ctx.main.routetype.setItemIndex(0);
-    run.routetypeChange();
-    run.form->btn_connClick();
+    run.ctx.main.routeTypeBox.setItemIndex(0);
+    run.onRouteTypeBoxChange();
+    run.form->onConnectButtonClick();
     run.scheduler.advance(3000);
     EXPECT_TRUE(hasRoute(file.path(), key(kServers[0], "255.255.255.255", "192.168.1.1", 11)))
         << "the server stays reachable through the LAN gateway";
@@ -499,11 +499,11 @@ TEST(LocalNetworkLock, KilledWhileLockedTheNextStartRestoresAndSaysSoOnce) {
   const NetworkState before = stateOf(file.path());
   {
     ClientRun run(file.path(), 0);
-    run.ctx.main.stoplocalcheck.setChecked(true);
+    run.ctx.main.localLockCheck.setChecked(true);
     run.start();
-    run.form->btn_connClick();
+    run.form->onConnectButtonClick();
     run.scheduler.advance(3000);
-    run.form->btn_disconnClick();
+    run.form->onDisconnectButtonClick();
     // killed: no exit
   }
   EXPECT_NE(stateOf(file.path()), before);

@@ -17,8 +17,8 @@ struct RouteRig {
   explicit RouteRig(json doc = lanMachine(), std::string storeText = "")
       : rig(doc.dump()), ip(*rig.p.ipHelper), changes(ip, *rig.p.registry), store(IniDocument::parse(storeText)),
         routes(ip, changes, store,
-               RouteTableInputs{[this] { return client; }, [this] { return directip; }, [this] { return english; }}) {
-    routes.sizerouterlists();
+               RouteTableInputs{[this] { return client; }, [this] { return directIp; }, [this] { return english; }}) {
+    routes.sizeRouterLists();
   }
   std::multiset<std::string> table() { return routeKeys(ip); }
 
@@ -27,7 +27,7 @@ struct RouteRig {
   NetworkChanges changes;
   RouteStore store;
   std::string client = "10.8.0.5";
-  std::string directip = "198.51.100.7";
+  std::string directIp = "198.51.100.7";
   bool english = false;
   RouteTables routes;
 };
@@ -53,18 +53,18 @@ TEST(AdapterQueries, AnswersAndTheirEmptyResults) {
 
   testing::SimRig lan(lanMachine().dump()), two(twoAdapters.dump()), vpn(vpnFirst.dump()), bare(noDefault.dump()),
       cold(noNeighbour.dump()), none(missing.dump());
-  EXPECT_EQ(getdefaultgateway(*lan.p.ipHelper), "192.168.1.1");
-  EXPECT_EQ(getdefaultgateway(*bare.p.ipHelper), "127.0.0.1") << "the lowest destination's next hop";
-  EXPECT_EQ(getdefaultgateway(*none.p.ipHelper), "");
-  EXPECT_EQ(getifindexbyarp(*lan.p.ipHelper, "192.168.1.1"), 11u);
-  EXPECT_EQ(getifindexbyarp(*cold.p.ipHelper, "192.168.1.1"), kNoNeighbourIfIndex);
-  EXPECT_EQ(getifindexbyarp(*none.p.ipHelper, "192.168.1.1"), kNoNeighbourIfIndex);
-  EXPECT_EQ(getifindexbyaddr(*lan.p.ipHelper, "192.168.1.100"), 11u);
-  EXPECT_EQ(getifindexbyaddr(*lan.p.ipHelper, "10.8.0.5"), kNoAddressIfIndex);
-  EXPECT_EQ(getlocaladapter(*two.p.ipHelper, "192.168.1.1"), kLanAdapter) << "the first in system order";
-  EXPECT_EQ(getlocaladapter(*lan.p.ipHelper, "10.0.0.1"), "");
-  EXPECT_EQ(getvpnadapter(*vpn.p.ipHelper, "10.0.0.1"), "{vpn}");
-  EXPECT_EQ(getvpnadapter(*vpn.p.ipHelper, ""), "");
+  EXPECT_EQ(getDefaultGateway(*lan.p.ipHelper), "192.168.1.1");
+  EXPECT_EQ(getDefaultGateway(*bare.p.ipHelper), "127.0.0.1") << "the lowest destination's next hop";
+  EXPECT_EQ(getDefaultGateway(*none.p.ipHelper), "");
+  EXPECT_EQ(getIfIndexByArp(*lan.p.ipHelper, "192.168.1.1"), 11u);
+  EXPECT_EQ(getIfIndexByArp(*cold.p.ipHelper, "192.168.1.1"), kNoNeighbourIfIndex);
+  EXPECT_EQ(getIfIndexByArp(*none.p.ipHelper, "192.168.1.1"), kNoNeighbourIfIndex);
+  EXPECT_EQ(getIfIndexByAddr(*lan.p.ipHelper, "192.168.1.100"), 11u);
+  EXPECT_EQ(getIfIndexByAddr(*lan.p.ipHelper, "10.8.0.5"), kNoAddressIfIndex);
+  EXPECT_EQ(getLocalAdapter(*two.p.ipHelper, "192.168.1.1"), kLanAdapter) << "the first in system order";
+  EXPECT_EQ(getLocalAdapter(*lan.p.ipHelper, "10.0.0.1"), "");
+  EXPECT_EQ(getVpnAdapter(*vpn.p.ipHelper, "10.0.0.1"), "{vpn}");
+  EXPECT_EQ(getVpnAdapter(*vpn.p.ipHelper, ""), "");
 }
 
 TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
@@ -75,8 +75,8 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   doc["network"]["addresses"].push_back({{"addr", "10.8.0.5"}, {"if_index", 40}, {"mask", "255.255.255.255"}});
   RouteRig r(doc, "[games]\n1=203.0.113.0|255.255.255.0\n2=bad.address|255.255.255.0\n3=198.51.100.0|255.255.255.0\n");
 
-  r.routes.loadrouterlist("games");
-  r.routes.addrouterlist();
+  r.routes.loadRouterList("games");
+  r.routes.addRouterList();
   ASSERT_EQ(r.ip.created.size(), 2u) << "a slot that is not a dotted quad is skipped";
   const IpForwardRow& vpnRoute = r.ip.created[0];
   EXPECT_EQ(networkToDotted(vpnRoute.dest), "203.0.113.0");
@@ -88,8 +88,8 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   EXPECT_EQ(vpnRoute.age, 99u);
   EXPECT_EQ(vpnRoute.metric1, 25u);
 
-  r.routes.loadrouterlist2("aa");
-  r.routes.addrouterlist2();
+  r.routes.loadRouterList2("aa");
+  r.routes.addRouterList2();
   const IpForwardRow& direct = r.ip.created.back();
   EXPECT_EQ(networkToDotted(direct.dest), "198.51.100.7");
   EXPECT_EQ(networkToDotted(direct.nextHop), "192.168.1.1");
@@ -97,8 +97,8 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   EXPECT_EQ(direct.type, 4u) << "type and protocol from the template";
   EXPECT_EQ(direct.proto, 2u);
 
-  r.routes.loadrouterlistip("203.0.113.11");
-  r.routes.addrouterlistip();
+  r.routes.loadRouterListIp("203.0.113.11");
+  r.routes.addRouterListIp();
   EXPECT_EQ(r.ip.created.back().type, 3u);
   EXPECT_EQ(r.ip.created.back().proto, 3u);
   EXPECT_EQ(r.ip.created.back().ifIndex, 11u);
@@ -108,8 +108,8 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
 TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
   {  // slot 0 unused: nothing is written, whatever the later slots hold
     RouteRig r;
-    r.routes.routerlistip[1] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
-    r.routes.addrouterlistip();
+    r.routes.routerListIp[1] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
+    r.routes.addRouterListIp();
     EXPECT_TRUE(r.ip.created.empty());
   }
   {  // the gateway has no neighbour entry: index 65540, the system refuses, nothing reported
@@ -117,10 +117,10 @@ TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
     doc["network"]["arp"] = json::array();
     RouteRig r(doc);
     auto before = r.table();
-    r.routes.loadrouterlistdef();
-    EXPECT_EQ(r.routes.ifindexdef, kNoNeighbourIfIndex);
-    r.routes.loadrouterlistip("203.0.113.11");
-    r.routes.addrouterlistip();
+    r.routes.loadRouterListDef();
+    EXPECT_EQ(r.routes.ifIndexDef, kNoNeighbourIfIndex);
+    r.routes.loadRouterListIp("203.0.113.11");
+    r.routes.addRouterListIp();
     EXPECT_EQ(r.ip.created.size(), 1u);
     EXPECT_EQ(r.table(), before);
     EXPECT_TRUE(r.changes.journal().empty()) << "a refused route leaves nothing to undo";
@@ -128,33 +128,33 @@ TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
   {  // English "global": the store is not asked
     RouteRig r(lanMachine(), "[global]\n1=203.0.113.0|255.255.255.0\n");
     r.english = true;
-    r.routes.loadrouterlist("global");
-    EXPECT_TRUE(r.routes.routerlist[0].destionation.empty());
+    r.routes.loadRouterList("global");
+    EXPECT_TRUE(r.routes.routerList[0].destination.empty());
     r.english = false;
-    r.routes.loadrouterlist("global");
-    EXPECT_EQ(r.routes.routerlist[0].destionation, "203.0.113.0");
+    r.routes.loadRouterList("global");
+    EXPECT_EQ(r.routes.routerList[0].destination, "203.0.113.0");
   }
   {  // more keys than slots: the first 20000 are used; holes stay holes
     std::string text = "[big]\n1=|255.0.0.0\n";
     for (int i = 2; i <= 20001; ++i)
       text += std::to_string(i) + "=10." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256) + ".0|255.255.255.0\n";
     RouteRig r(lanMachine(), text);
-    r.routes.loadrouterlist("big");
-    EXPECT_EQ(r.routes.routerlist.size(), kRouteListSlots);
-    EXPECT_TRUE(r.routes.routerlist[0].destionation.empty()) << "a value without destination leaves a hole";
-    EXPECT_EQ(r.routes.routerlist[19999].destionation, "10.78.32.0");
+    r.routes.loadRouterList("big");
+    EXPECT_EQ(r.routes.routerList.size(), kRouteListSlots);
+    EXPECT_TRUE(r.routes.routerList[0].destination.empty()) << "a value without destination leaves a hole";
+    EXPECT_EQ(r.routes.routerList[19999].destination, "10.78.32.0");
   }
   {  // DNS lists: split at commas, an empty list keeps the last pair, blanks are no separator
     RouteRig r;
-    r.routes.loadrouterlistdef();
-    r.routes.loadrouterlistdns("");
-    EXPECT_EQ(r.routes.routerlistdns[0].destionation, "");
-    r.routes.loadrouterlistdns("192.168.1.1,8.8.8.8,1.1.1.1");
-    r.routes.loadrouterlistdns("");
-    EXPECT_EQ(r.routes.routerlistdns[0].destionation, "192.168.1.1");
-    EXPECT_EQ(r.routes.routerlistdns[1].destionation, "8.8.8.8");
-    r.routes.loadrouterlistdns("192.168.1.1 8.8.8.8");
-    r.routes.addrouterlistdns();
+    r.routes.loadRouterListDef();
+    r.routes.loadRouterListDns("");
+    EXPECT_EQ(r.routes.routerListDns[0].destination, "");
+    r.routes.loadRouterListDns("192.168.1.1,8.8.8.8,1.1.1.1");
+    r.routes.loadRouterListDns("");
+    EXPECT_EQ(r.routes.routerListDns[0].destination, "192.168.1.1");
+    EXPECT_EQ(r.routes.routerListDns[1].destination, "8.8.8.8");
+    r.routes.loadRouterListDns("192.168.1.1 8.8.8.8");
+    r.routes.addRouterListDns();
     EXPECT_TRUE(r.ip.created.empty()) << "the whole text is one item and no address";
   }
 }
@@ -170,15 +170,15 @@ TEST(RouteLists, DelMatchesTheDestinationAloneAndZeroesOddTypeAndProtocol) {
   doc["network"]["routes"].push_back(odd);
   RouteRig r(doc);
 
-  r.routes.loadrouterlistdef();
-  r.routes.delrouterlistdef();
+  r.routes.loadRouterListDef();
+  r.routes.delRouterListDef();
   for (const auto& k : r.table()) EXPECT_NE(k.rfind("0.0.0.0/", 0), 0u) << "every default route goes: " << k;
   EXPECT_EQ(r.changes.journal().deletedDefaultRoutes.size(), 2u);
 
-  r.routes.routerlistip[0] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
-  r.routes.routerlistip[5] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
+  r.routes.routerListIp[0] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
+  r.routes.routerListIp[5] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
   r.ip.deleted.clear();
-  r.routes.delrouterlistip();
+  r.routes.delRouterListIp();
   ASSERT_EQ(r.ip.deleted.size(), 2u) << "two slots ask for the same deletion twice";
   EXPECT_EQ(networkToDotted(r.ip.deleted[0].mask), "255.255.255.0");
   EXPECT_EQ(r.ip.deleted[0].type, 0u);
@@ -190,10 +190,10 @@ TEST(RouteLists, UnreadableTableChangesNothing) {
   json doc = lanMachine();
   doc["network"]["iphlpapi_available"] = false;
   RouteRig r(doc);
-  r.routes.loadrouterlistip("203.0.113.11");
-  r.routes.addrouterlistip();
-  r.routes.loadrouterlistdef();
-  r.routes.delrouterlistdef();
+  r.routes.loadRouterListIp("203.0.113.11");
+  r.routes.addRouterListIp();
+  r.routes.loadRouterListDef();
+  r.routes.delRouterListDef();
   EXPECT_TRUE(r.ip.created.empty());
   EXPECT_TRUE(r.ip.deleted.empty());
 }

@@ -20,11 +20,11 @@ std::string hex(const std::array<std::uint8_t, 16>& d) {
 }
 
 TEST(Md5Digest, Rfc1321Vectors) {
-  EXPECT_EQ(hex(md5digest("")), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_EQ(hex(md5digest("abc")), "900150983cd24fb0d6963f7d28e17f72");
-  EXPECT_EQ(hex(md5digest("12345678901234567890123456789012345678901234567890123456789012345678901234567890")),
+  EXPECT_EQ(hex(md5Digest("")), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(hex(md5Digest("abc")), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(hex(md5Digest("12345678901234567890123456789012345678901234567890123456789012345678901234567890")),
             "57edf4a22be3c955ac49da2e2107b67a");
-  EXPECT_EQ(hex(md5digest(std::string_view("a\0b", 3))), hex(md5digest(std::string("a\0b", 3))));
+  EXPECT_EQ(hex(md5Digest(std::string_view("a\0b", 3))), hex(md5Digest(std::string("a\0b", 3))));
 }
 
 TEST(PosixHostResolver, ResolvesLoopbackAndDottedText) {

@@ -57,7 +57,7 @@ TEST(Delayms, RunsOtherTimersInsideAndSkipsReentry) {
   Timer* self = nullptr;
   Timer waiting(s, 100, [&] {
     ++outer;
-    delayms(s, 5000);  // other timers tick meanwhile; this one does not re-enter
+    delayMs(s, 5000);  // other timers tick meanwhile; this one does not re-enter
     self->setEnabled(false);
   });
   self = &waiting;
@@ -74,7 +74,7 @@ TEST(Delayms, ReturnsEarlyWhenTerminating) {
   Timer stopper(s, 1000, [&] { s.setTerminating(true); });
   stopper.setEnabled(true);
   const auto start = s.nowMs();
-  delayms(s, 60000);
+  delayMs(s, 60000);
   EXPECT_LT(s.nowMs() - start, 2000);
 }
 

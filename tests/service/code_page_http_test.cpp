@@ -27,29 +27,29 @@ class CodePageHttpTest : public ::testing::Test {
 };
 
 TEST_F(CodePageHttpTest, ChineseAreaLineAndAccountTextsArriveAsUtf8) {
-  session.mainhost = "n:1";
-  session.viewstr = "0a1b2c3d";
+  session.mainHost = "n:1";
+  session.viewStr = "0a1b2c3d";
   raw.reply(gbk.fromUtf8("到期时间：2027-12-31"));
   raw.reply(gbk.fromUtf8("[香港]\r\n香港-智能=abc,98%,2,1|2,HK-0\r\n[日本]\r\nJP-01=def,9%,2,1|1,\r\n"));
-  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "到期时间：2027-12-31");
-  IniDocument list = IniDocument::parse(downloadlinelist(http, gbk, session, "demo"));
+  EXPECT_EQ(accountCheck(http, session, "demo", "demo123"), "到期时间：2027-12-31");
+  IniDocument list = IniDocument::parse(downloadLineList(http, gbk, session, "demo"));
   EXPECT_THAT(list.sectionNames(), ElementsAre("香港", "日本"));
   EXPECT_EQ(list.value("香港", "香港-智能"), "abc,98%,2,1|2,HK-0");
 }
 
 TEST_F(CodePageHttpTest, AreaNameWithBytesTheCodePageLacksStillShows) {
-  session.mainhost = "n:1";
+  session.mainHost = "n:1";
   raw.reply("[\xCF\xE3\xFF]\r\nHK-01=abc,98%,2,1|1,\r\n[" + gbk.fromUtf8("日本") + "]\r\nJP-01=def,9%,2,1|1,\r\n");
-  IniDocument list = IniDocument::parse(downloadlinelist(http, gbk, session, "demo"));
+  IniDocument list = IniDocument::parse(downloadLineList(http, gbk, session, "demo"));
   EXPECT_THAT(list.sectionNames(), ElementsAre("香\xEF\xBF\xBD", "日本"));
   EXPECT_EQ(list.entryNames("香\xEF\xBF\xBD").size(), 1u);
 }
 
 TEST_F(CodePageHttpTest, FormValuesAndTheQueryUserGoOutInTheCodePage) {
-  session.mainhost = "n:1";
-  session.loginuser = "用户";
-  accountcheck(http, session, "用户", "密码x");
-  refreshlinelist(http, gbk, session);
+  session.mainHost = "n:1";
+  session.loginUser = "用户";
+  accountCheck(http, session, "用户", "密码x");
+  fetchLineList(http, gbk, session);
   ASSERT_EQ(raw.sent.size(), 2u);
   EXPECT_THAT(raw.sent[0].form,
               ElementsAre(Pair("UserID", gbk.fromUtf8("用户")), Pair("Upassword", gbk.fromUtf8("密码x"))));
@@ -60,14 +60,14 @@ TEST_F(CodePageHttpTest, IssuedCredentialsAreCodePageText) {
   const DeploymentSettings d = demoDeployment();
   const std::string user = gbk.fromUtf8("线路用户");
   const std::string pass = gbk.fromUtf8("密码");
-  const std::string reply = base64encode(base64encode(user)) + d.separatorFirst + encodecredential(pass, d, 1);
-  IpcheckCredentials issued = readipcheckreply(reply, d, "demo", "demo123", gbk);
+  const std::string reply = base64Encode(base64Encode(user)) + d.separatorFirst + encodeCredential(pass, d, 1);
+  IpcheckCredentials issued = readIpCheckReply(reply, d, "demo", "demo123", gbk);
   EXPECT_EQ(issued.kind, IpcheckCredentials::Kind::Issued);
-  EXPECT_EQ(issued.username, "线路用户");
+  EXPECT_EQ(issued.userName, "线路用户");
   EXPECT_EQ(issued.password, "密码");
   IpcheckCredentials second =
-      readipcheckreply("x" + d.separatorSecond + base64encode(base64encode(user)), d, "demo", "demo123", gbk);
-  EXPECT_EQ(second.username, "线路用户");
+      readIpCheckReply("x" + d.separatorSecond + base64Encode(base64Encode(user)), d, "demo", "demo123", gbk);
+  EXPECT_EQ(second.userName, "线路用户");
 }
 
 TEST(PageCharset, HeaderThenMetaElseNone) {

@@ -27,11 +27,11 @@ void expectFormPost(const HttpRequest& r, const std::string& url, int timeoutMs)
 
 TEST(Endpoints, FormPostsCarryTheirFieldsInOrder) {
   RecordingHttp http;
-  sendstatusreport(http, "n:1",
+  postStatusReport(http, "n:1",
                    {"203.0.113.11", "10.0.0.5", "172.16.200.3", "u1", "demo", 1234, 5678, 90000});
-  sendstopreport(http, "n:1", {"203.0.113.11", "10.0.0.5", "u1", "demo", 1, 2, 4294967296LL * 3});
-  ipcheck(http, "n:1", "203.0.113.11", "demo", "demo123", "cc");
-  passwordchange(http, "n:1", "demo", "old", "new123", "new123");
+  postStopReport(http, "n:1", {"203.0.113.11", "10.0.0.5", "u1", "demo", 1, 2, 4294967296LL * 3});
+  ipCheck(http, "n:1", "203.0.113.11", "demo", "demo123", "cc");
+  passwordChange(http, "n:1", "demo", "old", "new123", "new123");
   ASSERT_EQ(http.sent.size(), 4u);
 
   expectFormPost(http.sent[0], "http://n:1/sysadmin/useradmin/statuscheckzelqon20205.php", 2000);
@@ -55,34 +55,34 @@ TEST(Endpoints, FormPostsCarryTheirFieldsInOrder) {
 TEST(Endpoints, FailedPostsGiveAnEmptyReply) {
   RecordingHttp http;
   http.fail(500);
-  EXPECT_EQ(ipcheck(http, "n:1", "s", "u", "p", "c"), "");
+  EXPECT_EQ(ipCheck(http, "n:1", "s", "u", "p", "c"), "");
   http.fail();
-  PostReply r = sendstatusreport(http, "n:1", {});
+  PostReply r = postStatusReport(http, "n:1", {});
   EXPECT_FALSE(r.ok);
   http.reply("");
-  EXPECT_TRUE(sendstatusreport(http, "n:1", {}).ok);  // an empty answer is still an answer
+  EXPECT_TRUE(postStatusReport(http, "n:1", {}).ok);  // an empty answer is still an answer
 }
 
 TEST(Endpoints, AccountCheckUsesTheLanguageVariantAndFallsBackToTheSpareHost) {
   struct Case {
-    int langindex;
+    int languageIndex;
     bool firstFails, secondFails;
     std::string reply, mainhostAfter, path;
   };
   const std::vector<Case> cases = {
-      {.langindex = 0,
+      {.languageIndex = 0,
        .firstFails = false,
        .secondFails = false,
        .reply = "到期时间：2027-12-31",
        .mainhostAfter = "main:1",
        .path = "usercheckzelqon20205.php"},
-      {.langindex = 2,
+      {.languageIndex = 2,
        .firstFails = true,
        .secondFails = false,
        .reply = "error",
        .mainhostAfter = "spare:2",
        .path = "usercheckzelqon20205_en.php"},
-      {.langindex = 3,
+      {.languageIndex = 3,
        .firstFails = true,
        .secondFails = true,
        .reply = "",
@@ -90,20 +90,20 @@ TEST(Endpoints, AccountCheckUsesTheLanguageVariantAndFallsBackToTheSpareHost) {
        .path = "usercheckzelqon20205_tw.php"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.langindex);
+    SCOPED_TRACE(c.languageIndex);
     RecordingHttp http;
     Session s;
-    s.langindex = c.langindex;
-    s.mainhost = "main:1";
-    s.sparehost = "spare:2";
+    s.languageIndex = c.languageIndex;
+    s.mainHost = "main:1";
+    s.spareHost = "spare:2";
     if (!c.firstFails) {
       http.reply(c.reply);
     } else {
       http.fail();
       if (c.secondFails) http.fail(); else http.reply(c.reply);
     }
-    EXPECT_EQ(accountcheck(http, s, "demo", "demo123"), c.reply);
-    EXPECT_EQ(s.mainhost, c.mainhostAfter);
+    EXPECT_EQ(accountCheck(http, s, "demo", "demo123"), c.reply);
+    EXPECT_EQ(s.mainHost, c.mainhostAfter);
     ASSERT_EQ(http.sent.size(), c.firstFails ? 2u : 1u);
     expectFormPost(http.sent[0], "http://main:1/sysadmin/useradmin/" + c.path, 2000);
     EXPECT_THAT(http.sent[0].form, ElementsAre(Pair("UserID", "demo"), Pair("Upassword", "demo123")));
@@ -118,14 +118,14 @@ TEST(Endpoints, LineListGetsUseTheExactQueryAndEncodeTheUserName) {
   RecordingHttp http;
   IconvCodePage utf8("UTF-8");
   Session s;
-  s.mainhost = "n:1";
-  s.viewstr = "0a1b2c3d";
-  s.loginuser = "demo";
-  s.langindex = 2;
+  s.mainHost = "n:1";
+  s.viewStr = "0a1b2c3d";
+  s.loginUser = "demo";
+  s.languageIndex = 2;
   http.reply("[a]\n");
-  EXPECT_EQ(downloadlinelist(http, utf8, s, "we ird&x=1"), "[a]\n");
+  EXPECT_EQ(downloadLineList(http, utf8, s, "we ird&x=1"), "[a]\n");
   http.fail();
-  EXPECT_EQ(refreshlinelist(http, utf8, s), "");
+  EXPECT_EQ(fetchLineList(http, utf8, s), "");
   ASSERT_EQ(http.sent.size(), 2u);
   EXPECT_EQ(http.sent[0].url,
             "http://n:1/sysadmin/useradmin/vpnlistzelqon20205_en.php?viewstr=0a1b2c3d&&viewuser=we%20ird%26x%3D1");
@@ -137,7 +137,7 @@ TEST(Endpoints, LineListGetsUseTheExactQueryAndEncodeTheUserName) {
     EXPECT_TRUE(r.followRedirects);
     EXPECT_EQ(r.readTimeoutMs, 30000);
   }
-  EXPECT_EQ(linelistpath(0, "v", "u", false), "/sysadmin/useradmin/vpnlistzelqon20205.php?viewstr=v&&viewuser=u");
+  EXPECT_EQ(lineListPath(0, "v", "u", false), "/sysadmin/useradmin/vpnlistzelqon20205.php?viewstr=v&&viewuser=u");
 }
 
 TEST(Endpoints, DiscoveryRepliesAreCutIntoTheirFields) {
@@ -147,123 +147,123 @@ TEST(Endpoints, DiscoveryRepliesAreCutIntoTheirFields) {
   };
   const std::vector<Case> cases = {
       {.body = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80|(http://u/x.exe)|0",
-       .expected = {.userpeerip = "1.2.3.4",
-                    .directip = "5.6.7.8",
-                    .latestver = "2020.5",
-                    .updateflag = "1",
-                    .reportinterval = "300000",
+       .expected = {.userPeerIp = "1.2.3.4",
+                    .directIp = "5.6.7.8",
+                    .latestVersion = "2020.5",
+                    .updateFlag = "1",
+                    .reportInterval = "300000",
                     .host = "main:80",
-                    .updateurl = "http://u/x.exe"}},
+                    .updateUrl = "http://u/x.exe"}},
       {.body = "1.2.3.4-5.6.7.8|2020.5-1-0-300000|main:80",
-       .expected = {.userpeerip = "1.2.3.4",
-                    .directip = "5.6.7.8",
-                    .latestver = "2020.5",
-                    .updateflag = "1",
-                    .reportinterval = "300000",
+       .expected = {.userPeerIp = "1.2.3.4",
+                    .directIp = "5.6.7.8",
+                    .latestVersion = "2020.5",
+                    .updateFlag = "1",
+                    .reportInterval = "300000",
                     .host = "main:80",
-                    .updateurl = ""}},
+                    .updateUrl = ""}},
       // an empty field moves the later ones up
       {.body = "1.2.3.4-5.6.7.8||2020.5-1-0-300000|main:80|(u)",
-       .expected = {.userpeerip = "1.2.3.4",
-                    .directip = "5.6.7.8",
-                    .latestver = "2020.5",
-                    .updateflag = "1",
-                    .reportinterval = "300000",
+       .expected = {.userPeerIp = "1.2.3.4",
+                    .directIp = "5.6.7.8",
+                    .latestVersion = "2020.5",
+                    .updateFlag = "1",
+                    .reportInterval = "300000",
                     .host = "main:80",
-                    .updateurl = "u"}},
+                    .updateUrl = "u"}},
       {.body = "1.2.3.4-5.6.7.8|2020.6-3-0-1000|h:1|http://u/y|0",
-       .expected = {.userpeerip = "1.2.3.4",
-                    .directip = "5.6.7.8",
-                    .latestver = "2020.6",
-                    .updateflag = "3",
-                    .reportinterval = "1000",
+       .expected = {.userPeerIp = "1.2.3.4",
+                    .directIp = "5.6.7.8",
+                    .latestVersion = "2020.6",
+                    .updateFlag = "3",
+                    .reportInterval = "1000",
                     .host = "h:1",
-                    .updateurl = "http://u/y"}},
+                    .updateUrl = "http://u/y"}},
       {.body = "no separators here",
-       .expected = {.userpeerip = "no separators here",
-                    .directip = "",
-                    .latestver = "",
-                    .updateflag = "",
-                    .reportinterval = "",
+       .expected = {.userPeerIp = "no separators here",
+                    .directIp = "",
+                    .latestVersion = "",
+                    .updateFlag = "",
+                    .reportInterval = "",
                     .host = "",
-                    .updateurl = ""}},
+                    .updateUrl = ""}},
       {.body = "", .expected = {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    DiscoveryReply r = parsediscovery(c.body);
-    EXPECT_EQ(r.userpeerip, c.expected.userpeerip);
-    EXPECT_EQ(r.directip, c.expected.directip);
-    EXPECT_EQ(r.latestver, c.expected.latestver);
-    EXPECT_EQ(r.updateflag, c.expected.updateflag);
-    EXPECT_EQ(r.reportinterval, c.expected.reportinterval);
+    DiscoveryReply r = parseDiscovery(c.body);
+    EXPECT_EQ(r.userPeerIp, c.expected.userPeerIp);
+    EXPECT_EQ(r.directIp, c.expected.directIp);
+    EXPECT_EQ(r.latestVersion, c.expected.latestVersion);
+    EXPECT_EQ(r.updateFlag, c.expected.updateFlag);
+    EXPECT_EQ(r.reportInterval, c.expected.reportInterval);
     EXPECT_EQ(r.host, c.expected.host);
-    EXPECT_EQ(r.updateurl, c.expected.updateurl);
+    EXPECT_EQ(r.updateUrl, c.expected.updateUrl);
   }
 }
 
 TEST(Endpoints, StatusRepliesAreComparedWholeAndCaseSensitive) {
   DeploymentSettings d = demoDeployment();
-  EXPECT_EQ(statusmarker(d.markerTooManyComputers, d), StatusMarker::TooManyComputers);
-  EXPECT_EQ(statusmarker(d.markerExpired, d), StatusMarker::Expired);
-  EXPECT_EQ(statusmarker(d.markerUsedUp, d), StatusMarker::UsedUp);
-  EXPECT_EQ(statusmarker(d.markerExpired + "\r\n", d), StatusMarker::None);
+  EXPECT_EQ(readStatusMarker(d.markerTooManyComputers, d), StatusMarker::TooManyComputers);
+  EXPECT_EQ(readStatusMarker(d.markerExpired, d), StatusMarker::Expired);
+  EXPECT_EQ(readStatusMarker(d.markerUsedUp, d), StatusMarker::UsedUp);
+  EXPECT_EQ(readStatusMarker(d.markerExpired + "\r\n", d), StatusMarker::None);
   std::string upper = d.markerUsedUp;
   for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  EXPECT_EQ(statusmarker(upper, d), StatusMarker::None);
-  EXPECT_EQ(statusmarker("", d), StatusMarker::None);
+  EXPECT_EQ(readStatusMarker(upper, d), StatusMarker::None);
+  EXPECT_EQ(readStatusMarker("", d), StatusMarker::None);
 }
 
 TEST(Endpoints, IpcheckRepliesGiveTheDialCredentials) {
   IconvCodePage utf8("UTF-8");
   DeploymentSettings d = demoDeployment();
-  const std::string user = base64encode(base64encode("vpnuser01"));
-  const std::string pass = encodecredential("vpnpass01", d);
+  const std::string user = base64Encode(base64Encode("vpnuser01"));
+  const std::string pass = encodeCredential("vpnpass01", d);
   using Kind = IpcheckCredentials::Kind;
   struct Case {
     std::string reply;
     Kind kind;
-    std::string username, password;
+    std::string userName, password;
     bool own;
   };
   const std::vector<Case> cases = {
-      {.reply = "", .kind = Kind::Empty, .username = "", .password = "", .own = false},
-      {.reply = d.markerOwnCredentials, .kind = Kind::Own, .username = "demo", .password = "demo123", .own = true},
+      {.reply = "", .kind = Kind::Empty, .userName = "", .password = "", .own = false},
+      {.reply = d.markerOwnCredentials, .kind = Kind::Own, .userName = "demo", .password = "demo123", .own = true},
       {.reply = user + d.separatorFirst + pass,
        .kind = Kind::Issued,
-       .username = "vpnuser01",
+       .userName = "vpnuser01",
        .password = "vpnpass01",
        .own = false},
       {.reply = "x" + d.separatorSecond + user,
        .kind = Kind::SecondSeparator,
-       .username = "vpnuser01",
+       .userName = "vpnuser01",
        .password = "demo123",
        .own = true},
       // starts with the first separator: its empty first piece is dropped, so the
       // second piece is empty and the reply is read at the second separator
       {.reply = d.separatorFirst + pass,
        .kind = Kind::SecondSeparator,
-       .username = "",
+       .userName = "",
        .password = "demo123",
        .own = true},
       {.reply = d.separatorSecond + user,
        .kind = Kind::SecondSeparator,
-       .username = "",
+       .userName = "",
        .password = "demo123",
        .own = true},
       {.reply = "error",
        .kind = Kind::SecondSeparator,
-       .username = "",
+       .userName = "",
        .password = "demo123",
        .own = true},  // neither separator: user name empty
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
-    IpcheckCredentials r = readipcheckreply(c.reply, d, "demo", "demo123", utf8);
+    IpcheckCredentials r = readIpCheckReply(c.reply, d, "demo", "demo123", utf8);
     EXPECT_EQ(r.kind, c.kind);
-    EXPECT_EQ(r.username, c.username);
+    EXPECT_EQ(r.userName, c.userName);
     EXPECT_EQ(r.password, c.password);
-    EXPECT_EQ(r.owncredentials, c.own);
+    EXPECT_EQ(r.ownCredentials, c.own);
   }
 }
 

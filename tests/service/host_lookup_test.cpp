@@ -40,7 +40,7 @@ TEST(LookupHost, FirstIPv4AddressDottedWithoutLeadingZeros) {
       {"explodes", false, ""},
   };
   for (const auto& c : cases) {
-    HostLookup r = lookuphost(resolver, c.name);
+    HostLookup r = lookupHost(resolver, c.name);
     EXPECT_EQ(r.found, c.found) << c.name;
     EXPECT_EQ(r.address, c.address) << c.name;
   }
@@ -51,8 +51,8 @@ TEST(LookupHost, NamesOver255BytesAreNotResolved) {
   std::string longest(255, 'a'), tooLong(256, 'a');
   resolver.table[longest] = {0x7F000001};
   resolver.table[tooLong] = {0x7F000001};
-  EXPECT_TRUE(lookuphost(resolver, longest).found);
-  EXPECT_FALSE(lookuphost(resolver, tooLong).found);
+  EXPECT_TRUE(lookupHost(resolver, longest).found);
+  EXPECT_FALSE(lookupHost(resolver, tooLong).found);
   EXPECT_EQ(resolver.asked.size(), 1u);
 }
 

@@ -46,8 +46,8 @@ class RefNodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(node.start());
-    session.mainhost = node.hostport();
-    session.sparehost = "127.0.0.1:1";  // nothing listens there
+    session.mainHost = node.hostPort();
+    session.spareHost = "127.0.0.1:1";  // nothing listens there
   }
   DeploymentSettings deployment = demoDeployment();
   RefNode node{demoConfig(), deployment};
@@ -58,12 +58,12 @@ class RefNodeTest : public ::testing::Test {
 };
 
 TEST_F(RefNodeTest, LoginSequenceFromDiscoveryToTheDecodedLineList) {
-  DiscoveryReply found = parsediscovery(netcheck(http, node.hostport()));
-  EXPECT_EQ(found.userpeerip, "127.0.0.1");
-  EXPECT_EQ(found.latestver, "2020.5");
-  EXPECT_EQ(found.updateflag, "1");
-  EXPECT_EQ(found.reportinterval, "300000");
-  EXPECT_EQ(found.host, node.hostport());
+  DiscoveryReply found = parseDiscovery(netCheck(http, node.hostPort()));
+  EXPECT_EQ(found.userPeerIp, "127.0.0.1");
+  EXPECT_EQ(found.latestVersion, "2020.5");
+  EXPECT_EQ(found.updateFlag, "1");
+  EXPECT_EQ(found.reportInterval, "300000");
+  EXPECT_EQ(found.host, node.hostPort());
 
   struct Case {
     std::string user, pass, reply;
@@ -73,40 +73,40 @@ TEST_F(RefNodeTest, LoginSequenceFromDiscoveryToTheDecodedLineList) {
                                          {.user = "nobody", .pass = "demo123", .reply = "error"},
                                          {.user = "expired1", .pass = "demo123", .reply = "expire"},
                                          {.user = "useup1", .pass = "demo123", .reply = "useup"}})
-    EXPECT_EQ(accountcheck(http, session, c.user, c.pass), c.reply) << c.user;
-  session.langindex = 2;
-  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "Expires: 2027-12-31");
+    EXPECT_EQ(accountCheck(http, session, c.user, c.pass), c.reply) << c.user;
+  session.languageIndex = 2;
+  EXPECT_EQ(accountCheck(http, session, "demo", "demo123"), "Expires: 2027-12-31");
 
-  session.langindex = 0;
-  session.viewstr = viewstrof("demo", "demo123");
-  session.loginuser = "demo";
-  IniDocument list = IniDocument::parse(downloadlinelist(http, gbk, session, "demo"));
+  session.languageIndex = 0;
+  session.viewStr = viewStrOf("demo", "demo123");
+  session.loginUser = "demo";
+  IniDocument list = IniDocument::parse(downloadLineList(http, gbk, session, "demo"));
   EXPECT_THAT(list.sectionNames(), ElementsAre("香港", "日本", "台湾", "美国", "新加坡"));
   EXPECT_EQ(list.entryNames("香港").size(), 9u);
-  auto hk1 = splitfields(list.value("香港", "HK-01"), ",");
-  EXPECT_EQ(decodelineaddr(hk1[0], deployment), "203.0.113.11");
+  auto hk1 = splitFields(list.value("香港", "HK-01"), ",");
+  EXPECT_EQ(decodeLineAddress(hk1[0], deployment), "203.0.113.11");
   EXPECT_EQ(hk1[2], "2");
-  auto jp5 = splitfields(list.value("日本", "JP-05"), ",");
-  EXPECT_EQ(decodelineaddr(jp5[0], deployment), "203.0.113.25");
-  EXPECT_EQ(splitfields(jp5[3], "|")[0], "2");
-  auto smart = splitfields(list.value("香港", "香港-智能"), ",");
-  EXPECT_EQ(splitfields(smart[3], "|")[1], "2");
+  auto jp5 = splitFields(list.value("日本", "JP-05"), ",");
+  EXPECT_EQ(decodeLineAddress(jp5[0], deployment), "203.0.113.25");
+  EXPECT_EQ(splitFields(jp5[3], "|")[0], "2");
+  auto smart = splitFields(list.value("香港", "香港-智能"), ",");
+  EXPECT_EQ(splitFields(smart[3], "|")[1], "2");
   EXPECT_EQ(smart[4], "HK-0");
-  EXPECT_EQ(decodelineaddr(splitfields(list.value("新加坡", "SG-04"), ",")[0], deployment), "198.51.100.54");
-  EXPECT_EQ(splitfields(list.value("新加坡", "SG-03"), ",")[3], "1");  // a line without a mode
+  EXPECT_EQ(decodeLineAddress(splitFields(list.value("新加坡", "SG-04"), ",")[0], deployment), "198.51.100.54");
+  EXPECT_EQ(splitFields(list.value("新加坡", "SG-03"), ",")[3], "1");  // a line without a mode
 
-  session.langindex = 2;
-  EXPECT_THAT(IniDocument::parse(refreshlinelist(http, gbk, session)).sectionNames(),
+  session.languageIndex = 2;
+  EXPECT_THAT(IniDocument::parse(fetchLineList(http, gbk, session)).sectionNames(),
               ElementsAre("Hong Kong", "Japan", "Taiwan", "United States", "Singapore"));
-  session.viewstr = viewstrof("demo", "wrong");
-  EXPECT_EQ(refreshlinelist(http, gbk, session), "");
+  session.viewStr = viewStrOf("demo", "wrong");
+  EXPECT_EQ(fetchLineList(http, gbk, session), "");
 }
 
 TEST_F(RefNodeTest, TheNodeSpeaksItsCodePageOnTheWire) {
   // Without conversion the bytes are GBK, not the UTF-8 the program shows.
-  EXPECT_EQ(accountcheck(curl, session, "demo", "demo123"), gbk.fromUtf8("到期时间：2027-12-31"));
+  EXPECT_EQ(accountCheck(curl, session, "demo", "demo123"), gbk.fromUtf8("到期时间：2027-12-31"));
   HttpRequest page;
-  page.url = serviceurl(node.hostport(), "/zelqonclient/news.htm");
+  page.url = serviceUrl(node.hostPort(), "/zelqonclient/news.htm");
   HttpResponse news = curl.send(page);
   EXPECT_EQ(news.contentType, "text/html; charset=GBK");
   EXPECT_EQ(declaredCharset(news.contentType, news.body), "gbk");
@@ -116,16 +116,16 @@ TEST_F(RefNodeTest, TheNodeSpeaksItsCodePageOnTheWire) {
   config.accounts["用户一"] = config.accounts.at("demo");
   RefNode chinese{config, deployment};
   ASSERT_TRUE(chinese.start());
-  session.mainhost = chinese.hostport();
-  session.viewstr = viewstrof("用户一", "demo123");
-  EXPECT_EQ(accountcheck(http, session, "用户一", "demo123"), "到期时间：2027-12-31");
-  EXPECT_FALSE(downloadlinelist(http, gbk, session, "用户一").empty());
+  session.mainHost = chinese.hostPort();
+  session.viewStr = viewStrOf("用户一", "demo123");
+  EXPECT_EQ(accountCheck(http, session, "用户一", "demo123"), "到期时间：2027-12-31");
+  EXPECT_FALSE(downloadLineList(http, gbk, session, "用户一").empty());
 }
 
 TEST_F(RefNodeTest, HeadersAndFieldOrderAsTheNodeSawThem) {
   const std::string odd = "p&ss=w rd+中";
-  accountcheck(http, session, "demo", odd);
-  httpget(http, serviceurl(node.hostport(), "/zelqonclient/news.htm"));
+  accountCheck(http, session, "demo", odd);
+  httpGet(http, serviceUrl(node.hostPort(), "/zelqonclient/news.htm"));
   auto seen = node.requests();
   ASSERT_EQ(seen.size(), 2u);
 
@@ -145,7 +145,7 @@ TEST_F(RefNodeTest, HeadersAndFieldOrderAsTheNodeSawThem) {
 TEST_F(RefNodeTest, AStalledNodeFailsWithinTheReadTimeOut) {
   node.setFailure("usercheck", FailureSwitch{FailureSwitch::Mode::None, 6000});
   auto started = std::chrono::steady_clock::now();
-  PostReply reply = formpost(http, serviceurl(node.hostport(), "/sysadmin/useradmin/usercheckzelqon20205.php"),
+  PostReply reply = postForm(http, serviceUrl(node.hostPort(), "/sysadmin/useradmin/usercheckzelqon20205.php"),
                              {{"UserID", "demo"}, {"Upassword", "demo123"}}, 2000);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   EXPECT_FALSE(reply.ok);
@@ -156,43 +156,43 @@ TEST_F(RefNodeTest, AStalledNodeFailsWithinTheReadTimeOut) {
 
 TEST_F(RefNodeTest, RedirectsAreFollowedByGetsOnly) {
   node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Redirect, 0});
-  EXPECT_EQ(netcheck(http, node.hostport()), "redirected");
+  EXPECT_EQ(netCheck(http, node.hostPort()), "redirected");
   node.setFailure("stopcheck", FailureSwitch{FailureSwitch::Mode::Redirect, 0});
-  PostReply reply = formpost(http, serviceurl(node.hostport(), "/sysadmin/useradmin/stopcheckzelqon20205.php"), {});
+  PostReply reply = postForm(http, serviceUrl(node.hostPort(), "/sysadmin/useradmin/stopcheckzelqon20205.php"), {});
   EXPECT_FALSE(reply.ok);
   EXPECT_THAT(node.requests().back().path, "/sysadmin/useradmin/stopcheckzelqon20205.php");
 }
 
 TEST_F(RefNodeTest, ErrorStatusGarbageAndEmptyBodies) {
   node.setFailure("ipcheck", FailureSwitch{FailureSwitch::Mode::Http500, 0});
-  EXPECT_EQ(ipcheck(http, node.hostport(), "203.0.113.11", "demo", "demo123", checkcodefor("demo", "demo123", deployment)),
+  EXPECT_EQ(ipCheck(http, node.hostPort(), "203.0.113.11", "demo", "demo123", checkCodeFor("demo", "demo123", deployment)),
             "");
   node.setFailure("statuscheck", FailureSwitch{FailureSwitch::Mode::Empty, 0});
-  PostReply empty = sendstatusreport(http, node.hostport(), {});
+  PostReply empty = postStatusReport(http, node.hostPort(), {});
   EXPECT_TRUE(empty.ok);
   EXPECT_EQ(empty.body, "");
   node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Garbage, 0});
-  EXPECT_THAT(netcheck(http, node.hostport()), ::testing::HasSubstr("<html>"));
-  EXPECT_EQ(httpget(http, serviceurl(node.hostport(), "/no/such/page")), "");
+  EXPECT_THAT(netCheck(http, node.hostPort()), ::testing::HasSubstr("<html>"));
+  EXPECT_EQ(httpGet(http, serviceUrl(node.hostPort(), "/no/such/page")), "");
 }
 
 TEST_F(RefNodeTest, CutOffRandomAndUtf16Answers) {
   // The bytes as the node sends them, before any code page conversion.
-  const std::string normal = netcheck(curl, node.hostport());
+  const std::string normal = netCheck(curl, node.hostPort());
   ASSERT_FALSE(normal.empty());
   HttpRequest get;
-  get.url = serviceurl(node.hostport(), "/sysadmin/useradmin/netcheckzelqon20205.php");
+  get.url = serviceUrl(node.hostPort(), "/sysadmin/useradmin/netcheckzelqon20205.php");
 
   node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Truncated, 0});
   HttpResponse cut = curl.send(get);
   EXPECT_FALSE(cut.ok);  // the connection closed before the announced length
-  EXPECT_EQ(netcheck(curl, node.hostport()), "");
+  EXPECT_EQ(netCheck(curl, node.hostPort()), "");
 
   node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::RandomBytes, 0});
-  EXPECT_EQ(netcheck(curl, node.hostport()).size(), 1u << 20);
+  EXPECT_EQ(netCheck(curl, node.hostPort()).size(), 1u << 20);
 
   node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::OtherEncoding, 0});
-  const std::string utf16 = netcheck(curl, node.hostport());
+  const std::string utf16 = netCheck(curl, node.hostPort());
   ASSERT_EQ(utf16.size(), 2 + 2 * normal.size());  // the reply is ASCII
   EXPECT_EQ(utf16.substr(0, 4), std::string("\xFF\xFE", 2) + normal[0] + '\0');
 }
@@ -206,28 +206,28 @@ TEST(RefNodeFallback, AccountCheckMovesToTheSpareNodeWhenTheMainNodeFails) {
   IconvCodePage gbk{"CP936"};
   CodePageHttp http{curl, gbk};
   Session session;
-  session.mainhost = primary.hostport();
-  session.sparehost = spare.hostport();
+  session.mainHost = primary.hostPort();
+  session.spareHost = spare.hostPort();
 
-  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "到期时间：2027-12-31");
-  EXPECT_EQ(session.mainhost, primary.hostport());
+  EXPECT_EQ(accountCheck(http, session, "demo", "demo123"), "到期时间：2027-12-31");
+  EXPECT_EQ(session.mainHost, primary.hostPort());
   EXPECT_TRUE(spare.requests().empty());
 
   primary.setFailure("usercheck", FailureSwitch{FailureSwitch::Mode::Http500, 0});
-  EXPECT_EQ(accountcheck(http, session, "demo", "wrong"), "error");
-  EXPECT_EQ(session.mainhost, spare.hostport());
+  EXPECT_EQ(accountCheck(http, session, "demo", "wrong"), "error");
+  EXPECT_EQ(session.mainHost, spare.hostPort());
   EXPECT_EQ(spare.requests().size(), 1u);
 
-  // Both gone: empty reply, mainhost unchanged.
+  // Both gone: empty reply, mainHost unchanged.
   spare.stop();
-  session.sparehost = primary.hostport();
-  session.mainhost = spare.hostport();
-  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "");
-  EXPECT_EQ(session.mainhost, spare.hostport());
+  session.spareHost = primary.hostPort();
+  session.mainHost = spare.hostPort();
+  EXPECT_EQ(accountCheck(http, session, "demo", "demo123"), "");
+  EXPECT_EQ(session.mainHost, spare.hostPort());
 }
 
 TEST_F(RefNodeTest, LineQueryAnswersPerLineAndChecksTheCheckCode) {
-  const std::string code = checkcodefor("demo", "demo123", deployment);
+  const std::string code = checkCodeFor("demo", "demo123", deployment);
   struct Case {
     std::string server;
     IpcheckCredentials::Kind kind;
@@ -239,13 +239,13 @@ TEST_F(RefNodeTest, LineQueryAnswersPerLineAndChecksTheCheckCode) {
            {.server = "203.0.113.35", .kind = Kind::Own, .user = "demo", .pass = "demo123"},
            {.server = "198.51.100.46", .kind = Kind::SecondSeparator, .user = "demo", .pass = "demo123"}}) {
     SCOPED_TRACE(c.server);
-    std::string reply = ipcheck(http, node.hostport(), c.server, "demo", "demo123", code);
-    IpcheckCredentials creds = readipcheckreply(reply, deployment, "demo", "demo123", gbk);
+    std::string reply = ipCheck(http, node.hostPort(), c.server, "demo", "demo123", code);
+    IpcheckCredentials creds = readIpCheckReply(reply, deployment, "demo", "demo123", gbk);
     EXPECT_EQ(creds.kind, c.kind);
-    EXPECT_EQ(creds.username, c.user);
+    EXPECT_EQ(creds.userName, c.user);
     EXPECT_EQ(creds.password, c.pass);
   }
-  EXPECT_EQ(ipcheck(http, node.hostport(), "203.0.113.11", "demo", "demo123", "0" + code.substr(1)), "error");
+  EXPECT_EQ(ipCheck(http, node.hostPort(), "203.0.113.11", "demo", "demo123", "0" + code.substr(1)), "error");
   EXPECT_THAT(node.requests().back().form,
               ElementsAre(Pair("serverip", "203.0.113.11"), Pair("username", "demo"), Pair("Upassword", "demo123"),
                           Pair("checkcode", "0" + code.substr(1))));
@@ -253,19 +253,19 @@ TEST_F(RefNodeTest, LineQueryAnswersPerLineAndChecksTheCheckCode) {
 
 TEST_F(RefNodeTest, StatusReportsAnswerTheAccountsMarker) {
   StatusReportFields f{"203.0.113.11", "127.0.0.1", "172.16.200.1", "id", "crowded", 1, 2, 4000};
-  EXPECT_EQ(statusmarker(sendstatusreport(http, node.hostport(), f).body, deployment), StatusMarker::TooManyComputers);
-  f.username = "demo";
-  PostReply plain = sendstatusreport(http, node.hostport(), f);
+  EXPECT_EQ(readStatusMarker(postStatusReport(http, node.hostPort(), f).body, deployment), StatusMarker::TooManyComputers);
+  f.userName = "demo";
+  PostReply plain = postStatusReport(http, node.hostPort(), f);
   EXPECT_TRUE(plain.ok);
-  EXPECT_EQ(statusmarker(plain.body, deployment), StatusMarker::None);
+  EXPECT_EQ(readStatusMarker(plain.body, deployment), StatusMarker::None);
 }
 
 TEST_F(RefNodeTest, PasswordChangeRepliesAndTakesEffect) {
-  EXPECT_EQ(passwordchange(http, node.hostport(), "demo", "wrong", "newpass1", "newpass1"), "1");
-  EXPECT_EQ(passwordchange(http, node.hostport(), "demo", "demo123", "newpass1", "newpass2"), "error");
-  EXPECT_EQ(passwordchange(http, node.hostport(), "demo", "demo123", "newpass1", "newpass1"), "ok");
-  EXPECT_EQ(accountcheck(http, session, "demo", "newpass1"), "到期时间：2027-12-31");
-  EXPECT_EQ(accountcheck(http, session, "demo", "demo123"), "error");
+  EXPECT_EQ(passwordChange(http, node.hostPort(), "demo", "wrong", "newpass1", "newpass1"), "1");
+  EXPECT_EQ(passwordChange(http, node.hostPort(), "demo", "demo123", "newpass1", "newpass2"), "error");
+  EXPECT_EQ(passwordChange(http, node.hostPort(), "demo", "demo123", "newpass1", "newpass1"), "ok");
+  EXPECT_EQ(accountCheck(http, session, "demo", "newpass1"), "到期时间：2027-12-31");
+  EXPECT_EQ(accountCheck(http, session, "demo", "demo123"), "error");
 }
 
 TEST_F(RefNodeTest, PagesAndTheRequestLogFile) {
@@ -274,9 +274,9 @@ TEST_F(RefNodeTest, PagesAndTheRequestLogFile) {
   node.setLogFile(log);
   for (const char* page : {"/zelqonclient/top.htm", "/zelqonclient/maintop.htm", "/zelqonclient/news.htm",
                            "/zelqonclient/support.htm", "/product/index"})
-    EXPECT_THAT(httpget(http, serviceurl(node.hostport(), page)), ::testing::HasSubstr("<html>")) << page;
-  sendstopreport(http, node.hostport(), {"s", "c", "u", "demo", 1, 2, 3});
-  accountcheck(http, session, "demo", "secret-pass");
+    EXPECT_THAT(httpGet(http, serviceUrl(node.hostPort(), page)), ::testing::HasSubstr("<html>")) << page;
+  postStopReport(http, node.hostPort(), {"s", "c", "u", "demo", 1, 2, 3});
+  accountCheck(http, session, "demo", "secret-pass");
   std::ifstream in(log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -22,7 +22,7 @@ TEST(RequestLog, EndpointAndFieldNamesWithoutValues) {
   HttpRequest bare;
   bare.url = "http://node.example/zq/netcheckzelqon20205.php";
   const std::vector<Case> cases{
-      {formrequest("http://10.0.0.1:8080/zq/ipcheckzelqon20205.php",
+      {formRequest("http://10.0.0.1:8080/zq/ipcheckzelqon20205.php",
                    {{"serverip", "203.0.113.21"}, {"Upassword", "s3cret"}, {"checkcode", "C0DE"}}),
        "POST 10.0.0.1:8080/zq/ipcheckzelqon20205.php [serverip,Upassword,checkcode]"},
       {get, "GET node.example:8080/zq/vpnlistzelqon20205.php?viewstr&viewuser"},
@@ -34,7 +34,7 @@ TEST(RequestLog, EndpointAndFieldNamesWithoutValues) {
 TEST(RequestLog, OneLineWithOutcomeAndTimeFailuresAsWarnings) {
   std::vector<std::pair<LogLevel, std::string>> lines;
   LogSink previous = setLogSink([&](LogLevel level, std::string_view text) { lines.emplace_back(level, text); });
-  const HttpRequest request = formrequest("http://h/p.php", {{"Upassword", "s3cret"}});
+  const HttpRequest request = formRequest("http://h/p.php", {{"Upassword", "s3cret"}});
   logRequest(request, std::chrono::steady_clock::now(), true, "HTTP 200, 2 bytes");
   logRequest(request, std::chrono::steady_clock::now(), false, "failed: read time-out");
   setLogSink(previous);

@@ -25,13 +25,13 @@ TEST(Base64Decode, GroupsRemaindersAndPadding) {
       {"/w==", "\xff"},         // a byte becomes one char of that code
       {"AAAA", std::string(3, '\0')},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(base64decode(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(base64Decode(in), out) << in;
 }
 
 TEST(Base64Decode, CharactersOutsideTheAlphabetReadAsZero) {
-  EXPECT_EQ(base64decode("@@@@"), std::string(3, '\0'));
-  EXPECT_EQ(base64decode("Q*JD"), base64decode("QAJD"));
-  EXPECT_EQ(base64decode("中文"), base64decode("AAAAAA"));  // six bytes outside the alphabet
+  EXPECT_EQ(base64Decode("@@@@"), std::string(3, '\0'));
+  EXPECT_EQ(base64Decode("Q*JD"), base64Decode("QAJD"));
+  EXPECT_EQ(base64Decode("中文"), base64Decode("AAAAAA"));  // six bytes outside the alphabet
 }
 
 TEST(SegmentExchange, SwapsTheFirstTwoPiecesOfWidthW) {
@@ -46,9 +46,9 @@ TEST(SegmentExchange, SwapsTheFirstTwoPiecesOfWidthW) {
       {"abcdef", -2, "abcdef"},
   };
   for (const auto& [in, w, out] : cases) {
-    EXPECT_EQ(segmentexchange(in, w), out) << in << " w=" << w;
-    EXPECT_EQ(segmentexchange(segmentunexchange(out, w), w), out) << in << " w=" << w;
-    EXPECT_EQ(segmentunexchange(out, w), in) << in << " w=" << w;
+    EXPECT_EQ(segmentExchange(in, w), out) << in << " w=" << w;
+    EXPECT_EQ(segmentExchange(segmentUnexchange(out, w), w), out) << in << " w=" << w;
+    EXPECT_EQ(segmentUnexchange(out, w), in) << in << " w=" << w;
   }
 }
 
@@ -56,9 +56,9 @@ TEST(SegmentExchange, SwapsTheFirstTwoPiecesOfWidthW) {
 // (line address widths 3,5,4; credential widths 2,6,3,5, two removed).
 TEST(Decoders, DecodeTextsScrambledWithTheDemoSchedule) {
   DeploymentSettings d = demoDeployment();
-  EXPECT_EQ(decodelineaddr("xUVVTFhUR3BCZHBOVkVWNlRHcEZlQT09", d), "203.0.113.11");
-  EXPECT_EQ(decodelineaddr("1UWR1J5URzFXTlZaVnpGM1lrZFZkV0p0VmpBPQ==", d), "vpn.example.net");
-  EXPECT_EQ(decodecredential("Vmtkek1WWlhTa2RUYmxaU1lXczFXRlJYY0ZkU01WSllaVWQwVjFadGVGWlZNblF3WVcxS1JrNVlhRlppV0dnelZrZDRTMVl5UlhwWmVqQTk=", d),
+  EXPECT_EQ(decodeLineAddress("xUVVTFhUR3BCZHBOVkVWNlRHcEZlQT09", d), "203.0.113.11");
+  EXPECT_EQ(decodeLineAddress("1UWR1J5URzFXTlZaVnpGM1lrZFZkV0p0VmpBPQ==", d), "vpn.example.net");
+  EXPECT_EQ(decodeCredential("Vmtkek1WWlhTa2RUYmxaU1lXczFXRlJYY0ZkU01WSllaVWQwVjFadGVGWlZNblF3WVcxS1JrNVlhRlppV0dnelZrZDRTMVl5UlhwWmVqQTk=", d),
             "vpnpass01");
 }
 
@@ -87,10 +87,10 @@ TEST(Decoders, EncodersAreExactInversesOverManyValuesAndSchedules) {
     for (int i = 0; i < 400; ++i) {
       std::string address = randomText(random, false);
       std::string password = randomText(random, true);
-      std::string scrambled = encodelineaddr(address, *d);
-      ASSERT_EQ(decodelineaddr(scrambled, *d), address);
+      std::string scrambled = encodeLineAddress(address, *d);
+      ASSERT_EQ(decodeLineAddress(scrambled, *d), address);
       ASSERT_EQ(scrambled.find_first_of(",|;\r\n "), std::string::npos) << "must fit an INI list entry";
-      ASSERT_EQ(decodecredential(encodecredential(password, *d, random()), *d), password);
+      ASSERT_EQ(decodeCredential(encodeCredential(password, *d, random()), *d), password);
     }
   }
 }
@@ -100,19 +100,19 @@ TEST(Decoders, DamagedTextDecodesToSomethingWithoutFailing) {
   std::mt19937 random(7);
   for (int i = 0; i < 300; ++i) {
     std::string junk = randomText(random, true);
-    decodelineaddr(junk, d);
-    decodecredential(junk, d);
+    decodeLineAddress(junk, d);
+    decodeCredential(junk, d);
   }
-  EXPECT_EQ(decodelineaddr("", d), "");
-  EXPECT_EQ(decodecredential("", d), "");
-  EXPECT_EQ(decodecredential("x", d), "");  // shorter than the removed count
+  EXPECT_EQ(decodeLineAddress("", d), "");
+  EXPECT_EQ(decodeCredential("", d), "");
+  EXPECT_EQ(decodeCredential("x", d), "");  // shorter than the removed count
 }
 
 TEST(Decoders, WrongScheduleGivesADifferentAddress) {
   DeploymentSettings d = demoDeployment();
   DeploymentSettings other = d;
   other.lineAddrWidths = {4, 5, 3};
-  EXPECT_NE(decodelineaddr(encodelineaddr("203.0.113.11", d), other), "203.0.113.11");
+  EXPECT_NE(decodeLineAddress(encodeLineAddress("203.0.113.11", d), other), "203.0.113.11");
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ TEST(SplitFields, CasesOfTheEmptyPieceRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.separator);
-    EXPECT_THAT(splitfields(c.text, c.separator, c.slots), ElementsAreArray(c.expected));
+    EXPECT_THAT(splitFields(c.text, c.separator, c.slots), ElementsAreArray(c.expected));
   }
 }
 
 TEST(SplitFields, AlwaysReturnsTheSlotCount) {
-  EXPECT_EQ(splitfields("a|b|c", "|").size(), 5u);
-  EXPECT_TRUE(splitfields("a", "|", 0).empty());
+  EXPECT_EQ(splitFields("a|b|c", "|").size(), 5u);
+  EXPECT_TRUE(splitFields("a", "|", 0).empty());
 }
 
 TEST(Md5Hex, HashesUtf8BytesInLowerCaseHex) {
@@ -54,22 +54,22 @@ TEST(Md5Hex, HashesUtf8BytesInLowerCaseHex) {
       {"中文", "a7bac2239fcdcb3a067903d8077c4a07"},
       {"岚鲸", "67a934996524dbffdb9b9f122f48e161"},
   };
-  for (const auto& [text, hex] : cases) EXPECT_EQ(md5hex(text), hex) << text;
+  for (const auto& [text, hex] : cases) EXPECT_EQ(md5Hex(text), hex) << text;
 }
 
 TEST(LanguageSuffix, OnlyTwoAndThreeCarryASuffix) {
-  EXPECT_EQ(languagesuffix(0), "");
-  EXPECT_EQ(languagesuffix(1), "");
-  EXPECT_EQ(languagesuffix(2), "_en");
-  EXPECT_EQ(languagesuffix(3), "_tw");
-  EXPECT_EQ(languagesuffix(4), "");
+  EXPECT_EQ(languageSuffix(0), "");
+  EXPECT_EQ(languageSuffix(1), "");
+  EXPECT_EQ(languageSuffix(2), "_en");
+  EXPECT_EQ(languageSuffix(3), "_tw");
+  EXPECT_EQ(languageSuffix(4), "");
 }
 
 TEST(UrlEncoding, LettersAndDigitsStayOthersAreEscapedAndDecodeBack) {
-  EXPECT_EQ(urlencode("demo123"), "demo123");
-  EXPECT_EQ(urlencode("a b&c=d/中"), "a%20b%26c%3Dd%2F%E4%B8%AD");
-  for (std::string s : {"a b&c=d/中", "100%", "+x+", ""}) EXPECT_EQ(urldecode(urlencode(s)), s);
-  EXPECT_EQ(urldecode("a+b%2"), "a b%2");  // a cut-off escape stays as typed
+  EXPECT_EQ(urlEncode("demo123"), "demo123");
+  EXPECT_EQ(urlEncode("a b&c=d/中"), "a%20b%26c%3Dd%2F%E4%B8%AD");
+  for (std::string s : {"a b&c=d/中", "100%", "+x+", ""}) EXPECT_EQ(urlDecode(urlEncode(s)), s);
+  EXPECT_EQ(urlDecode("a+b%2"), "a b%2");  // a cut-off escape stays as typed
 }
 
 }  // namespace

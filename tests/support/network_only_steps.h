@@ -14,15 +14,15 @@ class NetworkOnlySteps : public MainFormLaterSteps, public ConnectionSteps {
  public:
   explicit NetworkOnlySteps(NetworkSteps& network) : network_(network) {}
 
-  void loadiphelper() override { network_.restoreAfterUncleanExit(); }
-  void sizerouterlists() override { network_.sizerouterlists(); }
-  void getlocaldns() override { network_.startupDns(); }
-  void cleanuproutes() override { network_.cleanuproutes(); }
-  void restorelocaldns() override { network_.restorelocaldns(); }
+  void loadIpHelper() override { network_.restoreAfterUncleanExit(); }
+  void sizeRouterLists() override { network_.sizeRouterLists(); }
+  void getLocalDns() override { network_.startupDns(); }
+  void cleanUpRoutes() override { network_.cleanUpRoutes(); }
+  void restoreLocalDns() override { network_.restoreLocalDns(); }
   void installGlobalRoute(bool global) override { network_.installGlobalRoute(global); }
   void applyLocalLock(bool on, const std::function<std::string()>& server) override { network_.applyLocalLock(on, server); }
-  std::string lookuphost(const std::string& host) override { return network_.lookuphost(host); }
-  void installRouteTypeRoutes(const std::string& routetype) override { network_.installRouteTypeRoutes(routetype); }
+  std::string lookupHost(const std::string& host) override { return network_.lookupHost(host); }
+  void installRouteTypeRoutes(const std::string& routeTypeBox) override { network_.installRouteTypeRoutes(routeTypeBox); }
   void applyVpnDns() override { network_.applyVpnDns(); }
   void releaseNetworkChanges() override { network_.releaseNetworkChanges(); }
   void selectGlobalRoutes() override { network_.selectGlobalRoutes(); }
@@ -32,14 +32,14 @@ class NetworkOnlySteps : public MainFormLaterSteps, public ConnectionSteps {
   void loadOptions(MainControls&, OptionFlags&) override {}
   void storeOptions(const MainControls&) override {}
   void applyHotkey(const OptionFlags&) override {}
-  void releasehotkey() override {}
+  void releaseHotkey() override {}
   void showChangePassword() override {}
   void showAdvancedSettings() override {}
-  void L2TPQ1Click() override {}
-  void onechangelineClick() override {}
+  void onForceL2tpItemClick() override {}
+  void onChangeLineItemClick() override {}
   void cleanBrowser() override {}
   bool l2tpCheck() override { return true; }
-  void autochangelineTimer() override {}
+  void onAutoChangeTick() override {}
 
  private:
   NetworkSteps& network_;

@@ -34,7 +34,7 @@ class CatalogueViewsTest : public ::testing::Test {
     ensureApplication();
     w.setCatalogue("[香港]\nHK-01=a1,80%,1,1\nHK-02=a2,9%,1,1\nHK-03=a3,100%,1,1\n[日本]\nJP-01=b1,1%,1,1\n");
     form.loadAreas();
-    form.areaTitleClick(form._zz);
+    form.areaTitleClick(form.firstShowTitle);
   }
   test::CatalogueWorld w;
   LineList list;
@@ -54,7 +54,7 @@ TEST_F(CatalogueViewsTest, LineListLayoutForwardingAndPainting) {
   EXPECT_EQ(view.horizontalHeader()->height(), 22);
   EXPECT_EQ(view.model()->rowCount(), 3);
   EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("延时(ms)"));
-  w.ctx.main.vt1Column1.setText("Delay(ms)");
+  w.ctx.main.lineDelayColumn.setText("Delay(ms)");
   EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Delay(ms)"));
 
   // Header click sorts through the form; the glyph follows the sort state.
@@ -73,11 +73,11 @@ TEST_F(CatalogueViewsTest, LineListLayoutForwardingAndPainting) {
   EXPECT_THAT(calls, ::testing::ElementsAre("connect"));
 
   // The line menu acts through the form.
-  const auto actions = view.linemenu()->actions();
+  const auto actions = view.lineMenu()->actions();
   ASSERT_EQ(actions.size(), 3);
   EXPECT_EQ(actions[2]->text(), QString::fromUtf8("复制线路名称"));
   actions[2]->trigger();
-  EXPECT_EQ(w.clipboard.text, w.ctx.main.IPAddrTxt.text());
+  EXPECT_EQ(w.clipboard.text, w.ctx.main.lineBox.text());
 
   // A measured row shows its band colour.
   list.setFocused(std::nullopt);
@@ -95,10 +95,10 @@ TEST_F(CatalogueViewsTest, ClickBelowTheLastRowSelectsTheFirstLine) {
   view.resize(370, 378);
   view.show();
   for (int i = 0; i < list.count(); ++i)
-    if (list.at(i).ps.name == "HK-03") list.setFocusedIndex(i);
-  form.vt1Click();
-  ASSERT_EQ(w.ctx.main.IPAddrTxt.text(), "HK-03");
-  const std::string label = w.ctx.main.linelabel.text();
+    if (list.at(i).record.name == "HK-03") list.setFocusedIndex(i);
+  form.onLineTableClick();
+  ASSERT_EQ(w.ctx.main.lineBox.text(), "HK-03");
+  const std::string label = w.ctx.main.connectedLineLabel.text();
   const QPoint below(40, view.rowViewportPosition(2) + 3 * view.rowHeight(2));
   ASSERT_FALSE(view.indexAt(below).isValid());
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -106,9 +106,9 @@ TEST_F(CatalogueViewsTest, ClickBelowTheLastRowSelectsTheFirstLine) {
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &click);
   }
-  EXPECT_EQ(w.ctx.main.IPAddrTxt.itemIndex(), 0);
+  EXPECT_EQ(w.ctx.main.lineBox.itemIndex(), 0);
   EXPECT_FALSE(list.focused());
-  EXPECT_EQ(w.ctx.main.linelabel.text(), label);  // the label stays as it was
+  EXPECT_EQ(w.ctx.main.connectedLineLabel.text(), label);  // the label stays as it was
 }
 
 TEST_F(CatalogueViewsTest, ResortKeepsTheScrollPositionAndTheFocusedLine) {
@@ -143,7 +143,7 @@ TEST_F(CatalogueViewsTest, ResortKeepsTheScrollPositionAndTheFocusedLine) {
 
 TEST_F(CatalogueViewsTest, FrameBarShowsTitlesAndForwardsClicks) {
   std::vector<int> clicked;
-  FrameBarView bar(w.ctx.main.sb, [&](int i) { clicked.push_back(i); form.areaTitleClick(i); }, w.dialogs);
+  FrameBarView bar(w.ctx.main.areaBar, [&](int i) { clicked.push_back(i); form.areaTitleClick(i); }, w.dialogs);
   ASSERT_EQ(bar.titleCount(), 2);
   EXPECT_EQ(bar.title(0)->height(), 30);
   EXPECT_TRUE(bar.title(0)->font().bold());
@@ -164,19 +164,19 @@ TEST_F(CatalogueViewsTest, PingWindowLayoutAndPlacement) {
   ControlBinder binder(w.dialogs);
   PingWindow window(ping, binder, &mainWindow);
   EXPECT_EQ(window.size(), QSize(254, 205));
-  EXPECT_EQ(window.ListBox1()->geometry(), QRect(4, 3, 245, 161));
-  EXPECT_EQ(window.Button1()->geometry(), QRect(88, 172, 75, 25));
+  EXPECT_EQ(window.replyList()->geometry(), QRect(4, 3, 245, 161));
+  EXPECT_EQ(window.retestButton()->geometry(), QRect(88, 172, 75, 25));
 
-  w.ctx.session.langindex = 2;
+  w.ctx.session.languageIndex = 2;
   ping.showBeside(300, 20);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.pos(), mainWindow.frameGeometry().topLeft() + QPoint(300, 20));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Test Speed"));
-  EXPECT_EQ(window.Button1()->text(), QStringLiteral("Retry Test"));
-  ping.ICMPReply(35);
-  EXPECT_EQ(window.ListBox1()->count(), 1);
-  window.Button1()->click();
-  EXPECT_EQ(window.ListBox1()->count(), 0);
+  EXPECT_EQ(window.retestButton()->text(), QStringLiteral("Retry Test"));
+  ping.onEchoReply(35);
+  EXPECT_EQ(window.replyList()->count(), 1);
+  window.retestButton()->click();
+  EXPECT_EQ(window.replyList()->count(), 0);
   EXPECT_EQ(retries, 1);
 }
 

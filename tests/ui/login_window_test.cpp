@@ -56,9 +56,9 @@ class LoginWindowTest : public ::testing::Test {
     node_ = std::make_unique<refnode::RefNode>(*refnode::NodeConfig::load(sourceDir() + "/deploy/demo-node.json"),
                                                deployment_);
     ASSERT_TRUE(node_->start(0));
-    deployment_.primaryNode = node_->hostport();
+    deployment_.primaryNode = node_->hostPort();
     deployment_.fallbackNode = "127.0.0.1:1";
-    deployment_.bannerPage = "http://" + node_->hostport() + "/zelqonclient/top.htm";
+    deployment_.bannerPage = "http://" + node_->hostPort() + "/zelqonclient/top.htm";
     ctx_ = std::make_unique<AppContext>(platform_, *scheduler_, dialogs_, tray_, deployment_, 1);
   }
   void TearDown() override {
@@ -98,7 +98,7 @@ struct ShownTexts {
   const char* group;
   const char* user;
   const char* pass;
-  const char* lang;
+  const char* languageBox;
   const char* remember;
   const char* shop;
   const char* support;
@@ -113,14 +113,14 @@ TEST_F(LoginWindowTest, ShowsTheTextsOfEachLanguage) {
   QApplication::processEvents();
   auto shown = [&] {
     std::vector<std::string> texts;
-    for (const QString& t : {w->windowTitle(), w->sGroupBox1->title(), w->sLabel1->text(), w->sLabel2->text(),
-                             w->sLabel3->text(), w->chkpass->text(), w->sButton2->text(), w->sButton4->text(),
-                             w->btn_login->text(), w->btn_exit->text(), w->Label3->text()})
+    for (const QString& t : {w->windowTitle(), w->loginGroup->title(), w->userNameLabel->text(), w->passwordLabel->text(),
+                             w->languageLabel->text(), w->rememberPasswordCheck->text(), w->topUpButton->text(), w->serviceButton->text(),
+                             w->loginButton->text(), w->closeButton->text(), w->loginStatusLabel->text()})
       texts.push_back(t.toStdString());
     return texts;
   };
   auto expect = [](const ShownTexts& t) {
-    return std::vector<std::string>{t.title, t.group,   t.user,  t.pass, t.lang,  t.remember,
+    return std::vector<std::string>{t.title, t.group,   t.user,  t.pass, t.languageBox,  t.remember,
                                     t.shop,  t.support, t.login, t.exit, t.status};
   };
   // First start: the built-in texts.
@@ -128,22 +128,22 @@ TEST_F(LoginWindowTest, ShowsTheTextsOfEachLanguage) {
                              .group = "登陆",
                              .user = "用户名:",
                              .pass = "密  码:",
-                             .lang = "语  言:",
+                             .languageBox = "语  言:",
                              .remember = "记住密码",
                              .shop = "购买续费",
                              .support = "联系客服",
                              .login = "登  陆",
                              .exit = "关  闭",
                              .status = "欢迎使用岚鲸动态IP官方版 v2020.5"}));
-  EXPECT_EQ(w->lang->currentIndex(), 0);
+  EXPECT_EQ(w->languageBox->currentIndex(), 0);
 
-  emit w->lang->activated(1);
-  w->lang->setCurrentIndex(1);
+  emit w->languageBox->activated(1);
+  w->languageBox->setCurrentIndex(1);
   EXPECT_EQ(shown(), expect({.title = "ZelQon ADSL Client v2020.5",
                              .group = "Login",
                              .user = "UserName:",
                              .pass = "Password:",
-                             .lang = "Language:",
+                             .languageBox = "Language:",
                              .remember = "save pass",
                              .shop = "Top Up",
                              .support = "Service QQ",
@@ -152,13 +152,13 @@ TEST_F(LoginWindowTest, ShowsTheTextsOfEachLanguage) {
                              .status = "Welcome to use ZelQon ADSL Client v2020.5"}));
   EXPECT_EQ(appTitle_, "ZelQon ADSL Client v2020.5");
 
-  w->lang->setCurrentIndex(2);
-  emit w->lang->activated(2);
+  w->languageBox->setCurrentIndex(2);
+  emit w->languageBox->activated(2);
   EXPECT_EQ(shown(), expect({.title = "嵐鯨動態IP官方版 v2020.5",
                              .group = "登錄",
                              .user = "用戶名:",
                              .pass = "密  碼:",
-                             .lang = "語  言:",
+                             .languageBox = "語  言:",
                              .remember = "記住密碼",
                              .shop = "帳戶充值",
                              .support = "聯系客服",
@@ -166,13 +166,13 @@ TEST_F(LoginWindowTest, ShowsTheTextsOfEachLanguage) {
                              .exit = "關  閉",
                              .status = "嵐鯨動態IP官方版 v2020.5"}));
 
-  w->lang->setCurrentIndex(0);
-  emit w->lang->activated(0);
+  w->languageBox->setCurrentIndex(0);
+  emit w->languageBox->activated(0);
   EXPECT_EQ(shown(), expect({.title = "岚鲸动态IP官方版 v2020.5",
                              .group = "登录",
                              .user = "用户名:",
                              .pass = "密  码:",
-                             .lang = "语  言:",
+                             .languageBox = "语  言:",
                              .remember = "记住密码",
                              .shop = "帐户充值",
                              .support = "联系客服",
@@ -188,28 +188,28 @@ TEST_F(LoginWindowTest, LayoutAndBehaviourOfTheWindow) {
   QApplication::processEvents();
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(w->minimumSize(), w->maximumSize());
-  EXPECT_EQ(w->edt_pass->echoMode(), QLineEdit::Password);
-  EXPECT_THAT(w->edt_pass->styleSheet().toStdString(), ::testing::HasSubstr("lineedit-password-character: 42"));
-  EXPECT_TRUE(w->btn_login->isDefault());
-  EXPECT_FALSE(w->sButton1->isVisible());
-  EXPECT_FALSE(w->sButton3->isVisible());
-  EXPECT_THAT(w->Label3->styleSheet().toStdString(), ::testing::HasSubstr("#ff0000"));
-  EXPECT_EQ(w->lang->count(), 3);
-  EXPECT_EQ(w->wb1->url(), deployment_.bannerPage);
+  EXPECT_EQ(w->passwordEdit->echoMode(), QLineEdit::Password);
+  EXPECT_THAT(w->passwordEdit->styleSheet().toStdString(), ::testing::HasSubstr("lineedit-password-character: 42"));
+  EXPECT_TRUE(w->loginButton->isDefault());
+  EXPECT_FALSE(w->registerButton->isVisible());
+  EXPECT_FALSE(w->aliWangButton->isVisible());
+  EXPECT_THAT(w->loginStatusLabel->styleSheet().toStdString(), ::testing::HasSubstr("#ff0000"));
+  EXPECT_EQ(w->languageBox->count(), 3);
+  EXPECT_EQ(w->loginBannerView->url(), deployment_.bannerPage);
 }
 
 TEST_F(LoginWindowTest, EnterInThePasswordBoxLogsInOnceAndClosesTheWindow) {
   auto w = makeWindow();
   w->show();
   QApplication::processEvents();
-  w->edt_user->setText(q("demo"));
-  emit w->edt_user->textEdited(q("demo"));
-  w->edt_pass->setText(q("demo123"));
-  emit w->edt_pass->textEdited(q("demo123"));
+  w->userNameEdit->setText(q("demo"));
+  emit w->userNameEdit->textEdited(q("demo"));
+  w->passwordEdit->setText(q("demo123"));
+  emit w->passwordEdit->textEdited(q("demo123"));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, q("\r"));
-  QApplication::sendEvent(w->edt_pass, &enter);
+  QApplication::sendEvent(w->passwordEdit, &enter);
   EXPECT_EQ(usercheckCount(), 1);
-  EXPECT_TRUE(ctx_->session.loginok);
+  EXPECT_TRUE(ctx_->session.loginOk);
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->result(), QDialog::Accepted);
   EXPECT_EQ(ctx_->session.lineCatalogue.sectionNames().size(), 5u);
@@ -219,28 +219,28 @@ TEST_F(LoginWindowTest, WrongPasswordShowsTheStatusLineAndKeepsTheWindowOpen) {
   auto w = makeWindow();
   w->show();
   QApplication::processEvents();
-  w->form().controls.edt_user.setText("demo");
-  w->form().controls.edt_pass.setText("wrong");
-  EXPECT_EQ(w->edt_user->text(), q("demo"));
-  w->btn_login->click();
-  EXPECT_FALSE(ctx_->session.loginok);
+  w->form().controls.userNameEdit.setText("demo");
+  w->form().controls.passwordEdit.setText("wrong");
+  EXPECT_EQ(w->userNameEdit->text(), q("demo"));
+  w->loginButton->click();
+  EXPECT_FALSE(ctx_->session.loginOk);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->Label3->text(), q("用户名或密码错误"));
+  EXPECT_EQ(w->loginStatusLabel->text(), q("用户名或密码错误"));
   EXPECT_THAT(dialogs_.log, ::testing::ElementsAre("message:用户名或密码错误"));
 }
 
 TEST_F(LoginWindowTest, UpdateNoticeWindowTextsAndButtons) {
-  ctx_->session.langindex = 2;
-  ctx_->session.updateurl = "http://127.0.0.1:9/new.exe";
+  ctx_->session.languageIndex = 2;
+  ctx_->session.updateUrl = "http://127.0.0.1:9/new.exe";
   UpdateWindow w(*ctx_);
   w.show();
   QApplication::processEvents();
   EXPECT_EQ(w.windowTitle(), q("Update"));
-  EXPECT_EQ(w.sButton1->text(), q("Download"));
-  EXPECT_EQ(w.sButton2->text(), q("Cancel"));
-  EXPECT_TRUE(w.sLabel1->wordWrap());
-  w.sButton1->click();
-  EXPECT_EQ(ctx_->session.updatechosen, "2");
+  EXPECT_EQ(w.downloadButton->text(), q("Download"));
+  EXPECT_EQ(w.laterButton->text(), q("Cancel"));
+  EXPECT_TRUE(w.noticeLabel->wordWrap());
+  w.downloadButton->click();
+  EXPECT_EQ(ctx_->session.updateChosen, "2");
   EXPECT_FALSE(w.isVisible());
 }
 
@@ -271,7 +271,7 @@ TEST(ControlBinding, ModelToWidgetAndUserInputToModelThroughTheEventBoundary) {
   EXPECT_TRUE(model.checked());
   EXPECT_THAT(dialogs.log, ::testing::ElementsAre("error:'x' is not a valid integer value"));
 
-  ComboBox combo("lang");
+  ComboBox combo("languageBox");
   QComboBox box;
   int changes = 0;
   binder.comboBox(combo, &box, [&] { ++changes; });
@@ -297,7 +297,7 @@ TEST(QtSchedulerTest, ScheduledPostedAndCancelledWorkOnTheEventLoop) {
   std::thread worker([&] { scheduler.post([&] { ran.push_back("posted"); }); });
   worker.join();
   const auto start = scheduler.nowMs();
-  delayms(scheduler, 80);
+  delayMs(scheduler, 80);
   EXPECT_GE(scheduler.nowMs() - start, 80);
   EXPECT_EQ(std::count(ran.begin(), ran.end(), "cancelled"), 0);
   EXPECT_EQ(std::count(ran.begin(), ran.end(), "posted"), 1);

@@ -57,8 +57,8 @@ class MainWindowTest : public ::testing::Test {
 
   MainWindow& makeWindow(bool loginSucceeds) {
     auto runLogin = [this, loginSucceeds] {
-      ctx_.session.loginok = loginSucceeds;
-      ctx_.session.mainhost = "127.0.0.1:9";
+      ctx_.session.loginOk = loginSucceeds;
+      ctx_.session.mainHost = "127.0.0.1:9";
       ctx_.session.lineCatalogue = IniDocument::parse("[香港]\nHK-01=a1,80%,1,1\nHK-02=a2,9%,1,1\n[日本]\nJP-01=b1,1%,1,1\n");
     };
     MainFormShell shell;
@@ -111,27 +111,27 @@ TEST_F(MainWindowTest, FixedLayoutTextsAndFonts) {
     QWidget* widget;
     QRect rect;
   };
-  for (const Place& p : {Place{w.web1, {0, 1, 790, 75}}, Place{w.sb, {1, 83, 112, 482}},
-                         Place{w.GroupBox2, {114, 80, 370, 76}}, Place{w.vt1, {114, 187, 370, 378}},
-                         Place{w.btn_conn, {500, 93, 130, 45}}, Place{w.btn_disconn, {647, 93, 130, 45}},
-                         Place{w.sGroupBox1, {488, 148, 300, 118}}, Place{w.web2, {488, 272, 300, 293}},
-                         Place{w.Panel1, {1, 566, 788, 38}}}) {
+  for (const Place& p : {Place{w.bannerView, {0, 1, 790, 75}}, Place{w.areaBar, {1, 83, 112, 482}},
+                         Place{w.lineGroup, {114, 80, 370, 76}}, Place{w.lineTable, {114, 187, 370, 378}},
+                         Place{w.connectButton, {500, 93, 130, 45}}, Place{w.disconnectButton, {647, 93, 130, 45}},
+                         Place{w.optionsGroup, {488, 148, 300, 118}}, Place{w.newsView, {488, 272, 300, 293}},
+                         Place{w.statusPanel, {1, 566, 788, 38}}}) {
     EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
   }
-  EXPECT_EQ(w.linenametxt->pos(), QPoint(116, 162));
-  EXPECT_EQ(w.linenamesearch->pos(), QPoint(432, 162));
+  EXPECT_EQ(w.lineSearchEdit->pos(), QPoint(116, 162));
+  EXPECT_EQ(w.lineSearchButton->pos(), QPoint(432, 162));
 
-  EXPECT_EQ(w.btn_conn->text(), q("启动连接"));
-  EXPECT_TRUE(w.btn_conn->font().bold());
-  EXPECT_EQ(w.btn_conn->font().pixelSize(), 15);
-  EXPECT_FALSE(w.btn_disconn->isEnabled());
-  EXPECT_EQ(w.statuslabel->text(), q("未连接"));
-  EXPECT_TRUE(w.rb_lp2p->isChecked());
-  EXPECT_FALSE(w.rb_pptp->isChecked());
-  EXPECT_EQ(w.acltime->text(), QStringLiteral("180"));
-  EXPECT_EQ(w.shortcutname->currentText(), QStringLiteral("F6"));
-  EXPECT_EQ(w.redialtime->text(), QStringLiteral("30"));
-  EXPECT_EQ(w.sCheckBox1->toolTip(), q("采用128位强加密，用于增强访问的稳定性和安全性"));
+  EXPECT_EQ(w.connectButton->text(), q("启动连接"));
+  EXPECT_TRUE(w.connectButton->font().bold());
+  EXPECT_EQ(w.connectButton->font().pixelSize(), 15);
+  EXPECT_FALSE(w.disconnectButton->isEnabled());
+  EXPECT_EQ(w.statusLabel->text(), q("未连接"));
+  EXPECT_TRUE(w.l2tpRadio->isChecked());
+  EXPECT_FALSE(w.pptpRadio->isChecked());
+  EXPECT_EQ(w.autoChangeSecondsEdit->text(), QStringLiteral("180"));
+  EXPECT_EQ(w.hotkeyBox->currentText(), QStringLiteral("F6"));
+  EXPECT_EQ(w.redialSecondsEdit->text(), QStringLiteral("30"));
+  EXPECT_EQ(w.encryptionCheck->toolTip(), q("采用128位强加密，用于增强访问的稳定性和安全性"));
 
   // Menu bar: 帐户管理 and 刷新线路 shown, 使用帮助 hidden; tray menu without 连接/断开.
   QStringList shown;
@@ -139,14 +139,14 @@ TEST_F(MainWindowTest, FixedLayoutTextsAndFonts) {
     if (a->isVisible()) shown << a->text();
   EXPECT_EQ(shown, QStringList({q("帐户管理"), q("刷新线路")}));
   QStringList tray;
-  for (QAction* a : w.taskmenu1()->actions())
+  for (QAction* a : w.trayMenu()->actions())
     if (a->isVisible()) tray << a->text();
   EXPECT_EQ(tray, QStringList({q("显示主界面"), q("退出"), q("高级设置"), q("关于")}));
 
   // A language applied to the models shows at once.
-  ctx_.main.btn_conn.setText("Connect");
-  EXPECT_EQ(w.btn_conn->text(), QStringLiteral("Connect"));
-  EXPECT_TRUE(w.btn_conn->font().bold());
+  ctx_.main.connectButton.setText("Connect");
+  EXPECT_EQ(w.connectButton->text(), QStringLiteral("Connect"));
+  EXPECT_TRUE(w.connectButton->font().bold());
 }
 
 TEST_F(MainWindowTest, FirstShowFillsTheAreasAndClosingStoresTheChoice) {
@@ -156,15 +156,15 @@ TEST_F(MainWindowTest, FirstShowFillsTheAreasAndClosingStoresTheChoice) {
   w.show();
   scheduler().advance(1000);
 
-  ASSERT_EQ(w.sb->titleCount(), 2);
-  EXPECT_EQ(w.sb->title(0)->text(), q("香港"));
-  EXPECT_EQ(w.IPAddrTxt->currentText(), QStringLiteral("HK-01"));
-  EXPECT_EQ(w.linelabel->text(), q("当前节点：HK-01"));
-  EXPECT_EQ(w.vt1->model()->rowCount(), 2);
-  EXPECT_EQ(w.form().web2.url(), "http://127.0.0.1:9/zelqonclient/news.htm");
+  ASSERT_EQ(w.areaBar->titleCount(), 2);
+  EXPECT_EQ(w.areaBar->title(0)->text(), q("香港"));
+  EXPECT_EQ(w.lineBox->currentText(), QStringLiteral("HK-01"));
+  EXPECT_EQ(w.connectedLineLabel->text(), q("当前节点：HK-01"));
+  EXPECT_EQ(w.lineTable->model()->rowCount(), 2);
+  EXPECT_EQ(w.form().newsView.url(), "http://127.0.0.1:9/zelqonclient/news.htm");
 
-  w.IPAddrTxt->setCurrentIndex(1);  // as the user picks it
-  emit w.IPAddrTxt->activated(1);
+  w.lineBox->setCurrentIndex(1);  // as the user picks it
+  emit w.lineBox->activated(1);
   EXPECT_TRUE(w.close());
   EXPECT_EQ(exits, std::vector<int>{0});
   EXPECT_EQ(machineValue("AREACombobox2"), "0");

@@ -47,7 +47,7 @@ TEST_F(OptionWindowsTest, AdvancedSettingsRadiosStayExclusiveAndOkCloses) {
   DnsChoice dns;
   std::function<void()> close;
   AdvancedSettingsForm form(ctx_, dns, AdvancedSettingsLinks{{}, {}, [&close] { if (close) close(); }});
-  form.FormCreate();
+  form.onCreate();
   AdvancedSettingsWindow window(form, dialogs_);
   close = [&window] { window.accept(); };
   EXPECT_EQ(window.size(), QSize(644, 413));
@@ -55,24 +55,24 @@ TEST_F(OptionWindowsTest, AdvancedSettingsRadiosStayExclusiveAndOkCloses) {
 
   window.radios[3]->click();  // OpenDNS
   for (int i = 0; i < 6; ++i) EXPECT_EQ(form.controls.radios[i]->checked(), i == 3) << i;
-  window.taskmincheck->click();
-  EXPECT_TRUE(form.controls.taskmincheck.checked());
+  window.trayAfterConnectCheck->click();
+  EXPECT_TRUE(form.controls.trayAfterConnectCheck.checked());
 
   bool closed = false;
   QObject::connect(&window, &QDialog::accepted, [&] { closed = true; });
   window.show();
-  window.sButton1->click();
+  window.okButton->click();
   EXPECT_TRUE(closed);
-  EXPECT_EQ(dns.dnsindex, "4");
-  EXPECT_EQ(dns.selecteddns, "208.67.222.222,208.67.220.220");
-  EXPECT_EQ(ctx_.options.taskminflag, "2");
+  EXPECT_EQ(dns.dnsIndex, "4");
+  EXPECT_EQ(dns.selectedDns, "208.67.222.222,208.67.220.220");
+  EXPECT_EQ(ctx_.options.taskMinFlag, "2");
 }
 
 TEST_F(OptionWindowsTest, ChangePasswordMasksThePasswords) {
   ChangePasswordForm form(ctx_, {}, {});
   ChangePasswordWindow window(form, dialogs_);
-  EXPECT_EQ(window.UserID->echoMode(), QLineEdit::Normal);
-  for (QLineEdit* box : {window.Upassword, window.Upassword1, window.Upassword2})
+  EXPECT_EQ(window.userNameEdit->echoMode(), QLineEdit::Normal);
+  for (QLineEdit* box : {window.oldPasswordEdit, window.newPasswordEdit, window.confirmPasswordEdit})
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
   window.show();
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("修改密码"));

@@ -59,7 +59,7 @@ CHECK_GROUP("md5: RFC 1321 test suite") {
        "57edf4a22be3c955ac49da2e2107b67a"},
       {std::string("a\0b", 3), "70350f6027bce3713f6b76473084309b"},
   };
-  for (const auto& c : cases) CHECK_NOTE(hex(md5digest(c.input)) == c.digest, c.digest);
+  for (const auto& c : cases) CHECK_NOTE(hex(md5Digest(c.input)) == c.digest, c.digest);
 }
 
 CHECK_GROUP("char mapping: Simplified to Traditional") {

@@ -94,7 +94,7 @@ CHECK_GROUP("binding: check boxes and radio groups") {
   SendMessageW(c, BM_CLICK, 0, 0);
   CHECK(check.checked() && checkedWhenRun);
 
-  RadioButton one{"rb_pptp", "模式一"}, two{"rb_lp2p", "模式二"};
+  RadioButton one{"pptpRadio", "模式一"}, two{"l2tpRadio", "模式二"};
   two.setChecked(true);
   HWND r1 = w.addControl(L"BUTTON", BS_RADIOBUTTON, 0, 30, 100, 20);
   HWND r2 = w.addControl(L"BUTTON", BS_RADIOBUTTON, 0, 50, 100, 20);
@@ -112,19 +112,19 @@ CHECK_GROUP("binding: combo boxes, list boxes, status bars, window titles") {
   TestWindow w;
   FakeDialogs dialogs;
   winui::NativeBinder bind(w, dialogs);
-  ComboBox lang{"lang"};
-  lang.setItems({"简体中文", "English", "繁体中文"});
+  ComboBox languageBox{"languageBox"};
+  languageBox.setItems({"简体中文", "English", "繁体中文"});
   HWND combo = w.addControl(L"COMBOBOX", CBS_DROPDOWNLIST, 0, 0, 100, 100);
   int changes = 0;
-  bind.comboBox(lang, combo, [&] { ++changes; });
+  bind.comboBox(languageBox, combo, [&] { ++changes; });
   CHECK(SendMessageW(combo, CB_GETCOUNT, 0, 0) == 3);
-  lang.setItemIndex(1);
+  languageBox.setItemIndex(1);
   CHECK(SendMessageW(combo, CB_GETCURSEL, 0, 0) == 1);
   CHECK(changes == 0);
   SendMessageW(combo, CB_SETCURSEL, 2, 0);
   userCommand(combo, CBN_SELCHANGE);
-  CHECK(lang.itemIndex() == 2 && lang.text() == "繁体中文" && changes == 1);
-  lang.setItems({"F6", "F7"});
+  CHECK(languageBox.itemIndex() == 2 && languageBox.text() == "繁体中文" && changes == 1);
+  languageBox.setItems({"F6", "F7"});
   CHECK(SendMessageW(combo, CB_GETCOUNT, 0, 0) == 2);
 
   ComboBox hotkey{"shortcutname", true};
@@ -137,7 +137,7 @@ CHECK_GROUP("binding: combo boxes, list boxes, status bars, window titles") {
   userCommand(free, CBN_EDITCHANGE);
   CHECK(hotkey.text() == "END");
 
-  ListBox results{"ListBox1"};
+  ListBox results{"replyList"};
   HWND list = w.addControl(L"LISTBOX", LBS_NOINTEGRALHEIGHT, 0, 60, 100, 60);
   bind.listBox(results, list);
   results.add("来自 203.0.113.11 的回复: 时间=12ms");
@@ -148,7 +148,7 @@ CHECK_GROUP("binding: combo boxes, list boxes, status bars, window titles") {
   CHECK(SendMessageW(list, LB_GETCOUNT, 0, 0) == 1);
 
   InitCommonControls();
-  StatusBar status{"StatusBar1", 2};
+  StatusBar status{"dialStatusBar", 2};
   HWND bar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD, 0, 0, 0, 0, w.hwnd(), nullptr, nullptr, nullptr);
   bind.statusBar(status, bar, {200, -1});
   status.setPanel(1, "正在建立连接");

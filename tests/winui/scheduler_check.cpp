@@ -1,5 +1,5 @@
 // The scheduler on the Windows message loop: timer order, a timer ticking inside
-// delayms without re-entering a running handler, work posted from other threads,
+// delayMs without re-entering a running handler, work posted from other threads,
 // and the early return of waits once the application is terminating.
 #include <windows.h>
 
@@ -21,7 +21,7 @@ CHECK_GROUP("scheduler: entries run in due order, cancelled ones never") {
   auto dropped = s.schedule(now + 30, [&] { order += "x"; });
   s.schedule(now + 20, [&] { order += "b"; });  // same due time: scheduling order
   s.cancel(dropped);
-  delayms(s, 150);
+  delayMs(s, 150);
   CHECK_NOTE(order == "abc", order);
 }
 
@@ -37,13 +37,13 @@ CHECK_GROUP("scheduler: a timer ticks inside delayms, a running handler is not r
     ++slowRuns;
     maxDepth = std::max(maxDepth, ++depth);
     events.push_back("slow-begin");
-    delayms(s, 200);  // slow's own ticks fall due meanwhile and are skipped
+    delayMs(s, 200);  // slow's own ticks fall due meanwhile and are skipped
     events.push_back("slow-end");
     --depth;
   });
   fast.setEnabled(true);
   slow.setEnabled(true);
-  delayms(s, 330);
+  delayMs(s, 330);
   fast.setEnabled(false);
   slow.setEnabled(false);
   CHECK_NOTE(maxDepth == 1, std::to_string(maxDepth));
@@ -72,7 +72,7 @@ CHECK_GROUP("scheduler: work posted from another thread runs on this thread, in 
       });
   });
   worker.join();
-  delayms(s, 50);
+  delayMs(s, 50);
   CHECK((seen == std::vector<int>{0, 1, 2, 3, 4}));
   CHECK(onUiThread);
 }
@@ -85,7 +85,7 @@ CHECK_GROUP("scheduler: processMessages never waits; a quit ends waits early") {
 
   s.schedule(s.nowMs() + 50, [&] { s.quit(3); });
   start = s.nowMs();
-  delayms(s, 3000);
+  delayMs(s, 3000);
   const auto waited = s.nowMs() - start;
   CHECK_NOTE(waited < 1000, std::to_string(waited) + " ms");
   CHECK(s.terminating());

@@ -7,7 +7,7 @@
 
 namespace zq {
 
-std::array<std::uint8_t, 16> md5digest(std::string_view bytes) {
+std::array<std::uint8_t, 16> md5Digest(std::string_view bytes) {
   std::array<std::uint8_t, 16> out{};
   unsigned int len = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &len, EVP_md5(), nullptr) != 1 || len != out.size()) {

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_hotkeys.h"
 
+#include "platform/diag_log.h"
+
 #include <set>
 
 #include "platform/sim/sim_json.h"
@@ -79,6 +81,7 @@ SimHotKeys::SimHotKeys(SimMachine& machine, Scheduler& scheduler) : machine_(mac
     try {
       machine_.update([](json& doc) { doc["hotkeys"] = json::array(); });
     } catch (const SimMachineError&) {
+      logCurrentFailure("sim hotkeys: forgetting keys left from an earlier run");
     }
   }
 }

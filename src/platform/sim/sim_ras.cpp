@@ -1,5 +1,7 @@
 #include "platform/sim/sim_ras.h"
 
+#include "platform/diag_log.h"
+
 #include <algorithm>
 #include <map>
 
@@ -189,6 +191,7 @@ SimRasApi::SimRasApi(SimMachine& machine, Scheduler& scheduler, DataProtection& 
       list = kept;
     });
   } catch (const SimMachineError&) {
+    logCurrentFailure("sim dialer: forgetting connections left from an earlier run");
   }
 }
 
@@ -366,6 +369,7 @@ void SimRasApi::applyStep(RasHandle handle, const Step& step, const RasNotify& n
       }
     });
   } catch (const SimMachineError&) {
+    logCurrentFailure("sim dialer: recording a dial step");
     return;
   }
   if (!live) return;
@@ -405,6 +409,7 @@ void SimRasApi::applyDrops() {
       }
     });
   } catch (const SimMachineError&) {
+    logCurrentFailure("sim dialer: dropping connections that are due");
   }
 }
 
@@ -418,6 +423,7 @@ void SimRasApi::dropConnection(RasHandle handle) {
       sim::removeVpnInterface(doc, handle);
     });
   } catch (const SimMachineError&) {
+    logCurrentFailure("sim dialer: dropping a connection");
   }
 }
 

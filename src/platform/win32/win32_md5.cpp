@@ -1,4 +1,4 @@
-// md5digest through CryptoAPI: an ephemeral provider context (no key
+// md5Digest through CryptoAPI: an ephemeral provider context (no key
 // container) and a CALG_MD5 hash object.
 #include <windows.h>
 #include <wincrypt.h>
@@ -41,7 +41,7 @@ class Hash {
 // CryptoAPI's MD5 with a verify-only context has no failure mode short of a
 // broken system; should it fail anyway, the all-zero digest comes back, which
 // matches no digest the service expects, so the check fails visibly.
-std::array<std::uint8_t, 16> md5digest(std::string_view bytes) {
+std::array<std::uint8_t, 16> md5Digest(std::string_view bytes) {
   std::array<std::uint8_t, 16> digest{};
   Provider provider;
   Hash hash(provider.get());
