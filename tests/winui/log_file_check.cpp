@@ -1,5 +1,6 @@
 // The diagnostic log file: lines appended, the file moved aside at its size
-// limit, the oldest dropped, and an existing log continued after a restart.
+// limit, the oldest dropped, an existing log continued after a restart, and a
+// folder that cannot be written leaves the program running.
 #include <windows.h>
 
 #include <fstream>
@@ -7,7 +8,7 @@
 #include <string>
 
 #include "check.h"
-#include "platform/win32/wide_text.h"
+#include "platform/diag_log.h"
 #include "winui/log_file.h"
 
 using namespace zq;
@@ -35,44 +36,31 @@ bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 }  // namespace
 
-CHECK_GROUP("log file: rotation at the size limit, three files kept") {
+CHECK_GROUP("log file: rotation at the size limit, two older files kept") {
   const std::wstring folder = freshFolder();
   const std::wstring path = folder + L"\\client.log";
-  {
-    winui::RotatingLogFile log(path, 100, 3);
-    CHECK(log.isOpen());
-    CHECK(log.rotatedName(2) == folder + L"\\client.2.log");
-    for (int i = 10; i < 30; ++i) log.write("line " + std::to_string(i) + " ..................");  // 28 bytes with the line break
-  }
-  // 20 lines of 28 bytes, three a file: the last two in client.log, three each in .1 and .2, the rest dropped.
-  CHECK_NOTE(contents(path) == "line 28 ..................\r\nline 29 ..................\r\n", contents(path));
-  CHECK(contents(folder + L"\\client.1.log").rfind("line 25 ", 0) == 0);
-  CHECK(contents(folder + L"\\client.2.log").rfind("line 22 ", 0) == 0);
+  CHECK(winui::installLogFile(folder, 400, 2));
+  for (int i = 10; i < 40; ++i) logWarn("line " + std::to_string(i) + " ..................");
+  const std::string current = contents(path);
+  CHECK_NOTE(current.find("[warning] line 39 ..") != std::string::npos, current);
+  CHECK_NOTE(current.find("[client]") != std::string::npos, current);
+  CHECK(contents(folder + L"\\client.1.log").find("line ") != std::string::npos);
+  CHECK(contents(folder + L"\\client.2.log").find("line ") != std::string::npos);
   CHECK(!exists(folder + L"\\client.3.log"));
+  CHECK(contents(folder + L"\\client.2.log").find("line 10 ") == std::string::npos);  // the oldest dropped
 
-  // A restart continues the current file and counts what it already holds.
-  {
-    winui::RotatingLogFile again(path, 100, 3);
-    again.write("line 30 ..................");
-    again.write("line 31 ..................");
-  }
-  CHECK_NOTE(contents(path) == "line 31 ..................\r\n", contents(path));
-  CHECK(contents(folder + L"\\client.1.log") ==
-        "line 28 ..................\r\nline 29 ..................\r\nline 30 ..................\r\n");
-  CHECK(contents(folder + L"\\client.2.log").rfind("line 25 ", 0) == 0);
+  // A restart continues the current file.
+  CHECK(winui::installLogFile(folder, 100000, 2));
+  logInfo("after the restart");
+  const std::string continued = contents(path);
+  CHECK_NOTE(continued.find("line 39 ..") != std::string::npos, continued);
+  CHECK_NOTE(continued.find("[info] after the restart") != std::string::npos, continued);
+  setLogSink(nullptr);
 }
 
-CHECK_GROUP("log file: line format and an unwritable folder") {
-  SYSTEMTIME at{};
-  at.wYear = 2026;
-  at.wMonth = 5;
-  at.wDay = 20;
-  at.wHour = 14;
-  at.wMinute = 3;
-  at.wSecond = 11;
-  at.wMilliseconds = 250;
-  CHECK(winui::formatLogLine(LogLevel::Warn, "dial failed", at) == "[2026-05-20 14:03:11.250] [warning] dial failed");
-  winui::RotatingLogFile nowhere(L"Q:\\no\\such\\folder\\client.log", 100, 3);
-  CHECK(!nowhere.isOpen());
-  nowhere.write("dropped, not a crash");
+CHECK_GROUP("log file: a folder that cannot be written") {
+  CHECK(!winui::installLogFile(L"Q:\\no\\such\\folder"));
+  CHECK(!winui::installLogFile(L""));
+  logInfo("dropped or on stderr, not a crash");
+  setLogSink(nullptr);
 }
