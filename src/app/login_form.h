@@ -37,6 +37,9 @@ class LoginForm {
  public:
   LoginForm(AppContext& ctx, LoginRequests requests, LoginShell shell);
   LoginForm(const LoginForm&) = delete;
+  // The window's hooks: the login window sets close, the update notice and the
+  // banner when it is built.
+  LoginShell& shell() { return shell_; }
   LoginForm& operator=(const LoginForm&) = delete;
 
   LoginControls controls;

@@ -22,7 +22,9 @@ bool openUpdateUrl(AppContext& ctx, const std::string& url);
 class UpdateNoticeForm {
  public:
   // `close` closes the (modal) window.
-  UpdateNoticeForm(AppContext& ctx, std::function<void()> close) : ctx_(ctx), close_(std::move(close)) {}
+  // `close` closes the notice's window; a window may also set it when it is built.
+  UpdateNoticeForm(AppContext& ctx, std::function<void()> close = {}) : ctx_(ctx), close_(std::move(close)) {}
+  void setClose(std::function<void()> close) { close_ = std::move(close); }
 
   TextControl caption{"caption", "软件更新"};
   Label noticeLabel{"noticeLabel", "已经有新版，请立即下载更新，否则可能无法使用"};  // red, word wrap

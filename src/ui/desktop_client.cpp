@@ -72,10 +72,13 @@ void DesktopClient::runLogin() {
     return;
   }
   // Test aid: the login window with the credentials typed in, logging in by itself.
-  LoginWindow login(ctx_, requests, http, setAppTitle);
-  login.form().controls.userNameEdit.setText(options_.autoLogin->first);
-  login.form().controls.passwordEdit.setText(options_.autoLogin->second);
-  QTimer::singleShot(800, &login, [&] { runHandler(dialogs_, [&] { login.form().onLoginButtonClick(); }); });
+  LoginShell shell;
+  shell.setAppTitle = setAppTitle;
+  LoginForm form(ctx_, requests, std::move(shell));
+  LoginWindow login(ctx_, form, http);
+  form.controls.userNameEdit.setText(options_.autoLogin->first);
+  form.controls.passwordEdit.setText(options_.autoLogin->second);
+  QTimer::singleShot(800, &login, [&] { runHandler(dialogs_, [&] { form.onLoginButtonClick(); }); });
   login.exec();
 }
 

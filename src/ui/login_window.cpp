@@ -18,15 +18,12 @@
 
 namespace zq {
 
-LoginWindow::LoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
-                         std::function<void(const std::string&)> setAppTitle, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), pageHttp_(pageHttp), binder_(ctx.dialogs) {
-  LoginShell shell;
+LoginWindow::LoginWindow(AppContext& ctx, LoginForm& form, HttpClient& pageHttp, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), pageHttp_(pageHttp), binder_(ctx.dialogs), form_(&form) {
+  LoginShell& shell = form.shell();
   shell.close = [this] { done(QDialog::Accepted); };
   shell.showUpdateNotice = [this] { zq::showUpdateNotice(ctx_, this); };
   shell.navigateBanner = [this](const std::string& url) { loginBannerView->navigate(url); };
-  shell.setAppTitle = std::move(setAppTitle);
-  form_ = std::make_unique<LoginForm>(ctx, std::move(requests), std::move(shell));
 
   setObjectName(QStringLiteral("loginWindow"));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -36,7 +33,13 @@ LoginWindow::LoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pa
   binder_.run([this] { form_->onCreate(); });
 }
 
-LoginWindow::~LoginWindow() = default;
+LoginWindow::~LoginWindow() {
+  // The form outlives the window: it must not call back into it.
+  LoginShell& shell = form_->shell();
+  shell.close = nullptr;
+  shell.showUpdateNotice = nullptr;
+  shell.navigateBanner = nullptr;
+}
 
 void LoginWindow::build() {
   setFixedSize(420, 330);
@@ -152,7 +155,10 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void runLoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
                     std::function<void(const std::string&)> setAppTitle) {
-  LoginWindow window(ctx, std::move(requests), pageHttp, std::move(setAppTitle));
+  LoginShell shell;
+  shell.setAppTitle = std::move(setAppTitle);
+  LoginForm form(ctx, std::move(requests), std::move(shell));
+  LoginWindow window(ctx, form, pageHttp);
   window.exec();
 }
 

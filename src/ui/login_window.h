@@ -27,8 +27,9 @@ class LoginWindow : public QDialog {
  public:
   // `pageHttp` fetches the banner page; `setAppTitle` receives the application
   // title whenever the language changes.
-  LoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
-              std::function<void(const std::string&)> setAppTitle = {}, QWidget* parent = nullptr);
+  // A window over `form`, which outlives it; the window gives the form its
+  // close, update notice and banner hooks.
+  LoginWindow(AppContext& ctx, LoginForm& form, HttpClient& pageHttp, QWidget* parent = nullptr);
   ~LoginWindow() override;
 
   LoginForm& form() { return *form_; }
@@ -62,11 +63,11 @@ class LoginWindow : public QDialog {
   AppContext& ctx_;
   HttpClient& pageHttp_;
   ControlBinder binder_;
-  std::unique_ptr<LoginForm> form_;
+  LoginForm* form_;
   bool shown_ = false;
 };
 
-// Creates the login window, shows it modally and destroys it (while the main
+// Creates the login form and its window, shows it modally and destroys both (while the main
 // window is being created, before anything else needs the session).
 // The outcome is the session's `loginOk`.
 void runLoginWindow(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,

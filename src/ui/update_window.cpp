@@ -9,9 +9,9 @@
 
 namespace zq {
 
-UpdateWindow::UpdateWindow(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), binder_(ctx.dialogs),
-      form_(std::make_unique<UpdateNoticeForm>(ctx, [this] { done(QDialog::Accepted); })) {
+UpdateWindow::UpdateWindow(AppContext& ctx, UpdateNoticeForm& form, QWidget* parent)
+    : QDialog(parent), binder_(ctx.dialogs), form_(&form) {
+  form.setClose([this] { done(QDialog::Accepted); });
   setModal(true);
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -39,7 +39,7 @@ UpdateWindow::UpdateWindow(AppContext& ctx, QWidget* parent)
   if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 }
 
-UpdateWindow::~UpdateWindow() = default;
+UpdateWindow::~UpdateWindow() { form_->setClose(nullptr); }
 
 void UpdateWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -47,7 +47,8 @@ void UpdateWindow::showEvent(QShowEvent* event) {
 }
 
 void showUpdateNotice(AppContext& ctx, QWidget* parent) {
-  UpdateWindow window(ctx, parent);
+  UpdateNoticeForm form(ctx);
+  UpdateWindow window(ctx, form, parent);
   window.exec();
 }
 

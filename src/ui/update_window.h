@@ -15,7 +15,8 @@ namespace zq {
 class UpdateWindow : public QDialog {
   Q_OBJECT
  public:
-  UpdateWindow(AppContext& ctx, QWidget* parent = nullptr);
+  // A window over `form`, which outlives it; the window gives the form its close hook.
+  UpdateWindow(AppContext& ctx, UpdateNoticeForm& form, QWidget* parent = nullptr);
   ~UpdateWindow() override;
 
   UpdateNoticeForm& form() { return *form_; }
@@ -29,7 +30,7 @@ class UpdateWindow : public QDialog {
 
  private:
   ControlBinder binder_;
-  std::unique_ptr<UpdateNoticeForm> form_;
+  UpdateNoticeForm* form_;
 };
 
 // A new notice window, shown modally and destroyed afterwards.

@@ -9,22 +9,25 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 }
 
-LoginView::LoginView(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
-                     std::function<void(const std::string&)> setAppTitle)
-    : ctx_(ctx), pageHttp_(pageHttp), binder_(*this, ctx.dialogs) {
-  LoginShell shell;
+LoginView::LoginView(AppContext& ctx, LoginForm& form, HttpClient& pageHttp)
+    : ctx_(ctx), pageHttp_(pageHttp), binder_(*this, ctx.dialogs), form_(&form) {
+  LoginShell& shell = form.shell();
   shell.close = [this] { closed_ = true; };
   shell.showUpdateNotice = [this] { showUpdateNotice(ctx_, hwnd()); };
   shell.navigateBanner = [this](const std::string& url) { loginBannerView_->navigate(url); };
-  shell.setAppTitle = std::move(setAppTitle);
-  form_ = std::make_unique<LoginForm>(ctx, std::move(requests), std::move(shell));
   createWindow(L"ZqLoginWindow", kStyle, WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
                centredFrame(kWidth, kHeight, kStyle, WS_EX_TOPMOST, false), nullptr);
   build();
   binder_.run([this] { form_->onCreate(); });
 }
 
-LoginView::~LoginView() = default;
+LoginView::~LoginView() {
+  // The form outlives the window: it must not call back into it.
+  LoginShell& shell = form_->shell();
+  shell.close = nullptr;
+  shell.showUpdateNotice = nullptr;
+  shell.navigateBanner = nullptr;
+}
 
 void LoginView::build() {
   LoginControls& c = form_->controls;

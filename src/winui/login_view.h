@@ -19,8 +19,9 @@ class LoginView : public NativeWindow {
   static constexpr int kWidth = 420;
   static constexpr int kHeight = 330;
 
-  LoginView(AppContext& ctx, LoginRequests requests, HttpClient& pageHttp,
-            std::function<void(const std::string&)> setAppTitle);
+  // A window over `form`, which outlives it; the window gives the form its
+  // close, update notice and banner hooks.
+  LoginView(AppContext& ctx, LoginForm& form, HttpClient& pageHttp);
   ~LoginView() override;
 
   LoginForm& form() { return *form_; }
@@ -40,7 +41,7 @@ class LoginView : public NativeWindow {
   AppContext& ctx_;
   HttpClient& pageHttp_;
   NativeBinder binder_;
-  std::unique_ptr<LoginForm> form_;
+  LoginForm* form_;
   std::unique_ptr<WebPane> loginBannerView_;
   bool closed_ = false;
 };

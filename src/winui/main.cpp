@@ -151,7 +151,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   context = &ctx;
 
   auto runLogin = [&] {
-    zq::winui::LoginView login(ctx, zq::LoginRequests::over(http, *platform.codePage), http, {});
+    zq::LoginForm form(ctx, zq::LoginRequests::over(http, *platform.codePage), zq::LoginShell{});
+    zq::winui::LoginView login(ctx, form, http);
     if (options->autoLogin) {
       // Test aid: the login window with the credentials typed in, logging in by itself.
       login.form().controls.userNameEdit.setText(options->autoLogin->first);

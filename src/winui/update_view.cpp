@@ -8,9 +8,9 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 }
 
-UpdateView::UpdateView(AppContext& ctx, HWND owner)
-    : ctx_(ctx), owner_(owner), binder_(*this, ctx.dialogs),
-      form_(std::make_unique<UpdateNoticeForm>(ctx, [this] { closed_ = true; })) {
+UpdateView::UpdateView(AppContext& ctx, UpdateNoticeForm& form, HWND owner)
+    : ctx_(ctx), owner_(owner), binder_(*this, ctx.dialogs), form_(&form) {
+  form.setClose([this] { closed_ = true; });
   createWindow(L"ZqUpdateNotice", kStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST,
                centredFrame(360, 150, kStyle, WS_EX_DLGMODALFRAME, false), owner);
   HWND label = addControl(L"STATIC", SS_LEFT, 16, 16, 328, 70);
@@ -36,8 +36,11 @@ LRESULT UpdateView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return NativeWindow::handleMessage(msg, wp, lp);
 }
 
+UpdateView::~UpdateView() { form_->setClose(nullptr); }
+
 void showUpdateNotice(AppContext& ctx, HWND owner) {
-  UpdateView view(ctx, owner);
+  UpdateNoticeForm form(ctx);
+  UpdateView view(ctx, form, owner);
   view.runModal();
 }
 

@@ -11,7 +11,9 @@ namespace zq::winui {
 
 class UpdateView : public NativeWindow {
  public:
-  UpdateView(AppContext& ctx, HWND owner);
+  // A window over `form`, which outlives it; the window gives the form its close hook.
+  UpdateView(AppContext& ctx, UpdateNoticeForm& form, HWND owner);
+  ~UpdateView() override;
   UpdateNoticeForm& form() { return *form_; }
   // Shows the window modally until it closes.
   void runModal();
@@ -23,7 +25,7 @@ class UpdateView : public NativeWindow {
   AppContext& ctx_;
   HWND owner_;
   NativeBinder binder_;
-  std::unique_ptr<UpdateNoticeForm> form_;
+  UpdateNoticeForm* form_;
   bool closed_ = false;
 };
 

@@ -62,6 +62,7 @@ class LoginWindowTest : public ::testing::Test {
     ctx_ = std::make_unique<AppContext>(platform_, *scheduler_, dialogs_, tray_, deployment_, 1);
   }
   void TearDown() override {
+    forms_.clear();
     ctx_.reset();
     node_.reset();
     sim_.reset();
@@ -69,8 +70,10 @@ class LoginWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<LoginWindow> makeWindow() {
-    return std::make_unique<LoginWindow>(*ctx_, LoginRequests::over(http_, *platform_.codePage), http_,
-                                         [this](const std::string& t) { appTitle_ = t; });
+    LoginShell shell;
+    shell.setAppTitle = [this](const std::string& t) { appTitle_ = t; };
+    forms_.push_back(std::make_unique<LoginForm>(*ctx_, LoginRequests::over(http_, *platform_.codePage), std::move(shell)));
+    return std::make_unique<LoginWindow>(*ctx_, *forms_.back(), http_);
   }
 
   int usercheckCount() const {
@@ -80,6 +83,7 @@ class LoginWindowTest : public ::testing::Test {
   }
 
   TempMachineFile file_;
+  std::vector<std::unique_ptr<LoginForm>> forms_;  // outlive the windows the tests make
   std::unique_ptr<SimMachine> machine_;
   std::unique_ptr<QtScheduler> scheduler_;
   std::unique_ptr<SimPlatform> sim_;
@@ -232,7 +236,8 @@ TEST_F(LoginWindowTest, WrongPasswordShowsTheStatusLineAndKeepsTheWindowOpen) {
 TEST_F(LoginWindowTest, UpdateNoticeWindowTextsAndButtons) {
   ctx_->session.languageIndex = 2;
   ctx_->session.updateUrl = "http://127.0.0.1:9/new.exe";
-  UpdateWindow w(*ctx_);
+  UpdateNoticeForm notice(*ctx_);
+  UpdateWindow w(*ctx_, notice);
   w.show();
   QApplication::processEvents();
   EXPECT_EQ(w.windowTitle(), q("Update"));
