@@ -17,6 +17,9 @@
 
 namespace zq {
 
+// The application title before a language is chosen (start-up failure boxes).
+inline constexpr const char* kStartupAppTitle = "岚鲸动态IP官方版 v2020.5";
+
 struct AppContext {
   AppContext(Platform& platform, Scheduler& scheduler, Dialogs& dialogs, TrayIcon& tray,
              const DeploymentSettings& deployment, std::uint32_t randomSeed = std::random_device{}())
@@ -37,7 +40,7 @@ struct AppContext {
   std::mt19937 random;  // seeded once at start-up
 
   // The application title, in the current language.
-  std::string appTitle() const { return texts.pick("ZelQon ADSL Client v2020.5", "岚鲸动态IP官方版 v2020.5"); }
+  std::string appTitle() const { return texts.pick("ZelQon ADSL Client v2020.5", kStartupAppTitle); }
 };
 
 }  // namespace zq

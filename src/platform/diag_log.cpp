@@ -45,15 +45,17 @@ void logLine(LogLevel level, std::string_view text) {
   std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
-void logCurrentFailure(std::string_view stepName) {
+std::string currentFailureText() {
   try {
     throw;
   } catch (const std::exception& e) {
-    logWarn(std::string(stepName) + " failed: " + e.what());
+    return e.what();
   } catch (...) {
-    logWarn(std::string(stepName) + " failed: unknown error");
+    return "unknown error";
   }
 }
+
+void logCurrentFailure(std::string_view stepName) { logWarn(std::string(stepName) + " failed: " + currentFailureText()); }
 
 bool guardStep(std::string_view stepName, const std::function<void()>& step) {
   try {

@@ -26,6 +26,10 @@ inline void logInfo(std::string_view text) { logLine(LogLevel::Info, text); }
 inline void logWarn(std::string_view text) { logLine(LogLevel::Warn, text); }
 inline void logError(std::string_view text) { logLine(LogLevel::Error, text); }
 
+// Inside a catch block: what the failure being handled says (its what(), or
+// "unknown error").
+std::string currentFailureText();
+
 // Inside a catch block: writes the failure being handled to the log with the
 // step's name (the program then goes on without the step).
 void logCurrentFailure(std::string_view stepName);

@@ -1,8 +1,9 @@
 #include "service/requests.h"
 
 #include <chrono>
-#include <exception>
+#include <optional>
 
+#include "platform/diag_log.h"
 #include "service/request_log.h"
 
 namespace zq {
@@ -27,30 +28,27 @@ std::string outcomeOf(const HttpResponse& response) {
   return "failed: " + (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error);
 }
 
-std::string currentFailure() {
+// Sends `request` and writes its log line; the reply body, or nullopt when the
+// request failed or the client threw.
+std::optional<std::string> sendAndLog(HttpClient& http, const HttpRequest& request) {
+  const auto started = std::chrono::steady_clock::now();
   try {
-    throw;
-  } catch (const std::exception& e) {
-    return std::string("failed: ") + e.what();
+    HttpResponse response = http.send(request);
+    logRequest(request, started, response.ok, outcomeOf(response));
+    if (!response.ok) return std::nullopt;
+    return std::move(response.body);
   } catch (...) {
-    return "failed: unknown error";
+    logRequest(request, started, false, "failed: " + currentFailureText());
+    return std::nullopt;
   }
 }
 
 }  // namespace
 
 PostReply postForm(HttpClient& http, std::string url, FormFields fields, int readTimeoutMs) {
-  const HttpRequest request = formRequest(std::move(url), std::move(fields), readTimeoutMs);
-  const auto started = std::chrono::steady_clock::now();
-  try {
-    HttpResponse response = http.send(request);
-    logRequest(request, started, response.ok, outcomeOf(response));
-    if (!response.ok) return {};
-    return {true, std::move(response.body)};
-  } catch (...) {
-    logRequest(request, started, false, currentFailure());
-    return {};
-  }
+  std::optional<std::string> body = sendAndLog(http, formRequest(std::move(url), std::move(fields), readTimeoutMs));
+  if (!body) return {};
+  return {true, std::move(*body)};
 }
 
 std::string httpGet(HttpClient& http, std::string url) {
@@ -60,16 +58,7 @@ std::string httpGet(HttpClient& http, std::string url) {
   request.userAgent = kGetUserAgent;
   request.readTimeoutMs = kGetTimeoutMs;
   request.followRedirects = true;
-  const auto started = std::chrono::steady_clock::now();
-  try {
-    HttpResponse response = http.send(request);
-    logRequest(request, started, response.ok, outcomeOf(response));
-    if (!response.ok) return "";
-    return std::move(response.body);
-  } catch (...) {
-    logRequest(request, started, false, currentFailure());
-    return "";
-  }
+  return sendAndLog(http, request).value_or(std::string());
 }
 
 }  // namespace zq

@@ -18,8 +18,6 @@ namespace zq {
 
 namespace {
 
-constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
-
 // Ends the process at once, as the close handler's last step asks.
 [[noreturn]] void exitNow(int code) {
   logInfo("client exiting, code " + std::to_string(code));
@@ -40,7 +38,7 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
     : app_(app),
       desktop_(desktop),
       options_(std::move(options)),
-      dialogs_([this] { return context_ ? context_->appTitle() : std::string(kAppTitle); }),
+      dialogs_([this] { return context_ ? context_->appTitle() : std::string(kStartupAppTitle); }),
       tray_(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon)),
       ctx_(desktop.platform, desktop.scheduler, dialogs_, tray_, desktop.deployment),
       program_(ctx_, Program::loadRouteSetsBeside(desktop.deployPath, *desktop.platform.codePage),

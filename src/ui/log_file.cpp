@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include "platform/diag_log.h"
+#include "platform/spdlog_sink.h"
 
 namespace zq {
 
@@ -29,17 +30,7 @@ bool installLogFile(const std::string& folder, bool alsoStderr) {
     sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
         (std::filesystem::path(folder) / "client.log").string(), 1024 * 1024, 3));
     if (alsoStderr) sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
-    auto logger = std::make_shared<spdlog::logger>("client", sinks.begin(), sinks.end());
-    logger->set_level(spdlog::level::debug);
-    logger->flush_on(spdlog::level::info);
-    setLogSink([logger](LogLevel level, std::string_view text) {
-      switch (level) {
-        case LogLevel::Debug: logger->debug("{}", text); break;
-        case LogLevel::Info: logger->info("{}", text); break;
-        case LogLevel::Warn: logger->warn("{}", text); break;
-        case LogLevel::Error: logger->error("{}", text); break;
-      }
-    });
+    installSpdlogSinks(std::move(sinks), spdlog::level::info);
     return true;
   } catch (const std::exception& e) {
     logWarn(std::string("opening the log file failed: ") + e.what());

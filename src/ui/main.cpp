@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/program_options.h"
+#include "core/app_context.h"
 #include "platform/diag_log.h"
 #include "ui/desktop_client.h"
 #include "ui/desktop_platform.h"
@@ -17,8 +18,6 @@
 #include "ui/skin.h"
 
 namespace {
-
-constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
 
 #ifndef NDEBUG
 constexpr bool kDebugRun = true;
@@ -34,7 +33,7 @@ bool logToStderr() {
 
 int startFailure(const std::string& text) {
   zq::logError("client not started: " + text);
-  QMessageBox::critical(nullptr, zq::q(kAppTitle), zq::q(text));
+  QMessageBox::critical(nullptr, zq::q(zq::kStartupAppTitle), zq::q(text));
   return 1;
 }
 
@@ -42,7 +41,7 @@ int startFailure(const std::string& text) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(zq::q(kAppTitle));
+  QApplication::setApplicationName(zq::q(zq::kStartupAppTitle));
   QApplication::setQuitOnLastWindowClosed(false);
   zq::applySkin(app);
   const std::string logFolder = zq::defaultLogFolder();

@@ -6,14 +6,15 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include "platform/diag_log.h"
+#include "platform/spdlog_sink.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::winui {
@@ -36,17 +37,7 @@ bool installLogFile(const std::wstring& folder, std::size_t maxBytes, int olderF
                                                                           static_cast<std::size_t>(olderFiles)));
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (err != nullptr && err != INVALID_HANDLE_VALUE) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
-    auto logger = std::make_shared<spdlog::logger>("client", sinks.begin(), sinks.end());
-    logger->set_level(spdlog::level::debug);
-    logger->flush_on(spdlog::level::debug);
-    setLogSink([logger](LogLevel level, std::string_view text) {
-      switch (level) {
-        case LogLevel::Debug: logger->debug("{}", text); break;
-        case LogLevel::Info: logger->info("{}", text); break;
-        case LogLevel::Warn: logger->warn("{}", text); break;
-        case LogLevel::Error: logger->error("{}", text); break;
-      }
-    });
+    installSpdlogSinks(std::move(sinks), spdlog::level::debug);
     return true;
   } catch (const std::exception& e) {
     logWarn("opening the log file failed in " + win32::narrow(folder) + ": " + e.what());

@@ -37,11 +37,10 @@
 
 namespace {
 
-constexpr const char* kAppTitle = "岚鲸动态IP官方版 v2020.5";
-
 int startFailure(const std::string& text) {
   zq::logError("client not started: " + text);
-  MessageBoxW(nullptr, zq::win32::widen(text).c_str(), zq::win32::widen(kAppTitle).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, zq::win32::widen(text).c_str(), zq::win32::widen(zq::kStartupAppTitle).c_str(),
+              MB_OK | MB_ICONERROR);
   return 1;
 }
 
@@ -143,7 +142,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform.http = &http;
 
   zq::AppContext* context = nullptr;
-  zq::winui::WinDialogs dialogs([&context] { return context ? context->appTitle() : std::string(kAppTitle); });
+  zq::winui::WinDialogs dialogs(
+      [&context] { return context ? context->appTitle() : std::string(zq::kStartupAppTitle); });
   const bool unattended = !options->screenshotPath.empty();
   dialogs.setUnattended(unattended);
   zq::winui::WinTray tray;
