@@ -112,21 +112,36 @@ void MainForm::deleteProgramFile(const char* name) {
   std::filesystem::remove(std::filesystem::path(shell_.programDir) / name, ec);
 }
 
-void MainForm::onClose() {
+void MainForm::onClose() { runExitSteps(false); }
+
+void MainForm::onSessionEnd() {
+  logInfo("the user's session is ending: running the exit steps");
+  runExitSteps(true);
+}
+
+void MainForm::runExitSteps(bool sessionEnding) {
   if (ctx_.session.loginOk) {
     guardStep("exit: remembering the area and line", [&] { writeMachineChoice(); });
     // The close query has checked the options already; a failure while storing
-    // must not keep the connection and routes from being cleaned up.
-    guardStep("exit: storing the options", [&] {
-      OptionsStore store{[this](const MainControls& c) { later_.storeOptions(c); },
-                         [this](const OptionFlags& f) { later_.applyHotkey(f); }};
-      saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, store);
-    });
+    // must not keep the connection and routes from being cleaned up. A session
+    // that is ending asks nothing: options that do not pass are not stored.
+    const bool storable = !sessionEnding || guardStepOr("exit: checking the options", false, [&] {
+                            return !checkOptions(ctx_.main, ctx_.texts).has_value();
+                          });
+    if (storable) {
+      guardStep("exit: storing the options", [&] {
+        OptionsStore store{[this](const MainControls& c) { later_.storeOptions(c); },
+                           [this](const OptionFlags& f) { later_.applyHotkey(f); }};
+        saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, store);
+      });
+    } else {
+      logWarn("exit: the options do not pass their check; not stored as the session ends");
+    }
   }
   guardStep("exit: releasing the hotkey", [&] { later_.releaseHotkey(); });
   guardStep("exit: stopping the line test", [&] { callIfSet(parts_.stopBatchTesting); });
   guardStep("exit: removing the routes", [&] { later_.cleanUpRoutes(); });
-  guardStep("exit: restoring the local DNS", [&] { later_.restoreLocalDns(); });
+  guardStep("exit: restoring the local DNS", [&] { later_.restoreLocalDns(!sessionEnding); });
   guardStep("exit: hanging up", [&] { callIfSet(parts_.hangUpEntry); });
   guardStep("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
   for (const char* file : kRouteBatchFiles)

@@ -44,6 +44,9 @@ class MainForm {
   // thrown to the event boundary, which refuses the close.
   bool onCloseQuery();
   void onClose();
+  // The user logs off or Windows shuts down (or the process is asked to end):
+  // the exit steps without any question or box, then the process ends.
+  void onSessionEnd();
 
   // Main menu mainMenu.
   void onAboutItemClick();   // About
@@ -65,6 +68,7 @@ class MainForm {
   bool showMarker() const { return showMarker_; }
 
  private:
+  void runExitSteps(bool sessionEnding);
   void writeMachineChoice();
   void deleteProgramFile(const char* name);
 

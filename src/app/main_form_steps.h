@@ -64,8 +64,9 @@ class MainFormLaterSteps {
   // Close: remove every route the session added and re-create the default
   // route if the local network lock deleted it.
   virtual void cleanUpRoutes() = 0;
-  // Close: restore the local DNS setting when it was changed.
-  virtual void restoreLocalDns() = 0;
+  // Close: restore the local DNS setting when it was changed; what could not
+  // be undone is kept for the next start and, when `tellUser`, shown.
+  virtual void restoreLocalDns(bool tellUser) = 0;
   // Menus: the change-password window and the advanced settings window, modal.
   virtual void showChangePassword() = 0;
   virtual void showAdvancedSettings() = 0;

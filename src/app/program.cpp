@@ -16,7 +16,12 @@ RouteStore offered(MainControls& main, RouteStore routeSets) {
 
 Program::Program(AppContext& ctx, RouteStore sets, std::function<void()> runLogin, MainFormShell shell)
     : routeSets(offered(ctx.main, std::move(sets))),
-      network(ctx, routeSets),
+      network(ctx, routeSets,
+              [this] {
+                // The connection the dial of this run returned, not whichever is listed first.
+                ConnectionForm* connection = parts.connection();
+                return connection ? connection->session().connectionHandle : RasHandle{0};
+              }),
       options(ctx, network.dns.choice, [this] { network.dns.chooseDefaultDns(); }),
       steps(network, options),
       parts(ctx, std::move(runLogin), std::move(shell), steps, steps) {

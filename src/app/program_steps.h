@@ -25,7 +25,7 @@ class ProgramSteps : public MainFormLaterSteps, public ConnectionSteps {
   void applyHotkey(const OptionFlags& flags) override { options_.applyHotkey(flags); }
   void releaseHotkey() override { options_.releaseHotkey(); }
   void cleanUpRoutes() override { network_.cleanUpRoutes(); }
-  void restoreLocalDns() override { network_.restoreLocalDns(); }
+  void restoreLocalDns(bool tellUser) override { network_.restoreLocalDns(tellUser); }
   void showChangePassword() override { options_.showChangePassword(); }
   void showAdvancedSettings() override { options_.showAdvancedSettings(); }
   void onForceL2tpItemClick() override { options_.onForceL2tpItemClick(); }
@@ -37,8 +37,8 @@ class ProgramSteps : public MainFormLaterSteps, public ConnectionSteps {
   void applyLocalLock(bool on, const std::function<std::string()>& server) override { network_.applyLocalLock(on, server); }
   std::string lookupHost(const std::string& host) override { return network_.lookupHost(host); }
   bool l2tpCheck() override { return options_.l2tpCheck(); }
-  void installRouteTypeRoutes(const std::string& routeTypeBox) override { network_.installRouteTypeRoutes(routeTypeBox); }
-  void applyVpnDns() override { network_.applyVpnDns(); }
+  bool installRouteTypeRoutes(const std::string& routeTypeBox) override { return network_.installRouteTypeRoutes(routeTypeBox); }
+  bool applyVpnDns() override { return network_.applyVpnDns(); }
   void releaseNetworkChanges() override { network_.releaseNetworkChanges(); }
   void selectGlobalRoutes() override { network_.selectGlobalRoutes(); }
   void selectRouteSet(const std::string& name) override { network_.selectRouteSet(name); }

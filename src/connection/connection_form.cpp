@@ -294,10 +294,14 @@ void ConnectionForm::successActions() {
   m.gameBox.setEnabled(false);
   setStatus(t.pick("Connected", "连接成功"), true);
   m.dialStatusBar.setPanel(0, t.pick("Connected", "服务器连接成功"));
+  // The connection stays up without them; the user is told once.
+  ConnectedShortfall shortfall;
   if (m.routeTypeBox.itemIndex() != 0 && !m.routeTypeBox.text().empty()) {
-    guardStep("connected: route-type routes", [&] { steps_.installRouteTypeRoutes(m.routeTypeBox.text()); });
+    shortfall.routes = !guardStepOr("connected: route-type routes", false,
+                                    [&] { return steps_.installRouteTypeRoutes(m.routeTypeBox.text()); });
   }
-  guardStep("connected: DNS servers", [&] { steps_.applyVpnDns(); });
+  shortfall.dns = !guardStepOr("connected: DNS servers", false, [&] { return steps_.applyVpnDns(); });
+  if (shortfall.any()) tellConnectedShortfall(shortfall);
   m.batchTestButton.setEnabled(false);
   m.lineTable.setEnabled(false);
   timers.trafficTimer.setEnabled(true);
@@ -309,6 +313,13 @@ void ConnectionForm::successActions() {
     timers.firstStatusReportTimer.setEnabled(true);
     timers.statusReportTimer.setEnabled(true);
   }
+}
+
+void ConnectionForm::tellConnectedShortfall(const ConnectedShortfall& shortfall) {
+  const std::string text = connectedShortfallText(shortfall, ctx_.texts);
+  logWarn("connected: " + text);
+  setStatus(text, true);
+  ctx_.tray.showBalloon(ctx_.texts.pick("Status Info", "连接提示"), text, BalloonIcon::Warning, 10);
 }
 
 void ConnectionForm::failureActions() {

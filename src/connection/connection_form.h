@@ -14,6 +14,7 @@
 #include "connection/connection_steps.h"
 #include "connection/credentials.h"
 #include "connection/ras_components.h"
+#include "netconfig/network_notices.h"
 
 namespace zq {
 
@@ -64,6 +65,8 @@ class ConnectionForm {
   void endWithoutDial();
   bool resolveCredentials(const std::string& serverAddress, const std::string& markNum);
   void successActions();
+  // Status line and balloon: the connection is up without all it should have.
+  void tellConnectedShortfall(const ConnectedShortfall& shortfall);
   void failureActions();
   void lineChangeAfterFailure();
   void disconnectSequence(bool stopAutochange);

@@ -37,9 +37,11 @@ class ConnectionSteps {
   virtual bool l2tpCheck() = 0;
 
   // Once connected: the routes of the chosen route type (routerListAdded).
-  virtual void installRouteTypeRoutes(const std::string& routeTypeBox) = 0;
-  // Once connected: the chosen DNS servers (dnsChanged, selectedDns).
-  virtual void applyVpnDns() = 0;
+  // False when they could not all be added.
+  virtual bool installRouteTypeRoutes(const std::string& routeTypeBox) = 0;
+  // Once connected: the chosen DNS servers (dnsChanged, selectedDns). False
+  // when they could not be written.
+  virtual bool applyVpnDns() = 0;
   // After a failed dial or a disconnect: remove the connection's routes and
   // restore the local DNS setting.
   virtual void releaseNetworkChanges() = 0;

@@ -45,21 +45,25 @@ void DnsConfig::getLocalDns() {
   }
 }
 
-void DnsConfig::setLocalDns(const std::string& dnsServers) {
-  if (dnsServers.empty()) return;
-  if (!localAdapter.empty()) changes_.writeNameServer(localAdapter, dnsServers == "aa" ? "" : dnsServers);
+bool DnsConfig::setLocalDns(const std::string& dnsServers) {
+  if (dnsServers.empty()) return true;
+  bool written = true;
+  if (!localAdapter.empty()) written = changes_.writeNameServer(localAdapter, dnsServers == "aa" ? "" : dnsServers);
   dnsChanged = "2";
+  return written;
 }
 
-void DnsConfig::setVpnDns(const std::string& dnsServers) {
-  if (dnsServers.empty()) return;
+bool DnsConfig::setVpnDns(const std::string& dnsServers) {
+  if (dnsServers.empty()) return true;
   std::string client;
   guardStep("VPN DNS: the connection's client address", [&] {
     client = vpnClientAddress_ ? vpnClientAddress_() : std::string();
   });
   const std::string adapter = getVpnAdapter(ipHelper_, client);
-  if (!adapter.empty()) changes_.writeNameServer(adapter, dnsServers == "aa" ? "" : dnsServers);
+  bool written = true;
+  if (!adapter.empty()) written = changes_.writeNameServer(adapter, dnsServers == "aa" ? "" : dnsServers);
   dnsChanged = "2";
+  return written;
 }
 
 void DnsConfig::writeStartupSetting() { setLocalDns(localDnsKind == "2" ? localDns : "aa"); }
@@ -81,10 +85,11 @@ void DnsConfig::startup() {
     choice.selectedDns.clear();
 }
 
-void DnsConfig::applyChosenDns() {
-  if (dnsChanged != "1" || choice.selectedDns.empty()) return;
-  setLocalDns(choice.selectedDns);
-  setVpnDns(choice.selectedDns);
+bool DnsConfig::applyChosenDns() {
+  if (dnsChanged != "1" || choice.selectedDns.empty()) return true;
+  const bool local = setLocalDns(choice.selectedDns);
+  const bool vpn = setVpnDns(choice.selectedDns);
+  return local && vpn;
 }
 
 void DnsConfig::chooseDefaultDns() {

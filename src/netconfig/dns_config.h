@@ -25,15 +25,17 @@ class DnsConfig {
   // Finds the local adapter (the one carrying the default gateway) and reads its DNS setting.
   void getLocalDns();
   // "aa" stands for no static servers (an empty value); "" does nothing.
-  void setLocalDns(const std::string& dnsServers);
-  void setVpnDns(const std::string& dnsServers);
+  // False when the adapter's value could not be written.
+  bool setLocalDns(const std::string& dnsServers);
+  bool setVpnDns(const std::string& dnsServers);
   // Writes the start-up setting back when the program's list is in place.
   void restoreLocalDns();
 
   // Start-up: the local setting, then the user's choice from the settings store.
   void startup();
-  // Connection established: the chosen list, once per connection.
-  void applyChosenDns();
+  // Connection established: the chosen list, once per connection. False when
+  // an adapter's value could not be written.
+  bool applyChosenDns();
   // The advanced settings confirmed with the default choice: the start-up
   // setting back (dnsChanged stays), no list from now on.
   void chooseDefaultDns();

@@ -1,8 +1,9 @@
 #include "netconfig/network_journal.h"
 
 #include <algorithm>
-#include <sstream>
+#include <charconv>
 
+#include "netconfig/route_identity.h"
 #include "platform/diag_log.h"
 
 namespace zq {
@@ -54,31 +55,60 @@ std::vector<std::string> splitTabs(const std::string& line) {
   }
 }
 
-std::string rowText(const IpForwardRow& r) {
-  std::ostringstream out;
+void appendNumber(std::string& out, std::uint32_t v) {
+  char buffer[12];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  out.append(buffer, end);
+}
+
+// Dotted text from a table of the 256 numbers: records hold thousands.
+struct ByteTexts {
+  char text[256][4];
+  unsigned char length[256];
+  ByteTexts() {
+    for (int b = 0; b < 256; ++b) {
+      auto end = std::to_chars(text[b], text[b] + 4, b).ptr;
+      length[b] = static_cast<unsigned char>(end - text[b]);
+    }
+  }
+};
+
+void appendDotted(std::string& out, std::uint32_t network) {
+  static const ByteTexts bytes;
+  for (int i = 0; i < 4; ++i) {
+    if (i) out += '.';
+    const unsigned b = (network >> (8 * i)) & 0xFF;
+    out.append(bytes.text[b], bytes.length[b]);
+  }
+}
+
+void appendRow(std::string& out, char kind, const IpForwardRow& r) {
+  out += kind;
   for (std::uint32_t v : {r.dest, r.mask, r.policy, r.nextHop, r.ifIndex, r.type, r.proto, r.age, r.nextHopAS,
-                          r.metric1, r.metric2, r.metric3, r.metric4, r.metric5})
-    out << '\t' << v;
-  return out.str();
+                          r.metric1, r.metric2, r.metric3, r.metric4, r.metric5}) {
+    out += '\t';
+    appendNumber(out, v);
+  }
+  out += '\n';
+}
+
+std::optional<std::uint32_t> number(const std::string& f) {
+  if (f.empty() || f.size() > 10 || !std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  unsigned long long n = std::stoull(f);
+  if (n > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(n);
 }
 
 std::optional<IpForwardRow> rowFrom(const std::vector<std::string>& fields) {
   if (fields.size() != 15) return std::nullopt;
   std::uint32_t v[14];
   for (int i = 0; i < 14; ++i) {
-    const std::string& f = fields[i + 1];
-    if (f.empty() || f.size() > 10 || !std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return std::nullopt;
-    unsigned long long n = std::stoull(f);
-    if (n > 0xFFFFFFFFull) return std::nullopt;
-    v[i] = static_cast<std::uint32_t>(n);
+    auto n = number(fields[i + 1]);
+    if (!n) return std::nullopt;
+    v[i] = *n;
   }
   return IpForwardRow{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
-}
-
-std::string describe(const IpForwardRow& r) {
-  return networkToDotted(r.dest) + "/" + networkToDotted(r.mask) + " via " + networkToDotted(r.nextHop) +
-         " on interface " + std::to_string(r.ifIndex);
 }
 
 bool isDefaultRoute(const IpForwardRow& r) { return r.dest == 0 && r.mask == 0; }
@@ -105,6 +135,26 @@ bool stillWritten(Registry& registry, const NameServerChange& change) {
   return current && std::find(change.written.begin(), change.written.end(), *current) != change.written.end();
 }
 
+RegResult putBackNameServer(Registry& registry, const NameServerChange& change) {
+  const std::string path = interfaceKeyPath(change.adapter);
+  return change.hadValue ? registry.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(change.original))
+                         : registry.deleteValue(Hive::LocalMachine, path, kNameServer);
+}
+
+// The interfaces the system has now; nullopt when the address table cannot be read.
+std::optional<std::vector<std::uint32_t>> liveInterfaces(IpHelper& ipHelper) {
+  std::vector<IpAddrRow> addresses;
+  if (ipHelper.addressTable(addresses, false) != 0) return std::nullopt;
+  std::vector<std::uint32_t> out;
+  for (const auto& a : addresses) out.push_back(a.ifIndex);
+  return out;
+}
+
+// A default route whose interface is gone can never come back: it is dropped.
+bool interfaceGone(const std::optional<std::vector<std::uint32_t>>& live, const IpForwardRow& row) {
+  return live && std::find(live->begin(), live->end(), row.ifIndex) == live->end();
+}
+
 }  // namespace
 
 std::string interfaceKeyPath(const std::string& adapterName) {
@@ -113,6 +163,11 @@ std::string interfaceKeyPath(const std::string& adapterName) {
 
 bool sameRoute(const IpForwardRow& a, const IpForwardRow& b) {
   return a.dest == b.dest && a.mask == b.mask && a.nextHop == b.nextHop && a.ifIndex == b.ifIndex;
+}
+
+std::string describeRoute(const IpForwardRow& r) {
+  return networkToDotted(r.dest) + "/" + networkToDotted(r.mask) + " via " + networkToDotted(r.nextHop) +
+         " on interface " + std::to_string(r.ifIndex);
 }
 
 void NetworkJournal::routeAdded(const IpForwardRow& row) {
@@ -139,19 +194,18 @@ void NetworkJournal::nameServerWritten(const std::string& adapter, std::optional
   } else {
     it->written = {value};
   }
-  if (it->hadValue && value == it->original) nameServers.erase(it);
+  // Back to the start-up setting: an empty value is no static servers, as a missing one is.
+  if (it->hadValue ? value == it->original : value.empty()) nameServers.erase(it);
 }
 
 NetworkJournal NetworkJournal::either(const NetworkJournal& a, const NetworkJournal& b) {
   NetworkJournal out = a;
+  RouteIdentitySet added(out.addedRoutes), deleted(out.deletedDefaultRoutes);
   for (const auto& r : b.addedRoutes) {
-    if (std::none_of(out.addedRoutes.begin(), out.addedRoutes.end(), [&](const IpForwardRow& x) { return sameRoute(x, r); }))
-      out.addedRoutes.push_back(r);
+    if (added.insert(r)) out.addedRoutes.push_back(r);
   }
   for (const auto& r : b.deletedDefaultRoutes) {
-    if (std::none_of(out.deletedDefaultRoutes.begin(), out.deletedDefaultRoutes.end(),
-                     [&](const IpForwardRow& x) { return sameRoute(x, r); }))
-      out.deletedDefaultRoutes.push_back(r);
+    if (deleted.insert(r)) out.deletedDefaultRoutes.push_back(r);
   }
   for (const auto& n : b.nameServers) {
     auto it = std::find_if(out.nameServers.begin(), out.nameServers.end(),
@@ -164,13 +218,37 @@ NetworkJournal NetworkJournal::either(const NetworkJournal& a, const NetworkJour
       if (std::find(it->written.begin(), it->written.end(), w) == it->written.end()) it->written.push_back(w);
     }
   }
+  out.leftByExit = a.leftByExit || b.leftByExit;
   return out;
 }
 
+// One line per change. Added routes are grouped by next hop and interface
+// ("V" line), then one "+" line per destination and mask: a route list of
+// 20,000 routes shares both.
 std::string NetworkJournal::serialize() const {
   std::string out;
-  for (const auto& r : addedRoutes) out += "A" + rowText(r) + "\n";
-  for (const auto& r : deletedDefaultRoutes) out += "D" + rowText(r) + "\n";
+  out.reserve(addedRoutes.size() * 28 + 64);
+  if (leftByExit) out += "E\n";
+  bool grouped = false;
+  std::uint32_t hop = 0, ifIndex = 0;
+  for (const auto& r : addedRoutes) {
+    if (!grouped || r.nextHop != hop || r.ifIndex != ifIndex) {
+      grouped = true;
+      hop = r.nextHop;
+      ifIndex = r.ifIndex;
+      out += "V\t";
+      appendDotted(out, hop);
+      out += '\t';
+      appendNumber(out, ifIndex);
+      out += '\n';
+    }
+    out += "+\t";
+    appendDotted(out, r.dest);
+    out += '\t';
+    appendDotted(out, r.mask);
+    out += '\n';
+  }
+  for (const auto& r : deletedDefaultRoutes) appendRow(out, 'D', r);
   for (const auto& n : nameServers) {
     out += "N\t" + escape(n.adapter) + "\t" + (n.hadValue ? "1" : "0") + "\t" + escape(n.original);
     for (const auto& w : n.written) out += "\t" + escape(w);
@@ -181,16 +259,37 @@ std::string NetworkJournal::serialize() const {
 
 std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text) {
   NetworkJournal j;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
+  std::optional<IpForwardRow> group;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
     if (line.empty()) continue;
     auto fields = splitTabs(line);
-    if (fields[0] == "A" || fields[0] == "D") {
+    const std::string& kind = fields[0];
+    if (kind == "E" && fields.size() == 1) {
+      j.leftByExit = true;
+    } else if (kind == "V" && fields.size() == 3) {
+      auto hop = dottedToNetwork(fields[1]);
+      auto ifIndex = number(fields[2]);
+      if (!hop || !ifIndex) return std::nullopt;
+      group = IpForwardRow{};
+      group->nextHop = *hop;
+      group->ifIndex = *ifIndex;
+    } else if (kind == "+" && fields.size() == 3 && group) {
+      auto dest = dottedToNetwork(fields[1]), mask = dottedToNetwork(fields[2]);
+      if (!dest || !mask) return std::nullopt;
+      IpForwardRow row = *group;
+      row.dest = *dest;
+      row.mask = *mask;
+      j.addedRoutes.push_back(row);
+    } else if (kind == "A" || kind == "D") {
       auto row = rowFrom(fields);
       if (!row) return std::nullopt;
-      (fields[0] == "A" ? j.addedRoutes : j.deletedDefaultRoutes).push_back(*row);
-    } else if (fields[0] == "N" && fields.size() >= 5 && (fields[2] == "0" || fields[2] == "1")) {
+      (kind == "A" ? j.addedRoutes : j.deletedDefaultRoutes).push_back(*row);
+    } else if (kind == "N" && fields.size() >= 5 && (fields[2] == "0" || fields[2] == "1")) {
       auto adapter = unescape(fields[1]), original = unescape(fields[3]);
       if (!adapter || !original) return std::nullopt;
       NameServerChange change{*adapter, fields[2] == "1", *original, {}};
@@ -210,8 +309,14 @@ std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text) {
 // ---------------------------------------------------------------- changes
 
 bool NetworkChanges::record(const NetworkJournal& next) {
+  if (!recording_) return true;
   if (next == journal_) return true;
   journal_ = next;
+  return store();
+}
+
+bool NetworkChanges::store() {
+  if (!recording_) return true;
   RegResult rc;
   if (journal_.empty()) {
     rc = registry_.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
@@ -235,21 +340,126 @@ bool NetworkChanges::change(const NetworkJournal& next, Apply apply) {
   return done;
 }
 
-int NetworkChanges::createRoute(const IpForwardRow& row) {
-  NetworkJournal next = journal_;
-  next.routeAdded(row);
-  int rc = 0;
-  change(next, [&] { return (rc = ipHelper_.createForwardEntry(row)) == 0; });
-  return rc;
+void NetworkChanges::adopt(const NetworkJournal& outstanding) {
+  NetworkJournal next = NetworkJournal::either(journal_, outstanding);
+  next.leftByExit = false;
+  // Already stored as it is: only remembered.
+  journal_ = next;
 }
 
-int NetworkChanges::deleteRoute(const IpForwardRow& row) {
-  NetworkJournal next = journal_;
-  next.routeDeleted(row);
-  int rc = 0;
-  change(next, [&] { return (rc = ipHelper_.deleteForwardEntry(row)) == 0; });
-  return rc;
+// The list operations change the record in place: a list of 20,000 routes is
+// neither copied nor looked up more than once per route.
+std::vector<int> NetworkChanges::createRoutes(const std::vector<IpForwardRow>& rows,
+                                              const std::vector<IpForwardRow>& table) {
+  std::vector<int> results(rows.size(), 0);
+  if (!recording_) {
+    for (std::size_t i = 0; i < rows.size(); ++i) results[i] = ipHelper_.createForwardEntry(rows[i]);
+    return results;
+  }
+  // Before the first change: every route of the list that is neither the
+  // system's already, nor the client's already, nor a default route the
+  // client is putting back.
+  // (A route twice in the list is recorded twice; the system refuses the
+  // second, which leaves the record again after the operation.)
+  const RouteIdentitySet present(table), puttingBack(journal_.deletedDefaultRoutes), recorded(journal_.addedRoutes);
+  const std::size_t firstAdded = journal_.addedRoutes.size();
+  std::vector<std::size_t> addedFrom;  // the row each newly recorded route comes from
+  addedFrom.reserve(rows.size());
+  journal_.addedRoutes.reserve(firstAdded + rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const IpForwardRow& row = rows[i];
+    if (present.contains(row) || (!puttingBack.empty() && puttingBack.contains(row)) ||
+        (!recorded.empty() && recorded.contains(row)))
+      continue;
+    journal_.addedRoutes.push_back(row);
+    addedFrom.push_back(i);
+  }
+  if (!addedFrom.empty()) store();
+
+  for (std::size_t i = 0; i < rows.size(); ++i) results[i] = ipHelper_.createForwardEntry(rows[i]);
+
+  // After the last: what was done. Refused routes come out again; default
+  // routes put back as they were leave the record.
+  bool narrowed = false;
+  std::size_t kept = firstAdded;
+  for (std::size_t k = 0; k < addedFrom.size(); ++k) {
+    if (results[addedFrom[k]] != 0) {
+      narrowed = true;
+      continue;
+    }
+    journal_.addedRoutes[kept++] = journal_.addedRoutes[firstAdded + k];
+  }
+  journal_.addedRoutes.resize(kept);
+  if (!journal_.deletedDefaultRoutes.empty()) {
+    RouteIdentitySet back;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (results[i] == 0 && puttingBack.contains(rows[i])) back.insert(rows[i]);
+    }
+    const auto gone = std::remove_if(journal_.deletedDefaultRoutes.begin(), journal_.deletedDefaultRoutes.end(),
+                                     [&](const IpForwardRow& r) { return back.contains(r); });
+    narrowed = narrowed || gone != journal_.deletedDefaultRoutes.end();
+    journal_.deletedDefaultRoutes.erase(gone, journal_.deletedDefaultRoutes.end());
+  }
+  if (narrowed) store();
+  return results;
 }
+
+std::vector<int> NetworkChanges::deleteRoutes(const std::vector<IpForwardRow>& rows) {
+  std::vector<int> results(rows.size(), 0);
+  if (!recording_) {
+    for (std::size_t i = 0; i < rows.size(); ++i) results[i] = ipHelper_.deleteForwardEntry(rows[i]);
+    return results;
+  }
+  // Before the first change: the default routes of others it may delete. The
+  // client's own routes need nothing: the record names them already.
+  const RouteIdentityIndex own(journal_.addedRoutes);
+  RouteIdentitySet recordedDefaults(journal_.deletedDefaultRoutes);
+  const std::size_t firstDeleting = journal_.deletedDefaultRoutes.size();
+  for (const auto& row : rows) {
+    if (isDefaultRoute(row) && !own.find(row) && recordedDefaults.insert(row)) journal_.deletedDefaultRoutes.push_back(row);
+  }
+  if (journal_.deletedDefaultRoutes.size() != firstDeleting) store();
+
+  for (std::size_t i = 0; i < rows.size(); ++i) results[i] = ipHelper_.deleteForwardEntry(rows[i]);
+
+  // The client's own routes that are gone leave the record; a default route
+  // that was not deleted needs no re-creating.
+  std::vector<bool> gone(journal_.addedRoutes.size(), false);
+  RouteIdentitySet deletedDefaults;
+  bool narrowed = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (results[i] != 0) continue;
+    if (const IpForwardRow* mine = own.find(rows[i])) {
+      gone[static_cast<std::size_t>(mine - journal_.addedRoutes.data())] = true;
+      narrowed = true;
+    } else if (isDefaultRoute(rows[i])) {
+      deletedDefaults.insert(rows[i]);
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < journal_.addedRoutes.size(); ++k) {
+    if (!gone[k]) journal_.addedRoutes[kept++] = journal_.addedRoutes[k];
+  }
+  journal_.addedRoutes.resize(kept);
+  std::size_t keptDefaults = firstDeleting;
+  for (std::size_t k = firstDeleting; k < journal_.deletedDefaultRoutes.size(); ++k) {
+    if (deletedDefaults.contains(journal_.deletedDefaultRoutes[k]))
+      journal_.deletedDefaultRoutes[keptDefaults++] = journal_.deletedDefaultRoutes[k];
+    else
+      narrowed = true;
+  }
+  journal_.deletedDefaultRoutes.resize(keptDefaults);
+  if (narrowed) store();
+  return results;
+}
+
+int NetworkChanges::createRoute(const IpForwardRow& row) {
+  std::vector<IpForwardRow> table;
+  if (ipHelper_.forwardTable(table, false) != 0) table.clear();
+  return createRoutes({row}, table).front();
+}
+
+int NetworkChanges::deleteRoute(const IpForwardRow& row) { return deleteRoutes({row}).front(); }
 
 bool NetworkChanges::writeNameServer(const std::string& adapter, const std::string& value) {
   NetworkJournal next = journal_;
@@ -267,67 +477,146 @@ bool NetworkChanges::writeNameServer(const std::string& adapter, const std::stri
   return done;
 }
 
-void NetworkChanges::restoreNameServersExcept(const std::string& except) {
+int NetworkChanges::restoreNameServersExcept(const std::string& except) {
   NetworkJournal next = journal_;
+  int refused = 0;
   for (const auto& change : journal_.nameServers) {
     if (change.adapter == except) continue;
     if (stillWritten(registry_, change)) {
-      const std::string path = interfaceKeyPath(change.adapter);
-      if (change.hadValue)
-        registry_.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(change.original));
-      else
-        registry_.deleteValue(Hive::LocalMachine, path, kNameServer);
+      if (putBackNameServer(registry_, change) != RegResult::Ok) {
+        logWarn("DNS: NameServer of adapter " + change.adapter + " could not be put back");
+        ++refused;
+        continue;  // stays recorded
+      }
       logInfo("DNS: NameServer of adapter " + change.adapter + " put back");
     }
     eraseFirst(next.nameServers, [&](const NameServerChange& c) { return c.adapter == change.adapter; });
   }
   record(next);
+  return refused;
 }
 
-void NetworkChanges::clear() { record(NetworkJournal{}); }
+NetworkJournal NetworkChanges::closeAtExit() {
+  NetworkJournal left;
+  std::vector<IpForwardRow> table;
+  if (ipHelper_.forwardTable(table, false) != 0) {
+    logWarn("exit: the routing table cannot be read; the record of route changes is kept");
+    left.addedRoutes = journal_.addedRoutes;
+    left.deletedDefaultRoutes = journal_.deletedDefaultRoutes;
+  } else {
+    const RouteIdentitySet present(table);
+    RouteIdentitySet seen;
+    for (const auto& r : journal_.addedRoutes) {
+      if (present.contains(r) && seen.insert(r)) left.addedRoutes.push_back(r);
+    }
+    const auto live = liveInterfaces(ipHelper_);
+    for (const auto& r : journal_.deletedDefaultRoutes) {
+      if (present.contains(r)) continue;
+      if (interfaceGone(live, r)) {
+        logInfo("exit: default route " + describeRoute(r) + " not kept: its interface is gone");
+        continue;
+      }
+      left.deletedDefaultRoutes.push_back(r);
+    }
+  }
+  for (const auto& n : journal_.nameServers) {
+    if (stillWritten(registry_, n)) left.nameServers.push_back(n);
+  }
+  left.leftByExit = !left.empty();
+  for (const auto& r : left.addedRoutes) logWarn("exit: route " + describeRoute(r) + " is still there; kept for the next start");
+  for (const auto& r : left.deletedDefaultRoutes)
+    logWarn("exit: default route " + describeRoute(r) + " is still missing; kept for the next start");
+  for (const auto& n : left.nameServers)
+    logWarn("exit: NameServer of adapter " + n.adapter + " still holds the client's list; kept for the next start");
+  record(left);
+  return left;
+}
 
 // ---------------------------------------------------------------- restore
 
-bool restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
+UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
+  UndoReport report;
   RegValue stored;
-  if (registry.readValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue, stored) != RegResult::Ok) return false;
+  if (registry.readValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue, stored) != RegResult::Ok) return report;
   auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str) : std::nullopt;
-  if (!journal) logWarn("network restore: the record of the last run is unreadable and is dropped");
-  if (journal && !journal->empty()) {
-    logInfo("network restore: the last run did not exit cleanly; undoing its network changes");
-    std::vector<IpForwardRow> table;
-    const bool haveTable = ipHelper.forwardTable(table, false) == 0;
-    if (!haveTable) logWarn("network restore: the routing table cannot be read");
-    auto present = [&](const IpForwardRow& row) {
-      return std::any_of(table.begin(), table.end(), [&](const IpForwardRow& r) { return sameRoute(r, row); });
-    };
+  if (!journal) {
+    logWarn("network restore: the record of the last run is unreadable and is dropped");
+    registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    return report;
+  }
+  if (journal->empty()) {
+    registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    return report;
+  }
+  report.hadRecord = true;
+  report.leftByExit = journal->leftByExit;
+  logInfo(journal->leftByExit ? "network restore: the last exit left network changes to undo; undoing them"
+                              : "network restore: the last run did not exit cleanly; undoing its network changes");
+  NetworkJournal& left = report.outstanding;
+
+  std::vector<IpForwardRow> table;
+  if (ipHelper.forwardTable(table, false) != 0) {
+    logWarn("network restore: the routing table cannot be read; the route changes stay recorded");
+    report.tableUnreadable = true;
+    left.addedRoutes = journal->addedRoutes;
+    left.deletedDefaultRoutes = journal->deletedDefaultRoutes;
+  } else {
+    RouteIdentityIndex current(table);
+    RouteIdentitySet seen;
     for (const auto& row : journal->addedRoutes) {
-      if (!haveTable || !present(row)) continue;
-      auto current = *std::find_if(table.begin(), table.end(), [&](const IpForwardRow& r) { return sameRoute(r, row); });
-      int rc = ipHelper.deleteForwardEntry(current);
-      logInfo("network restore: delete route " + describe(row) + (rc ? " refused (" + std::to_string(rc) + ")" : ""));
+      if (!seen.insert(row)) continue;  // named twice by a list operation cut short
+      const IpForwardRow* now = current.find(row);
+      if (!now) continue;  // gone already
+      const int rc = ipHelper.deleteForwardEntry(*now);
+      logInfo("network restore: delete route " + describeRoute(row) + (rc ? " refused (" + std::to_string(rc) + ")" : ""));
+      if (rc) {
+        ++report.routesNotRemoved;
+        left.addedRoutes.push_back(row);
+      } else {
+        ++report.routesRemoved;
+      }
     }
+    const auto live = liveInterfaces(ipHelper);
     for (const auto& row : journal->deletedDefaultRoutes) {
-      if (!haveTable || present(row)) continue;
-      int rc = ipHelper.createForwardEntry(row);
-      logInfo("network restore: re-create default route " + describe(row) +
-              (rc ? " refused (" + std::to_string(rc) + ")" : ""));
-    }
-    for (const auto& change : journal->nameServers) {
-      if (!stillWritten(registry, change)) {
-        logInfo("network restore: NameServer of adapter " + change.adapter + " was changed since; left alone");
+      if (current.find(row)) continue;  // back already
+      if (interfaceGone(live, row)) {
+        logInfo("network restore: default route " + describeRoute(row) + " not re-created: its interface is gone");
         continue;
       }
-      const std::string path = interfaceKeyPath(change.adapter);
-      RegResult rc = change.hadValue
-                         ? registry.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(change.original))
-                         : registry.deleteValue(Hive::LocalMachine, path, kNameServer);
-      logInfo("network restore: NameServer of adapter " + change.adapter + " put back to \"" + change.original + "\"" +
-              (rc != RegResult::Ok ? " refused" : ""));
+      const int rc = ipHelper.createForwardEntry(row);
+      logInfo("network restore: re-create default route " + describeRoute(row) +
+              (rc ? " refused (" + std::to_string(rc) + ")" : ""));
+      (rc ? report.defaultRoutesNotBack : report.defaultRoutesBack).push_back(networkToDotted(row.nextHop));
+      if (rc) left.deletedDefaultRoutes.push_back(row);
     }
   }
-  registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
-  return journal && !journal->empty();
+  for (const auto& change : journal->nameServers) {
+    if (!stillWritten(registry, change)) {
+      logInfo("network restore: NameServer of adapter " + change.adapter + " was changed since; left alone");
+      continue;
+    }
+    const RegResult rc = putBackNameServer(registry, change);
+    logInfo("network restore: NameServer of adapter " + change.adapter + " put back to \"" + change.original + "\"" +
+            (rc != RegResult::Ok ? " refused" : ""));
+    if (rc != RegResult::Ok) {
+      ++report.nameServersNotBack;
+      left.nameServers.push_back(change);
+    } else {
+      ++report.nameServersBack;
+    }
+  }
+
+  RegResult stored_rc;
+  if (left.empty()) {
+    stored_rc = registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    if (stored_rc == RegResult::NotFound) stored_rc = RegResult::Ok;
+  } else {
+    left.leftByExit = journal->leftByExit;
+    stored_rc = registry.writeValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue,
+                                    RegValue::string(left.serialize()));
+  }
+  if (stored_rc != RegResult::Ok) logWarn("network restore: the record could not be updated");
+  return report;
 }
 
 }  // namespace zq

@@ -2,8 +2,11 @@
 // What undoes the client's changes to the routing table and to the adapters'
 // "NameServer" values, kept in the settings store so that a client that was
 // killed can give the user the network back at its next start. Every change
-// goes through NetworkChanges, which records the undo before applying it; a
-// clean exit clears the record.
+// goes through NetworkChanges, which records the undo before applying it. A
+// route list operation is recorded once before its first change (everything
+// it may do) and once after its last (what it did), so the cost of the record
+// grows with the changes, not with their square. A clean exit keeps only what
+// it could not undo.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,9 +33,14 @@ struct NameServerChange {
 };
 
 struct NetworkJournal {
-  std::vector<IpForwardRow> addedRoutes;           // to delete
-  std::vector<IpForwardRow> deletedDefaultRoutes;  // to re-create
-  std::vector<NameServerChange> nameServers;       // to write back
+  // Routes the client added (or was adding): deleted when still there.
+  std::vector<IpForwardRow> addedRoutes;
+  // Default routes the client deleted (or was deleting): re-created when missing.
+  std::vector<IpForwardRow> deletedDefaultRoutes;
+  // "NameServer" values to write back while they still hold the client's text.
+  std::vector<NameServerChange> nameServers;
+  // Kept by a clean exit that could not undo these (not by a killed run).
+  bool leftByExit = false;
 
   bool empty() const { return addedRoutes.empty() && deletedDefaultRoutes.empty() && nameServers.empty(); }
   bool operator==(const NetworkJournal&) const = default;
@@ -48,32 +56,69 @@ struct NetworkJournal {
 
   std::string serialize() const;
   // nullopt for text that is not a record (it is then dropped, and logged).
+  // Reads the row-per-line form of earlier versions too.
   static std::optional<NetworkJournal> parse(const std::string& text);
 };
 
 // A route is the same route when destination, mask, next hop and interface agree.
 bool sameRoute(const IpForwardRow& a, const IpForwardRow& b);
 
+// What an undo pass did: put back, could not put back (kept for the next
+// start), and what no longer needed it.
+struct UndoReport {
+  bool hadRecord = false;
+  bool leftByExit = false;     // the record came from a clean exit, not a killed run
+  bool tableUnreadable = false;
+  int routesRemoved = 0;
+  int routesNotRemoved = 0;
+  std::vector<std::string> defaultRoutesBack;     // gateways
+  std::vector<std::string> defaultRoutesNotBack;  // gateways
+  int nameServersBack = 0;
+  int nameServersNotBack = 0;
+  NetworkJournal outstanding;  // what stays in the record
+
+  bool anyFailed() const {
+    return tableUnreadable || routesNotRemoved || !defaultRoutesNotBack.empty() || nameServersNotBack;
+  }
+};
+
 // The one way the network code changes the system.
 class NetworkChanges {
  public:
-  NetworkChanges(IpHelper& ipHelper, Registry& registry) : ipHelper_(ipHelper), registry_(registry) {}
+  // Off: the changes are made without any record (a baseline for measuring the record).
+  enum class Recording { On, Off };
+  NetworkChanges(IpHelper& ipHelper, Registry& registry, Recording recording = Recording::On)
+      : ipHelper_(ipHelper), registry_(registry), recording_(recording == Recording::On) {}
 
+  // Carries what an earlier run could not undo, so that this run's record keeps it.
+  void adopt(const NetworkJournal& outstanding);
+
+  // One route list operation. `table` is the forward table read just before:
+  // a route already in it is the system's and is never recorded as the
+  // client's. Returns each row's result (0 = done).
+  std::vector<int> createRoutes(const std::vector<IpForwardRow>& rows, const std::vector<IpForwardRow>& table);
+  std::vector<int> deleteRoutes(const std::vector<IpForwardRow>& rows);
+  // One route (reads the table itself).
   int createRoute(const IpForwardRow& row);
   int deleteRoute(const IpForwardRow& row);
   // Writes the adapter's "NameServer" (creating its key); false when refused.
   bool writeNameServer(const std::string& adapter, const std::string& value);
   // Puts back the "NameServer" of every adapter but `except` whose value is
-  // still what the client wrote, and forgets them.
-  void restoreNameServersExcept(const std::string& except);
-  // A clean exit: nothing is left to undo.
-  void clear();
+  // still what the client wrote, and forgets them; a refused write stays
+  // recorded. Returns the number of refused write-backs.
+  int restoreNameServersExcept(const std::string& except);
+  // A clean exit, after its own undo steps: the record keeps only what is
+  // still to undo (a route still there, a default route still missing, a
+  // "NameServer" still holding the client's list), marked as left by the exit.
+  NetworkJournal closeAtExit();
 
   const NetworkJournal& journal() const { return journal_; }
 
  private:
-  // Stores the record; false when it cannot be stored.
+  // Makes `next` the record and stores it; false when it cannot be stored.
   bool record(const NetworkJournal& next);
+  // Stores the record as it is.
+  bool store();
   // Runs a change: before it, the record covers both outcomes; after it, the
   // record of the outcome.
   template <typename Apply>
@@ -81,12 +126,16 @@ class NetworkChanges {
 
   IpHelper& ipHelper_;
   Registry& registry_;
+  bool recording_;
   NetworkJournal journal_;
 };
 
 // At start, before anything else touches the network: undoes an outstanding
-// record of a run that did not exit cleanly and clears it. Each undo only when
-// the system still holds what the client set. True when there was a record.
-bool restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry);
+// record of an earlier run. Each undo only when the system still holds what
+// the client set; an undo that fails stays in the record for the next start.
+UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry);
+
+// The dotted texts of a route, for the log and the notices.
+std::string describeRoute(const IpForwardRow& row);
 
 }  // namespace zq

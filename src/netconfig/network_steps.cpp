@@ -1,5 +1,9 @@
 #include "netconfig/network_steps.h"
 
+#include <stdexcept>
+
+#include "core/remembered_language.h"
+#include "netconfig/network_notices.h"
 #include "platform/diag_log.h"
 #include "service/host_lookup.h"
 
@@ -12,39 +16,45 @@ void offerRouteTypes(MainControls& main, const RouteStore& store) {
   main.routeTypeBox.setItemIndex(0);
 }
 
-std::string activeVpnClientAddress(RasApi& ras) {
-  std::vector<RasConnInfo> connections;
-  if (!ras.enumConnections(connections).ok() || connections.empty()) return {};
+std::string clientAddressOf(RasApi& ras, RasHandle connection) {
+  if (connection == 0) return {};
   std::string client, server;
-  if (!ras.projection(connections.front().handle, client, server).ok()) return {};
+  if (!ras.projection(connection, client, server).ok()) return {};
   return client;
 }
 
-namespace {
-
-std::function<std::string()> orDialer(AppContext& ctx, std::function<std::string()> vpnClientAddress) {
-  if (vpnClientAddress) return vpnClientAddress;
-  return [&ctx] { return ctx.platform.ras ? activeVpnClientAddress(*ctx.platform.ras) : std::string(); };
-}
-
-}  // namespace
-
-NetworkSteps::NetworkSteps(AppContext& ctx, const RouteStore& store, std::function<std::string()> vpnClientAddress)
+NetworkSteps::NetworkSteps(AppContext& ctx, const RouteStore& store, std::function<RasHandle()> currentConnection)
     : changes(*ctx.platform.ipHelper, *ctx.platform.registry),
       routes(*ctx.platform.ipHelper, changes, store,
-             RouteTableInputs{orDialer(ctx, vpnClientAddress), [&ctx] { return ctx.session.directIp; },
+             RouteTableInputs{[this] { return vpnClientAddress(); }, [&ctx] { return ctx.session.directIp; },
                               [&ctx] { return ctx.texts.english(); }}),
-      dns(*ctx.platform.ipHelper, *ctx.platform.registry, changes, orDialer(ctx, vpnClientAddress)),
-      ctx_(ctx) {}
+      dns(*ctx.platform.ipHelper, *ctx.platform.registry, changes, [this] { return vpnClientAddress(); }),
+      ctx_(ctx),
+      currentConnection_(std::move(currentConnection)) {}
+
+std::string NetworkSteps::vpnClientAddress() {
+  if (!ctx_.platform.ras) throw std::logic_error("no dialer to ask for the connection's client address");
+  const RasHandle connection = currentConnection_ ? currentConnection_() : 0;
+  const std::string client = clientAddressOf(*ctx_.platform.ras, connection);
+  if (client.empty()) logWarn("the current connection has no client address");
+  return client;
+}
 
 void NetworkSteps::restoreAfterUncleanExit() {
-  bool restored = false;
-  guardStep("network restore", [&] { restored = zq::restoreAfterUncleanExit(*ctx_.platform.ipHelper, *ctx_.platform.registry); });
-  if (restored)
-    ctx_.dialogs.information(ctx_.texts.pick(
-        "The program did not exit cleanly last time. Its changes to the routes and DNS servers have been undone "
-        "and the network is restored.",
-        "程序上次没有正常退出，已撤销它对路由表和DNS的修改，网络已恢复。"));
+  UndoReport report;
+  guardStep("network restore", [&] { report = zq::restoreAfterUncleanExit(*ctx_.platform.ipHelper, *ctx_.platform.registry); });
+  if (!report.hadRecord) return;
+  // What could not be undone stays recorded: this run's record keeps it.
+  changes.adopt(report.outstanding);
+  // The login has not run yet: the language of the last one.
+  Session remembered;
+  remembered.languageIndex = rememberedLanguageIndex(*ctx_.platform.registry);
+  const Texts texts(remembered, *ctx_.platform.charMapping);
+  const std::string text = restoreNotice(report, texts);
+  if (report.anyFailed())
+    ctx_.dialogs.warning(text);
+  else
+    ctx_.dialogs.information(text);
 }
 
 void NetworkSteps::selectGlobalRoutes() { routes.loadRouterList2("aa"); }
@@ -125,25 +135,32 @@ std::string NetworkSteps::lookupHost(const std::string& host) {
 
 // ---------------------------------------------------------------- connected
 
-void NetworkSteps::installRouteTypeRoutes(const std::string& routeTypeBox) {
-  if (routerListAdded || routeTypeBox.empty()) return;
+bool NetworkSteps::installRouteTypeRoutes(const std::string& routeTypeBox) {
+  if (routerListAdded || routeTypeBox.empty()) return true;
+  bool complete = false;
   if (guardStep("route-type routes", [&] {
         routes.loadRouterList(routeTypeBox);
         routes.addRouterList();
+        complete = routes.lastAddComplete();
       }))
     routerListAdded = true;
+  return complete;
 }
 
-void NetworkSteps::applyVpnDns() {
-  guardStep("VPN DNS", [&] { dns.applyChosenDns(); });
+bool NetworkSteps::applyVpnDns() {
+  bool written = false;
+  guardStep("VPN DNS", [&] { written = dns.applyChosenDns(); });
+  return written;
 }
 
 // ---------------------------------------------------------------- ended, exit
 
-void NetworkSteps::restoreDns() {
-  guardStep("restore local DNS", [&] { dns.restoreLocalDns(); });
+bool NetworkSteps::restoreDns() {
+  bool done = guardStep("restore local DNS", [&] { dns.restoreLocalDns(); });
   // The VPN adapter's value too, so no adapter keeps the client's list.
-  guardStep("restore VPN adapter DNS", [&] { changes.restoreNameServersExcept(dns.localAdapter); });
+  int refused = 0;
+  done = guardStep("restore VPN adapter DNS", [&] { refused = changes.restoreNameServersExcept(dns.localAdapter); }) && done;
+  return done && refused == 0;
 }
 
 void NetworkSteps::releaseNetworkChanges() {
@@ -177,10 +194,12 @@ void NetworkSteps::cleanUpRoutes() {
   }
 }
 
-void NetworkSteps::restoreLocalDns() {
+void NetworkSteps::restoreLocalDns(bool tellUser) {
   restoreDns();
-  // A clean exit: nothing is left for the next start to undo.
-  guardStep("clear network record", [&] { changes.clear(); });
+  // A clean exit: the record keeps only what could not be undone.
+  NetworkJournal left;
+  guardStep("exit: narrowing the network record", [&] { left = changes.closeAtExit(); });
+  if (!left.empty() && tellUser) ctx_.dialogs.warning(exitNotice(left, ctx_.texts));
 }
 
 }  // namespace zq

@@ -13,7 +13,13 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 RouteStore RouteStore::load(const std::string& path, const CodePageToUtf8& toUtf8) {
   auto bytes = readTextFile(path);
   if (!bytes) return {};
-  return RouteStore(IniDocument::parse(toUtf8 ? toUtf8(*bytes) : *bytes));
+  return RouteStore(IniDocument::parse(textOf(*bytes, toUtf8)));
+}
+
+std::string RouteStore::textOf(std::string_view bytes, const CodePageToUtf8& toUtf8) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) return std::string(bytes.substr(kUtf8Mark.size()));
+  return toUtf8 ? toUtf8(bytes) : std::string(bytes);
 }
 
 std::string RouteStore::pathBeside(const std::string& deploymentPath) {

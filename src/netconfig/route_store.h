@@ -2,6 +2,8 @@
 // The route sets a user can send through the VPN, by name: a file of sections
 // next to the deployment settings ("routes.ini"), each key one route
 // "destination|mask". Read-only; absent or unreadable means no route sets.
+// The file is UTF-8 when it starts with the UTF-8 byte-order mark, else it is
+// in the system code page.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ class RouteStore {
 
   // Reads `path`; an absent or unreadable file gives the empty store.
   static RouteStore load(const std::string& path, const CodePageToUtf8& toUtf8 = {});
+  // The file's text in UTF-8: by its byte-order mark, else through `toUtf8`.
+  static std::string textOf(std::string_view bytes, const CodePageToUtf8& toUtf8);
   // The file beside the deployment settings file.
   static std::string pathBeside(const std::string& deploymentPath);
 

@@ -86,12 +86,18 @@ void RouteTables::loadRouterListDns(const std::string& dnsList) {
 void RouteTables::addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndexOf,
                           Field type, Field proto) {
   std::vector<IpForwardRow> table;
-  if (ipHelper_.forwardTable(table, true) != 0) return;
+  if (ipHelper_.forwardTable(table, true) != 0) {
+    logWarn(std::string("routes: ") + what + ", the routing table cannot be read; nothing added");
+    lastAddComplete_ = false;
+    return;
+  }
   const IpForwardRow model = table.empty() ? IpForwardRow{} : table.front();
-  table = {};
-  if (!used(list, 0)) return;
+  if (!used(list, 0)) {
+    lastAddComplete_ = true;
+    return;
+  }
   const std::uint32_t ifIndex = ifIndexOf();
-  int added = 0, refused = 0;
+  std::vector<IpForwardRow> rows;
   for (const auto& slot : list) {
     if (slot.destination.empty()) continue;
     auto dest = dottedToNetwork(slot.destination);
@@ -105,11 +111,13 @@ void RouteTables::addList(const RouteSlots& list, const char* what, const std::f
     row.ifIndex = ifIndex;
     if (type == Field::Fixed3) row.type = 3;
     if (proto == Field::Fixed3) row.proto = 3;
-    if (changes_.createRoute(row) == 0)
-      ++added;
-    else
-      ++refused;
+    rows.push_back(row);
   }
+  // The table was read for its first row and for the routes already there.
+  const auto results = changes_.createRoutes(rows, table);
+  int added = 0, refused = 0;
+  for (int rc : results) (rc == 0 ? added : refused)++;
+  lastAddComplete_ = refused == 0;
   logInfo(std::string("routes: ") + what + ", " + std::to_string(added) + " added on interface " +
           std::to_string(ifIndex) + (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }
@@ -140,7 +148,10 @@ void RouteTables::addRouterListDns() {
 
 void RouteTables::delList(const RouteSlots& list, const char* what) {
   std::vector<IpForwardRow> table;
-  if (ipHelper_.forwardTable(table, true) != 0) return;
+  if (ipHelper_.forwardTable(table, true) != 0) {
+    logWarn(std::string("routes: ") + what + ", the routing table cannot be read; nothing removed");
+    return;
+  }
   // Each row is compared with every used slot: count the slots per destination
   // once, so a row costs one look-up instead of a walk of the list.
   std::unordered_map<std::uint32_t, int> slotsPerDestination;
@@ -149,20 +160,17 @@ void RouteTables::delList(const RouteSlots& list, const char* what) {
     if (auto dest = dottedToNetwork(slot.destination)) ++slotsPerDestination[*dest];
   }
   if (slotsPerDestination.empty()) return;
-  int removed = 0, refused = 0;
+  std::vector<IpForwardRow> doomed;
   for (const auto& row : table) {
     auto match = slotsPerDestination.find(row.dest);
     if (match == slotsPerDestination.end()) continue;
     IpForwardRow copy = row;
     if (copy.type > 4) copy.type = 0;
     if (copy.proto > 18) copy.proto = 0;
-    for (int i = 0; i < match->second; ++i) {
-      if (changes_.deleteRoute(copy) == 0)
-        ++removed;
-      else
-        ++refused;
-    }
+    for (int i = 0; i < match->second; ++i) doomed.push_back(copy);
   }
+  int removed = 0, refused = 0;
+  for (int rc : changes_.deleteRoutes(doomed)) (rc == 0 ? removed : refused)++;
   logInfo(std::string("routes: ") + what + ", " + std::to_string(removed) + " removed" +
           (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }

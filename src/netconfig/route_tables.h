@@ -60,6 +60,9 @@ class RouteTables {
   std::uint32_t ifIndexDef = 0;
   std::string dnsFirst, dnsSecond;  // the DNS pair last split
 
+  // The last add operation read the table and had no route refused.
+  bool lastAddComplete() const { return lastAddComplete_; }
+
  private:
   enum class Field { Template, Fixed3 };
   // `what` names the list in the log line that sums up the change.
@@ -71,6 +74,7 @@ class RouteTables {
   NetworkChanges& changes_;
   const RouteStore& store_;
   RouteTableInputs inputs_;
+  bool lastAddComplete_ = true;
 };
 
 }  // namespace zq

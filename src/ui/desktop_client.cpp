@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/login_form.h"
@@ -44,7 +45,8 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
       program_(ctx_, Program::loadRouteSetsBeside(desktop.deployPath, *desktop.platform.codePage),
                [this] { runLogin(); }, processShell(std::move(exeDir))),
       window_(ctx_, desktop.http, program_.parts),
-      hotkeyForwarder_(desktop.hotKeys()) {
+      hotkeyForwarder_(desktop.hotKeys()),
+      signals_([this](int signal) { onProcessSignal(signal); }) {
   context_ = &ctx_;
   program_.options.setWindows(OptionWindows{
       [this](AdvancedSettingsForm& form, std::function<void()>& close) {
@@ -59,6 +61,29 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
   tray_.setWindow(&window_);
   tray_.setContextMenu(window_.trayMenu());
   tray_.onLeftClick = [this] { runHandler(dialogs_, [this] { window_.form().onTrayShowItemClick(); }); };
+}
+
+void DesktopClient::onProcessSignal(int signal) {
+  if (signal == SIGUSR1) {
+    bringForward();
+    return;
+  }
+  // The session ends (or the process is asked to end): the exit steps, without questions.
+  runHandler(dialogs_, [this] { program_.parts.mainForm.onSessionEnd(); });
+}
+
+void DesktopClient::bringForward() {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->showNormal();
+    modal->raise();
+    modal->activateWindow();
+    return;
+  }
+  if (!program_.parts.ctx.session.loginOk) return;
+  runHandler(dialogs_, [this] { window_.form().onTrayShowItemClick(); });
+  window_.showNormal();
+  window_.raise();
+  window_.activateWindow();
 }
 
 void DesktopClient::runLogin() {

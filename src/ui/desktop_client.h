@@ -12,6 +12,7 @@
 #include "ui/desktop_platform.h"
 #include "ui/hotkey_forwarder.h"
 #include "ui/main_window.h"
+#include "ui/process_signals.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_tray.h"
 
@@ -28,6 +29,9 @@ class DesktopClient {
  private:
   void runLogin();
   void scheduleTestAids();
+  // SIGUSR1 (another start): the window in front; the others: the exit steps.
+  void onProcessSignal(int signal);
+  void bringForward();
 
   QApplication& app_;
   DesktopPlatform& desktop_;
@@ -39,6 +43,7 @@ class DesktopClient {
   Program program_;
   MainWindow window_;
   HotkeyForwarder hotkeyForwarder_;
+  ProcessSignals signals_;
 };
 
 }  // namespace zq

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <exception>
 
+#include "core/remembered_language.h"
+#include "platform/sim/sim_registry.h"
 #include "ui/qt_text.h"
 
 namespace zq {
@@ -29,7 +31,7 @@ std::string defaultMachinePath(const std::string& deployPath) {
 }  // namespace
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const ProgramOptions& options, const std::string& exeDir,
-                                                       std::string* why) {
+                                                       std::string* why, RunningElsewhere* runningElsewhere) {
   std::string deployPath = options.deployPath;
   if (deployPath.empty()) {
     deployPath = findDefaultDeployment(exeDir, {}, [](const std::string& p) { return QFileInfo::exists(q(p)); });
@@ -48,6 +50,14 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const ProgramOptions& opt
   std::string machinePath = options.machinePath;
   if (machinePath.empty()) machinePath = SimMachine::pathFromCommandLine({}).value_or(std::string());
   if (machinePath.empty()) machinePath = defaultMachinePath(deployPath);
+  // One client per machine: taken before the machine is opened, since opening
+  // it already tidies up after the last run.
+  auto claim = std::make_unique<LockFileClaim>(LockFileClaim::besideMachine(machinePath));
+  if (!claim->held()) {
+    why->clear();
+    if (runningElsewhere) *runningElsewhere = {std::move(claim), machinePath};
+    return nullptr;
+  }
   std::unique_ptr<SimMachine> machine;
   try {
     machine = std::make_unique<SimMachine>(machinePath);
@@ -56,11 +66,22 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const ProgramOptions& opt
     return nullptr;
   }
   return std::unique_ptr<DesktopPlatform>(
-      new DesktopPlatform(std::move(deployPath), std::move(*deployment), std::move(machine)));
+      new DesktopPlatform(std::move(deployPath), std::move(*deployment), std::move(claim), std::move(machine)));
 }
 
-DesktopPlatform::DesktopPlatform(std::string path, DeploymentSettings settings, std::unique_ptr<SimMachine> machine)
-    : deployPath(std::move(path)), deployment(std::move(settings)), machine_(std::move(machine)) {
+int DesktopPlatform::rememberedLanguageOf(const std::string& machinePath) {
+  try {
+    SimMachine machine(machinePath);
+    SimRegistry registry(machine);
+    return rememberedLanguageIndex(registry);
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+DesktopPlatform::DesktopPlatform(std::string path, DeploymentSettings settings, std::unique_ptr<LockFileClaim> claim,
+                                 std::unique_ptr<SimMachine> machine)
+    : deployPath(std::move(path)), deployment(std::move(settings)), claim_(std::move(claim)), machine_(std::move(machine)) {
   sim_ = makeSimPlatform(*machine_, scheduler);
   platform = sim_->platform();
   platform.http = &http;

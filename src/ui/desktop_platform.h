@@ -9,6 +9,7 @@
 #include "core/deployment.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/platform.h"
+#include "platform/posix/lock_file_claim.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/desktop_url_opener.h"
@@ -16,12 +17,22 @@
 
 namespace zq {
 
+// Another client runs on the machine: the claim that found it taken.
+struct RunningElsewhere {
+  std::unique_ptr<LockFileClaim> claim;
+  std::string machinePath;
+};
+
 class DesktopPlatform {
  public:
   // Null with the reason in `why` when the deployment settings or the machine
-  // file cannot be read. Needs the QApplication.
+  // file cannot be read. Null with `why` empty when another client runs on the
+  // machine: `runningElsewhere` then gets the claim that found it taken (nothing
+  // of the machine has been touched). Needs the QApplication.
   static std::unique_ptr<DesktopPlatform> open(const ProgramOptions& options, const std::string& exeDir,
-                                               std::string* why);
+                                               std::string* why, RunningElsewhere* runningElsewhere = nullptr);
+  // The language of the last login on a machine file, read without changing it.
+  static int rememberedLanguageOf(const std::string& machinePath);
 
   std::string deployPath;
   DeploymentSettings deployment;
@@ -31,7 +42,9 @@ class DesktopPlatform {
   SimHotKeys& hotKeys() { return sim_->hotKeys(); }
 
  private:
-  DesktopPlatform(std::string deployPath, DeploymentSettings deployment, std::unique_ptr<SimMachine> machine);
+  DesktopPlatform(std::string deployPath, DeploymentSettings deployment, std::unique_ptr<LockFileClaim> claim,
+                  std::unique_ptr<SimMachine> machine);
+  std::unique_ptr<LockFileClaim> claim_;  // held for the whole run
   std::unique_ptr<SimMachine> machine_;
   std::unique_ptr<SimPlatform> sim_;
   std::unique_ptr<DesktopUrlOpener> browser_;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/program_options.h"
+#include "app/single_start.h"
+#include "platform/sim/sim_char_mapping.h"
 #include "core/app_context.h"
 #include "platform/diag_log.h"
 #include "ui/desktop_client.h"
@@ -55,7 +57,19 @@ int main(int argc, char* argv[]) {
   if (!options) return startFailure(why);
 
   const std::string exeDir = zq::u(QApplication::applicationDirPath());
-  auto desktop = zq::DesktopPlatform::open(*options, exeDir, &why);
+  zq::RunningElsewhere running;
+  auto desktop = zq::DesktopPlatform::open(*options, exeDir, &why, &running);
+  if (!desktop && running.claim) {
+    // Another client runs on this machine: it comes forward, this start ends.
+    zq::Session remembered;
+    remembered.languageIndex = zq::DesktopPlatform::rememberedLanguageOf(running.machinePath);
+    zq::SimCharMapping mapping;
+    const zq::Texts texts(remembered, mapping);
+    zq::claimSingleStart(*running.claim, [](const std::string& text) {
+      QMessageBox::information(nullptr, zq::q(zq::kStartupAppTitle), zq::q(text));
+    }, texts);
+    return 0;
+  }
   if (!desktop) return startFailure(why);
 
   zq::DesktopClient client(app, *desktop, std::move(*options), exeDir);

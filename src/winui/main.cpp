@@ -20,6 +20,11 @@
 #include "app/login_form.h"
 #include "app/program_options.h"
 #include "app/program.h"
+#include "app/single_start.h"
+#include "core/remembered_language.h"
+#include "platform/win32/win32_char_mapping.h"
+#include "platform/win32/win32_instance_claim.h"
+#include "platform/win32/win32_registry.h"
 #include "connection/line_change.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
@@ -122,6 +127,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::string why;
   auto options = zq::parseProgramOptions(args, &why);
   if (!options) return startFailure(why);
+
+  // One client at a time, before anything touches the network or the settings.
+  zq::win32::Win32InstanceClaim claim(L"ZqMainWindow");
+  if (!claim.held()) {
+    zq::win32::Win32Registry registry;
+    zq::win32::Win32CharMapping mapping;
+    zq::Session remembered;
+    remembered.languageIndex = zq::rememberedLanguageIndex(registry);
+    const zq::Texts texts(remembered, mapping);
+    zq::claimSingleStart(claim, [](const std::string& text) {
+      MessageBoxW(nullptr, zq::win32::widen(text).c_str(), zq::win32::widen(zq::kStartupAppTitle).c_str(),
+                  MB_OK | MB_ICONINFORMATION);
+    }, texts);
+    return 0;
+  }
 
   // Deployment settings: --deploy, else deployment.ini next to the executable,
   // else deploy\demo.ini in its folder or a parent folder (a build tree).

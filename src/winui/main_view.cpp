@@ -4,6 +4,7 @@
 
 #include "core/listeners.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_instance_claim.h"
 #include "winui/ping_view.h"
 
 namespace zq::winui {
@@ -251,6 +252,17 @@ void MainView::show() {
 
 void MainView::requestClose() { SendMessageW(hwnd(), WM_CLOSE, 0, 0); }
 
+void MainView::bringForward() {
+  // Before the main window shows, the login window is the one in front.
+  if (ctx_.session.loginOk) {
+    binder_.run([this] { form().onTrayShowItemClick(); });
+    ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
+  }
+  HWND front = GetLastActivePopup(hwnd());
+  if (!front || !IsWindowVisible(front)) front = hwnd();
+  SetForegroundWindow(front);
+}
+
 LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CLOSE: {
@@ -282,7 +294,21 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       if (statusBar_) SendMessageW(statusBar_, WM_SIZE, 0, 0);
       break;
+    case WM_QUERYENDSESSION:
+      return TRUE;  // the exit steps run when the end is certain (WM_ENDSESSION)
+    case WM_ENDSESSION:
+      // The user logs off or Windows shuts down: the exit steps without any box,
+      // within the few seconds Windows waits here; the process then ends.
+      if (wp && !closing_) {
+        closing_ = true;
+        binder_.run([this] { form().onSessionEnd(); });
+      }
+      return 0;
     default:
+      if (msg == win32::showYourselfMessage()) {
+        bringForward();
+        return 0;
+      }
       break;
   }
   return NativeWindow::handleMessage(msg, wp, lp);

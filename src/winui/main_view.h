@@ -41,6 +41,8 @@ class MainView : public NativeWindow {
   void show();
   // Asks to close, as the close box does.
   void requestClose();
+  // Another start of the client asked this one to come forward.
+  void bringForward();
 
   HWND lineTable() const { return table_ ? table_->control() : nullptr; }
 

@@ -50,7 +50,7 @@ class RecordingLaterSteps : public MainFormLaterSteps {
   void applyHotkey(const OptionFlags&) override {}
   void releaseHotkey() override { steps_.push_back("releaseHotkey"); }
   void cleanUpRoutes() override { steps_.push_back("cleanUpRoutes"); }
-  void restoreLocalDns() override { steps_.push_back("restoreLocalDns"); }
+  void restoreLocalDns(bool tellUser) override { steps_.push_back(tellUser ? "restoreLocalDns" : "restoreLocalDns quietly"); }
   void showChangePassword() override { steps_.push_back("changepassword"); }
   void showAdvancedSettings() override { steps_.push_back("advancedsettings"); }
   void onForceL2tpItemClick() override { steps_.push_back("onForceL2tpItemClick"); }

@@ -2,6 +2,8 @@
 // check, store and send, over a simulated machine and the reference node.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/settings_store.h"
 #include "app/advanced_settings_form.h"
 #include "app/change_password_form.h"
@@ -222,6 +224,13 @@ TEST_F(ChangePasswordTest, InputFaultsStopBeforeAnyRequest) {
        .confirm = "12345",
        .message = "Need at least 6",
        .focused = "Upassword1"},
+      // Characters, not bytes: five Chinese characters are fifteen bytes.
+      {.user = "demo",
+       .old = "demo123",
+       .next = "新的密码啊",
+       .confirm = "新的密码啊",
+       .message = "Need at least 6",
+       .focused = "Upassword1"},
       {.user = "demo",
        .old = "demo123",
        .next = "secret1",
@@ -279,33 +288,55 @@ TEST_F(ChangePasswordTest, TheServiceAnswers) {
   EXPECT_EQ(last.form[2], (std::pair<std::string, std::string>{"Upassword1", "secret1"}));
 }
 
+// Keeps the last answer, to tell which misbehaviour the client met.
+class LastAnswerHttp : public HttpClient {
+ public:
+  explicit LastAnswerHttp(HttpClient& inner) : inner_(inner) {}
+  HttpResponse send(const HttpRequest& request) override { return last = inner_.send(request); }
+  HttpResponse last;
+
+ private:
+  HttpClient& inner_;
+};
+
 TEST_F(ChangePasswordTest, AMisbehavingServiceFailsTheChangeAndKeepsTheWindow) {
   using refnode::FailureSwitch;
+  // Each case is told by what the client received, so that it fails for the
+  // misbehaviour it names; only the stall waits for a (shortened) time-out.
   const struct {
     const char* name;
     FailureSwitch failure;
+    int timeoutDivisor;
+    std::function<bool(const HttpResponse&)> met;
   } misbehaviours[] = {
-      {"stall past the time-out", {FailureSwitch::Mode::None, 700}},
-      {"closed mid-body", {FailureSwitch::Mode::Truncated, 0}},
-      {"HTTP 500", {FailureSwitch::Mode::Http500, 0}},
-      {"empty body", {FailureSwitch::Mode::Empty, 0}},
-      {"1 MB of random bytes", {FailureSwitch::Mode::RandomBytes, 0}},
-      {"answer in UTF-16", {FailureSwitch::Mode::OtherEncoding, 0}},
+      {"stall past the time-out", {FailureSwitch::Mode::None, 700}, 100,
+       [](const HttpResponse& r) { return !r.ok && r.status == 0; }},
+      {"closed mid-body", {FailureSwitch::Mode::Truncated, 0}, 1, [](const HttpResponse& r) { return !r.ok; }},
+      {"HTTP 500", {FailureSwitch::Mode::Http500, 0}, 1, [](const HttpResponse& r) { return r.status == 500; }},
+      {"empty body", {FailureSwitch::Mode::Empty, 0}, 1,
+       [](const HttpResponse& r) { return r.ok && r.body.empty(); }},
+      {"1 MB of random bytes", {FailureSwitch::Mode::RandomBytes, 0}, 1,
+       [](const HttpResponse& r) { return r.ok && r.body.size() >= 1000000; }},
+      {"answer in UTF-16", {FailureSwitch::Mode::OtherEncoding, 0}, 1,
+       [](const HttpResponse& r) { return r.ok && !r.body.empty(); }},
   };
-  ShortTimeoutHttp shortTimeouts(*run.ctx.platform.http);
-  shortTimeouts.divisor = 100;  // every time-out well below the stall
   for (const auto& m : misbehaviours) {
     node.node.setFailure("mypass_save", m.failure);
+    ShortTimeoutHttp timeouts(*run.ctx.platform.http);
+    timeouts.divisor = m.timeoutDivisor;
+    LastAnswerHttp answers(timeouts);
     ChangePasswordForm form(
         run.ctx,
         [&](const std::string& u, const std::string& o, const std::string& n, const std::string& c) {
-          return passwordChange(shortTimeouts, run.ctx.session.mainHost, u, o, n, c);
+          return passwordChange(answers, run.ctx.session.mainHost, u, o, n, c);
         },
         [this] { ++closes; });
     form.onShow();
     type(form, "demo", "demo123", "secret1", "secret1");
     run.dialogs.log.clear();
     form.onOkButtonClick();
+    EXPECT_TRUE(m.met(answers.last)) << m.name << ": got status " << answers.last.status << ", "
+                                     << answers.last.body.size() << " bytes, " << answers.last.error;
     EXPECT_EQ(run.dialogs.log, (std::vector<std::string>{"warning:update failed, please try again later"})) << m.name;
     EXPECT_EQ(closes, 0) << m.name;
   }

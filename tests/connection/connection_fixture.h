@@ -97,8 +97,16 @@ class RecordingSteps : public ConnectionSteps {
     calls.push_back("l2tpCheck");
     return l2tpAvailable;
   }
-  void installRouteTypeRoutes(const std::string& r) override { calls.push_back("routes:" + r); }
-  void applyVpnDns() override { calls.push_back("vpnDns"); }
+  bool routesComplete = true;
+  bool dnsWritten = true;
+  bool installRouteTypeRoutes(const std::string& r) override {
+    calls.push_back("routes:" + r);
+    return routesComplete;
+  }
+  bool applyVpnDns() override {
+    calls.push_back("vpnDns");
+    return dnsWritten;
+  }
   void releaseNetworkChanges() override { calls.push_back("release"); }
   std::string lookupHost(const std::string& host) override { return host; }
   void selectGlobalRoutes() override { calls.push_back("selectGlobalRoutes"); }

@@ -47,14 +47,14 @@ class L2tpTest : public ::testing::Test {
     f.ctx->platform.processes->enableDebugPrivilege();  // as at start-up
   }
 
-  void setParameter(std::optional<std::uint32_t> value, bool keyExists = true) {
+  void setParameter(std::optional<std::uint32_t> value, bool keyExists = true, bool readOnly = false) {
     f.machine().update([&](nlohmann::json& doc) {
       auto& reg = doc["registry"];
       if (!reg.is_object()) reg = nlohmann::json::object();
       const std::string key = std::string("HKLM\\") + kRasManParametersKey;
       reg.erase(key);
       if (!keyExists) return;
-      reg[key] = {{"values", nlohmann::json::object()}};
+      reg[key] = {{"values", nlohmann::json::object()}, {"read_only", readOnly}};
       if (value) reg[key]["values"]["ProhibitIpSec"] = *value;
     });
   }
@@ -86,14 +86,17 @@ TEST_F(L2tpTest, CheckPreparesOnlyAMachineWithoutTheParameter) {
     bool keyExists;
     bool available;
     bool prepares;
+    bool readOnly = false;
   } cases[] = {
       {.what = "value 1", .value = 1u, .keyExists = true, .available = true, .prepares = false},
       {.what = "value 0", .value = 0u, .keyExists = true, .available = true, .prepares = true},
       {.what = "value missing", .value = std::nullopt, .keyExists = true, .available = true, .prepares = true},
       {.what = "key missing", .value = std::nullopt, .keyExists = false, .available = false, .prepares = false},
+      // The check must be able to write the value, not only read it.
+      {.what = "key read-only", .value = 0u, .keyExists = true, .available = false, .prepares = false, .readOnly = true},
   };
   for (const Case& c : cases) {
-    setParameter(c.value, c.keyExists);
+    setParameter(c.value, c.keyExists, c.readOnly);
     f.dialogs.log.clear();
     services.starts.clear();
     const std::int64_t before = f.scheduler().nowMs();
@@ -101,9 +104,9 @@ TEST_F(L2tpTest, CheckPreparesOnlyAMachineWithoutTheParameter) {
     EXPECT_EQ(f.scheduler().nowMs() - before, c.prepares ? 16000 : 0) << c.what;
     EXPECT_EQ(services.starts.size(), c.prepares ? 12u : 0u) << c.what;
     ASSERT_EQ(f.dialogs.notices().size(), c.available && !c.prepares ? 0u : 1u) << c.what;
-    if (!c.keyExists) {
-      EXPECT_EQ(f.dialogs.notices()[0], "System error, does not support L2TP, will be linked with Mode 1");
-      EXPECT_EQ(parameter(), std::nullopt);  // the check does not create the key
+    if (!c.available) {
+      EXPECT_EQ(f.dialogs.notices()[0], "System error, does not support L2TP, will be linked with Mode 1") << c.what;
+      EXPECT_EQ(parameter(), c.value) << "the check neither creates the key nor writes the value: " << c.what;
     } else {
       EXPECT_EQ(parameter(), 1u) << c.what;
     }

@@ -169,6 +169,17 @@ TEST_F(LineChangeTest, FailedCleanupStopsTheHotkeyChangeAndTheThrottle) {
   EXPECT_EQ(f.status(), "cleaning IE cache and cookies");
 }
 
+TEST_F(LineChangeTest, FailedCleanupOnTheTimerHangsUpAndDialsNothing) {
+  tick(f.ctx->main.autoChangeCheck, f.ctx->options.autoChangeFlag);
+  tick(f.ctx->main.cleanBrowserCheck, f.ctx->options.cleanIeFlag);
+  cleanupFails = true;
+  change->onAutoChangeTick();
+  EXPECT_EQ(disconnects, 1) << "the timer hangs up before it cleans";
+  EXPECT_EQ(cleanups, 1);
+  f.advance(10000);
+  EXPECT_TRUE(dials.empty()) << "a cleanup that failed ends the change";
+}
+
 // ---------------------------------------------------------------- hotkey
 
 TEST(HotkeyNames, TheOptionsKeys) {

@@ -86,17 +86,30 @@ TEST(DnsConfig, DefaultChoiceWritesNothingAndAaWritesAnEmptyValue) {
 }
 
 TEST(NetworkJournal, RecordRoundTripsAndRejectsOtherText) {
+  // An added route is kept by what identifies it (destination, mask, next hop,
+  // interface); a deleted default route whole, to be made again as it was.
   NetworkJournal j;
-  IpForwardRow a{1, 0xFFFFFFFF, 2, 3, 11, 3, 3, 0, 0, 25, 0xFFFFFFFF, 0, 0, 0};
-  IpForwardRow def{0, 0, 0, 0x0101A8C0, 11, 4, 3, 0, 0, 25, 0, 0, 0, 0};
-  j.routeAdded(a);
+  const IpForwardRow a{1, 0xFFFFFFFF, 0, 3, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const IpForwardRow b{0x0002000A, 0x0000FFFF, 0, 3, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const IpForwardRow c{0x0003000A, 0x0000FFFF, 0, 4, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const IpForwardRow def{0, 0, 0, 0x0101A8C0, 11, 4, 3, 0, 0, 25, 0, 0, 0, 0};
+  for (const auto& r : {a, b, c}) j.routeAdded(r);
   j.routeDeleted(def);
   j.nameServerWritten("{x}", std::nullopt, "8.8.8.8,\t\\odd\n");
+  j.leftByExit = true;
   auto back = NetworkJournal::parse(j.serialize());
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, j);
-  for (const char* bad : {"X\t1", "A\t1\t2", "N\t{x}\t2\ta\tb", "A\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t99999999999"})
+  EXPECT_EQ(j.serialize().rfind("E\nV\t3.0.0.0\t11\n+\t1.0.0.0\t255.255.255.255\n+\t10.0.2.0\t255.255.0.0\nV\t4.0.0.0\t12\n", 0), 0u)
+      << "routes through the same next hop and interface share one line";
+  for (const char* bad : {"X\t1", "A\t1\t2", "N\t{x}\t2\ta\tb", "A\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t99999999999",
+                          "+\t1.0.0.0\t255.0.0.0", "V\t3.0.0.0\tx", "V\t3.0.0.0\t11\n+\t1.0.0\t255.0.0.0"})
     EXPECT_FALSE(NetworkJournal::parse(bad)) << bad;
+  // A record of the row-per-line form earlier versions wrote.
+  auto earlier = NetworkJournal::parse("A\t1\t4294967295\t2\t3\t11\t3\t3\t0\t0\t25\t4294967295\t0\t0\t0\n");
+  ASSERT_TRUE(earlier);
+  ASSERT_EQ(earlier->addedRoutes.size(), 1u);
+  EXPECT_TRUE(sameRoute(earlier->addedRoutes[0], a));
 
   // Changes that cancel out leave nothing to undo.
   NetworkJournal k;
@@ -137,17 +150,24 @@ TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
     reg.writeValue(Hive::LocalMachine, std::string(kInterfaces) + "{vpn}", "NameServer", RegValue::string("9.9.9.9"));
     // killed here: no clean exit
   }
-  EXPECT_TRUE(restoreAfterUncleanExit(ip, reg));
+  const UndoReport report = restoreAfterUncleanExit(ip, reg);
+  EXPECT_TRUE(report.hadRecord);
+  EXPECT_FALSE(report.anyFailed());
+  EXPECT_EQ(report.routesRemoved, 1);
+  EXPECT_EQ(report.defaultRoutesBack, std::vector<std::string>{"192.168.1.1"});
+  EXPECT_EQ(report.nameServersBack, 1);
   EXPECT_EQ(routeKeys(ip), start);
   EXPECT_EQ(nameServer(reg, kLanAdapter), "192.168.1.1");
   EXPECT_EQ(nameServer(reg, "{vpn}"), "9.9.9.9") << "changed by someone else since: left alone";
-  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg)) << "the record is cleared";
+  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg).hadRecord) << "the record is cleared";
 
+  // A clean exit that put everything back leaves no record.
   NetworkChanges clean(ip, reg);
   clean.writeNameServer("{new}", "8.8.8.8");
-  clean.clear();
-  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg));
-  EXPECT_EQ(nameServer(reg, "{new}"), "8.8.8.8");
+  clean.restoreNameServersExcept("");
+  EXPECT_TRUE(clean.closeAtExit().empty());
+  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg).hadRecord);
+  EXPECT_EQ(nameServer(reg, "{new}"), "<absent>");
 }
 
 }  // namespace

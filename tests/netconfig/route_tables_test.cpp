@@ -5,6 +5,7 @@
 #include "net_fixture.h"
 #include "netconfig/adapter_queries.h"
 #include "netconfig/route_tables.h"
+#include "platform/posix/iconv_code_page.h"
 #include "support/demo_files.h"
 
 namespace zq::nettest {
@@ -72,6 +73,9 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   doc["network"]["routes"][0]["policy"] = 7;
   doc["network"]["routes"][0]["age"] = 99;
   doc["network"]["routes"][0]["proto"] = 2;
+  // The next template once the default route is gone: type and protocol not 3 either.
+  doc["network"]["routes"][1]["type"] = 4;
+  doc["network"]["routes"][1]["proto"] = 2;
   doc["network"]["addresses"].push_back({{"addr", "10.8.0.5"}, {"if_index", 40}, {"mask", "255.255.255.255"}});
   RouteRig r(doc, "[games]\n1=203.0.113.0|255.255.255.0\n2=bad.address|255.255.255.0\n3=198.51.100.0|255.255.255.0\n");
 
@@ -92,6 +96,7 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   r.routes.addRouterList2();
   const IpForwardRow& direct = r.ip.created.back();
   EXPECT_EQ(networkToDotted(direct.dest), "198.51.100.7");
+  EXPECT_EQ(networkToDotted(direct.mask), "255.255.255.255") << "a host route, nothing more goes outside the tunnel";
   EXPECT_EQ(networkToDotted(direct.nextHop), "192.168.1.1");
   EXPECT_EQ(direct.ifIndex, 11u);
   EXPECT_EQ(direct.type, 4u) << "type and protocol from the template";
@@ -103,6 +108,26 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   EXPECT_EQ(r.ip.created.back().proto, 3u);
   EXPECT_EQ(r.ip.created.back().ifIndex, 11u);
   EXPECT_TRUE(r.table().count(key("203.0.113.11", "255.255.255.255", "192.168.1.1", 11)));
+
+  r.routes.loadRouterListDef();
+  r.routes.loadRouterListDns("192.168.1.53");
+  r.routes.addRouterListDns();
+  EXPECT_EQ(networkToDotted(r.ip.created.back().mask), "255.255.255.255");
+  EXPECT_EQ(r.ip.created.back().type, 3u);
+  EXPECT_EQ(r.ip.created.back().proto, 3u);
+
+  // The default route put back: type and protocol 3, never the template's (a
+  // row the system may refuse to copy would leave the user offline).
+  r.routes.delRouterListDef();
+  r.routes.loadRouterListDef2();
+  r.routes.addRouterListDef2();
+  const IpForwardRow& back = r.ip.created.back();
+  EXPECT_EQ(networkToDotted(back.dest), "0.0.0.0");
+  EXPECT_EQ(networkToDotted(back.mask), "0.0.0.0");
+  EXPECT_EQ(networkToDotted(back.nextHop), "192.168.1.1");
+  EXPECT_EQ(back.ifIndex, 11u);
+  EXPECT_EQ(back.type, 3u);
+  EXPECT_EQ(back.proto, 3u);
 }
 
 TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
@@ -210,8 +235,20 @@ TEST(RouteStoreFile, SectionsInOrderConvertedAndAbsentIsEmpty) {
   });
   EXPECT_EQ(store.sectionNames(), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(RouteStore::pathBeside("/opt/zq/deploy/demo.ini"), "/opt/zq/deploy/routes.ini");
-  RouteStore demo = RouteStore::load(RouteStore::pathBeside(sourceDir() + "/deploy/demo.ini"));
-  EXPECT_EQ(demo.sectionNames().size(), 2u) << "the demo deployment ships two route types";
+}
+
+TEST(RouteStoreFile, TheShippedRouteSetsReadAsWrittenInTheClientsCodePage) {
+  // The client reads the file through the system code page (GBK on a Chinese
+  // Windows); the shipped file is UTF-8 and says so with its byte-order mark.
+  IconvCodePage gbk("CP936");
+  const auto toUtf8 = [&](std::string_view bytes) { return gbk.toUtf8(bytes); };
+  RouteStore demo = RouteStore::load(RouteStore::pathBeside(sourceDir() + "/deploy/demo.ini"), toUtf8);
+  EXPECT_EQ(demo.sectionNames(), (std::vector<std::string>{"游戏线路", "视频网站"}));
+  EXPECT_EQ(demo.value("游戏线路", "1"), "203.0.113.0|255.255.255.0");
+
+  // Without the mark the file is in the code page.
+  EXPECT_EQ(RouteStore::textOf(gbk.fromUtf8("[游戏线路]\n"), toUtf8), "[游戏线路]\n");
+  EXPECT_EQ(RouteStore::textOf("\xEF\xBB\xBF[游戏线路]\n", toUtf8), "[游戏线路]\n");
 }
 
 }  // namespace

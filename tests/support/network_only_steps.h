@@ -18,12 +18,12 @@ class NetworkOnlySteps : public MainFormLaterSteps, public ConnectionSteps {
   void sizeRouterLists() override { network_.sizeRouterLists(); }
   void getLocalDns() override { network_.startupDns(); }
   void cleanUpRoutes() override { network_.cleanUpRoutes(); }
-  void restoreLocalDns() override { network_.restoreLocalDns(); }
+  void restoreLocalDns(bool tellUser) override { network_.restoreLocalDns(tellUser); }
   void installGlobalRoute(bool global) override { network_.installGlobalRoute(global); }
   void applyLocalLock(bool on, const std::function<std::string()>& server) override { network_.applyLocalLock(on, server); }
   std::string lookupHost(const std::string& host) override { return network_.lookupHost(host); }
-  void installRouteTypeRoutes(const std::string& routeTypeBox) override { network_.installRouteTypeRoutes(routeTypeBox); }
-  void applyVpnDns() override { network_.applyVpnDns(); }
+  bool installRouteTypeRoutes(const std::string& routeTypeBox) override { return network_.installRouteTypeRoutes(routeTypeBox); }
+  bool applyVpnDns() override { return network_.applyVpnDns(); }
   void releaseNetworkChanges() override { network_.releaseNetworkChanges(); }
   void selectGlobalRoutes() override { network_.selectGlobalRoutes(); }
   void selectRouteSet(const std::string& name) override { network_.selectRouteSet(name); }

@@ -92,16 +92,42 @@ json SimIpHelper::routeToJson(const IpForwardRow& r) {
               {"metric2", r.metric2}, {"metric3", r.metric3}, {"metric4", r.metric4}, {"metric5", r.metric5}};
 }
 
+void SimIpHelper::refreshRoutes(const json& doc, std::uint64_t version) {
+  if (routesVersion_ == version) return;
+  routes_.clear();
+  for (const auto& r : list(network(doc), "routes")) routes_.push_back(routeFromJson(r));
+  routesVersion_ = version;
+}
+
+namespace {
+
+bool sameKey(const IpForwardRow& a, const IpForwardRow& b) {
+  return a.dest == b.dest && a.mask == b.mask && a.nextHop == b.nextHop && a.ifIndex == b.ifIndex;
+}
+
+bool hasRoutesArray(const json& doc) {
+  const json* n = network(doc);
+  if (!n) return false;
+  auto it = n->find("routes");
+  return it != n->end() && it->is_array();
+}
+
+}  // namespace
+
 int SimIpHelper::forwardTable(std::vector<IpForwardRow>& out, bool sorted) {
   int rc = 0;
   out.clear();
-  machine_.inspect([&](const json& doc) {
-    if (!available(doc)) {
-      rc = kIpHelperMissing;
-      return;
-    }
-    for (const auto& r : list(network(doc), "routes")) out.push_back(routeFromJson(r));
-  });
+  {
+    std::lock_guard lock(routesMutex_);
+    machine_.inspectVersion([&](const json& doc, std::uint64_t version) {
+      if (!available(doc)) {
+        rc = kIpHelperMissing;
+        return;
+      }
+      refreshRoutes(doc, version);
+      out = routes_;
+    });
+  }
   if (sorted) {
     std::stable_sort(out.begin(), out.end(), [](const IpForwardRow& a, const IpForwardRow& b) {
       return sortKey(a.dest) < sortKey(b.dest);
@@ -111,28 +137,41 @@ int SimIpHelper::forwardTable(std::vector<IpForwardRow>& out, bool sorted) {
 }
 
 int SimIpHelper::createForwardEntry(const IpForwardRow& row) {
+  std::lock_guard lock(routesMutex_);
   int rc = 0;
-  machine_.inspect([&](const json& doc) {
-    if (!available(doc)) {
-      rc = kIpHelperMissing;
-      return;
-    }
-    if (!interfaceExists(doc, row.ifIndex)) {
-      rc = kErrorInvalidParameter;
-      return;
-    }
-    for (const auto& r : list(network(doc), "routes")) {
-      IpForwardRow existing = routeFromJson(r);
-      if (existing.dest == row.dest && existing.mask == row.mask && existing.nextHop == row.nextHop &&
-          existing.ifIndex == row.ifIndex) {
-        rc = kErrorObjectAlreadyExists;
-        return;
-      }
-    }
-  });
-  if (rc) return rc;
+  bool wholeRewrite = false;
   try {
-    machine_.update([&](json& doc) { arraySection(section(doc, "network"), "routes").push_back(routeToJson(row)); });
+    const std::uint64_t after = machine_.patch([&](const json& doc, std::uint64_t version) {
+      if (!available(doc)) {
+        rc = kIpHelperMissing;
+        return json();
+      }
+      if (!interfaceExists(doc, row.ifIndex)) {
+        rc = kErrorInvalidParameter;
+        return json();
+      }
+      refreshRoutes(doc, version);
+      for (const auto& existing : routes_) {
+        if (sameKey(existing, row)) {
+          rc = kErrorObjectAlreadyExists;
+          return json();
+        }
+      }
+      if (!hasRoutesArray(doc)) {
+        wholeRewrite = true;
+        return json();
+      }
+      return json::array({{{"op", "add"}, {"path", "/network/routes/-"}, {"value", routeToJson(row)}}});
+    });
+    if (rc) return rc;
+    if (wholeRewrite) {
+      machine_.update([&](json& doc) { arraySection(section(doc, "network"), "routes").push_back(routeToJson(row)); });
+      return 0;
+    }
+    if (after == routesVersion_ + 1) {
+      routes_.push_back(row);
+      routesVersion_ = after;
+    }
   } catch (const SimMachineError&) {
     return 1;
   }
@@ -140,24 +179,30 @@ int SimIpHelper::createForwardEntry(const IpForwardRow& row) {
 }
 
 int SimIpHelper::deleteForwardEntry(const IpForwardRow& row) {
+  std::lock_guard lock(routesMutex_);
   int rc = kErrorNotFound;
+  std::size_t removed = 0;
   try {
-    machine_.update([&](json& doc) {
+    const std::uint64_t after = machine_.patch([&](const json& doc, std::uint64_t version) {
       if (!available(doc)) {
         rc = kIpHelperMissing;
-        return;
+        return json();
       }
-      json& routes = arraySection(section(doc, "network"), "routes");
+      refreshRoutes(doc, version);
       // The system identifies the route by destination, mask, next hop and interface.
-      for (auto it = routes.begin(); it != routes.end(); ++it) {
-        IpForwardRow r = routeFromJson(*it);
-        if (r.dest == row.dest && r.mask == row.mask && r.nextHop == row.nextHop && r.ifIndex == row.ifIndex) {
-          routes.erase(it);
+      for (std::size_t i = 0; i < routes_.size(); ++i) {
+        if (sameKey(routes_[i], row)) {
           rc = 0;
-          return;
+          removed = i;
+          return json::array({{{"op", "remove"}, {"path", "/network/routes/" + std::to_string(i)}}});
         }
       }
+      return json();
     });
+    if (rc == 0 && after == routesVersion_ + 1) {
+      routes_.erase(routes_.begin() + static_cast<std::ptrdiff_t>(removed));
+      routesVersion_ = after;
+    }
   } catch (const SimMachineError&) {
     return 1;
   }

@@ -5,6 +5,8 @@
 // "iphlpapi_available" (false: every call answers kIpHelperMissing). A route
 // on an interface index that has no address row is refused (87), a duplicate
 // route too (5010). Connected VPN lines add their own rows (tagged "ras_handle").
+#include <mutex>
+
 #include "platform/iphelper.h"
 #include "platform/sim/sim_machine.h"
 
@@ -29,7 +31,15 @@ class SimIpHelper : public IpHelper {
   static nlohmann::json routeToJson(const IpForwardRow& row);
 
  private:
+  // The "routes" rows parsed once and kept in step with the machine's version:
+  // a route list of thousands is not parsed again for each of its routes.
+  // With the machine's lock held (inside inspect or a patch plan).
+  void refreshRoutes(const nlohmann::json& doc, std::uint64_t version);
+
   SimMachine& machine_;
+  std::mutex routesMutex_;
+  std::uint64_t routesVersion_ = ~std::uint64_t{0};
+  std::vector<IpForwardRow> routes_;
 };
 
 namespace sim {

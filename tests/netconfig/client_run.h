@@ -1,0 +1,261 @@
+#pragma once
+// One run of the program over a machine file, every platform call countable
+// and killable: the main window's life cycle, the connection handlers and the
+// network steps. A killed run stops reaching the machine at the chosen call,
+// as a process killed there would.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "connection/connection_form.h"
+#include "net_fixture.h"
+#include "netconfig/network_steps.h"
+#include "platform/sim/sim_ras.h"
+#include "service/scramble.h"
+#include "support/demo_files.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_tray.h"
+#include "support/network_only_steps.h"
+#include "support/temp_machine_file.h"
+
+namespace zq::nettest {
+
+using nlohmann::json;
+
+inline constexpr const char* kServers[] = {"203.0.113.11", "203.0.113.12"};
+inline constexpr const char* kRefusing = "203.0.113.50";
+inline constexpr const char* kDirect = "198.51.100.7";
+inline const char* const kDnsLists[] = {"", "8.8.8.8,8.8.4.4", "223.5.5.5,223.6.6.6", "1.1.1.1 9.9.9.9"};
+
+// Counts platform calls; from the chosen one on, the process is gone and no
+// call reaches the machine any more.
+struct KillSwitch {
+  long calls = 0;
+  long killAt = 0;  // 0: never
+  bool dead = false;
+  // The calls that changed a route or a "NameServer" value.
+  std::vector<long> changeCalls;
+  bool pass() {
+    if (dead) return false;
+    ++calls;
+    if (killAt && calls >= killAt) dead = true;
+    return !dead;
+  }
+  bool passChange() {
+    if (!pass()) return false;
+    changeCalls.push_back(calls);
+    return true;
+  }
+};
+
+class KillableIpHelper : public IpHelper {
+ public:
+  KillableIpHelper(IpHelper& inner, KillSwitch& k) : inner_(inner), k_(k) {}
+  int forwardTable(std::vector<IpForwardRow>& out, bool s) override { return k_.pass() ? inner_.forwardTable(out, s) : 1; }
+  int createForwardEntry(const IpForwardRow& r) override { return k_.passChange() ? inner_.createForwardEntry(r) : 1; }
+  int deleteForwardEntry(const IpForwardRow& r) override { return k_.passChange() ? inner_.deleteForwardEntry(r) : 1; }
+  int neighbourTable(std::vector<IpNetRow>& out, bool s) override { return k_.pass() ? inner_.neighbourTable(out, s) : 1; }
+  int addressTable(std::vector<IpAddrRow>& out, bool s) override { return k_.pass() ? inner_.addressTable(out, s) : 1; }
+  int adapters(std::vector<AdapterInfo>& out) override { return k_.pass() ? inner_.adapters(out) : 1; }
+
+ private:
+  IpHelper& inner_;
+  KillSwitch& k_;
+};
+
+class KillableRegistry : public Registry {
+ public:
+  KillableRegistry(Registry& inner, KillSwitch& k) : inner_(inner), k_(k) {}
+  RegResult openKey(Hive h, const std::string& p, bool w) override { return k_.pass() ? inner_.openKey(h, p, w) : RegResult::Failed; }
+  RegResult createKey(Hive h, const std::string& p) override { return k_.pass() ? inner_.createKey(h, p) : RegResult::Failed; }
+  RegResult readValue(Hive h, const std::string& p, const std::string& n, RegValue& out) override {
+    return k_.pass() ? inner_.readValue(h, p, n, out) : RegResult::Failed;
+  }
+  RegResult writeValue(Hive h, const std::string& p, const std::string& n, const RegValue& v) override {
+    return passFor(n) ? inner_.writeValue(h, p, n, v) : RegResult::Failed;
+  }
+  RegResult deleteValue(Hive h, const std::string& p, const std::string& n) override {
+    return passFor(n) ? inner_.deleteValue(h, p, n) : RegResult::Failed;
+  }
+  RegResult listSubKeys(Hive h, const std::string& p, std::vector<std::string>& out) override {
+    return k_.pass() ? inner_.listSubKeys(h, p, out) : RegResult::Failed;
+  }
+
+ private:
+  bool passFor(const std::string& name) { return name == "NameServer" ? k_.passChange() : k_.pass(); }
+  Registry& inner_;
+  KillSwitch& k_;
+};
+
+class KillableRas : public RasApi {
+ public:
+  KillableRas(RasApi& inner, KillSwitch& k) : inner_(inner), k_(k) {}
+  RasResult setEntryProperties(const std::string& e, const RasEntryProps& p) override { return k_.pass() ? inner_.setEntryProperties(e, p) : RasResult::storageFailed(); }
+  RasResult getEntryProperties(const std::string& e, RasEntryProps& p) override { return k_.pass() ? inner_.getEntryProperties(e, p) : RasResult::storageFailed(); }
+  RasResult setEntryDialParams(const std::string& e, const std::string& u, const std::string& p) override {
+    return k_.pass() ? inner_.setEntryDialParams(e, u, p) : RasResult::storageFailed();
+  }
+  RasResult getEntryDialParams(const std::string& e, RasDialParams& p) override { return k_.pass() ? inner_.getEntryDialParams(e, p) : RasResult::storageFailed(); }
+  RasResult dial(const RasDialParams& p, RasHandle& h, RasNotify n) override {
+    if (k_.pass()) return inner_.dial(p, h, std::move(n));
+    h = 0;
+    return RasResult::storageFailed();
+  }
+  RasResult connectStatus(RasHandle h, int& s, int& e) override { return k_.pass() ? inner_.connectStatus(h, s, e) : RasResult::system(6); }
+  RasResult projection(RasHandle h, std::string& c, std::string& s) override { return k_.pass() ? inner_.projection(h, c, s) : RasResult::system(6); }
+  RasResult hangUp(RasHandle h, int w) override { return k_.pass() ? inner_.hangUp(h, w) : RasResult::system(6); }
+  RasResult validateEntryName(const std::string& e) override { return k_.pass() ? inner_.validateEntryName(e) : RasResult::success(); }
+  RasResult enumConnections(std::vector<RasConnInfo>& out) override { return k_.pass() ? inner_.enumConnections(out) : RasResult::storageFailed(); }
+  RasResult deleteEntry(const std::string& e) override { return k_.pass() ? inner_.deleteEntry(e) : RasResult::storageFailed(); }
+  RasResult statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return k_.pass() ? inner_.statistics(h, x, r) : RasResult::system(6); }
+  std::string statusText(int code) override { return inner_.statusText(code); }
+
+ private:
+  RasApi& inner_;
+  KillSwitch& k_;
+};
+
+class NoRequests : public ConnectionRequests {
+ public:
+  std::string ipCheck(const std::string&, const std::string&, const std::string&, const std::string&,
+                      const std::string&) override {
+    return "";
+  }
+  std::optional<std::string> statusReport(const std::string&, const StatusReportFields&) override { return "ok"; }
+  void stopReport(const std::string&, const StopReportFields&) override {}
+};
+
+inline json sessionMachine() {
+  json doc = lanMachine("", "192.168.1.1");
+  json users{{"demo", "demo123"}};
+  for (const char* s : kServers) doc["ras"]["servers"][s] = {{"users", users}, {"connect_ms", 1500}, {"client_ip", "10.8.0.5"}};
+  doc["ras"]["servers"][kRefusing] = {{"users", json::object()}};
+  return doc;
+}
+
+// One run of the program over the machine file: the main window's life cycle,
+// the connection handlers and the network steps, every platform call killable.
+struct ClientRun {
+  ClientRun(const std::string& machinePath, long killAt)
+      : machine(machinePath, SimMachine::Sync::Fast),
+        sim(makeSimPlatform(machine, scheduler)),
+        ip(*sim->platform().ipHelper, kill),
+        registry(*sim->platform().registry, kill),
+        ras(*sim->platform().ras, kill),
+        platform(withKillables(sim->platform())),
+        deployment(demoDeployment()),
+        ctx(platform, scheduler, dialogs, tray, deployment, 7u),
+        store(IniDocument::parse("[games]\n1=192.0.2.0|255.255.255.0\n2=198.18.0.0|255.254.0.0\n")),
+        network(ctx, store, [this] { return form ? form->session().connectionHandle : RasHandle{0}; }),
+        later(network),
+        steps(network),
+        rasComponents(ras) {
+    kill.killAt = killAt;
+    ctx.main.routeTypeBox.setItems({"全局加速", "games"});
+    ctx.main.routeTypeBox.setItemIndex(0);
+    std::string catalogue = "[香港]\n";
+    for (const char* s : {kServers[0], kServers[1], kRefusing})
+      catalogue += std::string("L") + s + "=" + encodeLineAddress(s, deployment) + ",98%,1,1|1,\n";
+    ctx.session.lineCatalogue = IniDocument::parse(catalogue);
+    ctx.main.areaBox.setItems({"香港"});
+    ctx.main.areaBox.setItemIndex(0);
+    ctx.main.lineBox.setItems({std::string("L") + kServers[0], std::string("L") + kServers[1],
+                                 std::string("L") + kRefusing});
+    ctx.main.lineBox.setItemIndex(0);
+    ctx.main.pptpRadio.setChecked(true);
+    ctx.main.redialSecondsEdit.setText("30");
+
+    MainFormParts parts;
+    parts.runLogin = [this] {
+      ctx.session.loginOk = true;
+      ctx.session.loginUser = "demo";
+      ctx.session.loginPass = "demo123";
+      ctx.session.directIp = kDirect;
+      ctx.session.mainHost = "127.0.0.1:9";
+    };
+    parts.createDialer = [this] { form = std::make_unique<ConnectionForm>(ctx, lines, rasComponents, requests, steps); };
+    parts.onRouteTypeBoxChange = [this] { onRouteTypeBoxChange(); };
+    parts.vpnConnected = [this] { return form && form->session().vpnConnected; };
+    parts.hangUpEntry = [this] {
+      if (form) form->hangUpEntry();
+    };
+    mainForm = std::make_unique<MainForm>(ctx, parts, later, MainFormShell{{}, {}, [](int) {}, {}});
+  }
+
+  Platform withKillables(Platform p) {
+    p.ipHelper = &ip;
+    p.registry = &registry;
+    p.ras = &ras;
+    return p;
+  }
+
+  void onRouteTypeBoxChange() {
+    if (ctx.main.routeTypeBox.itemIndex() == 0) steps.selectGlobalRoutes();
+    else steps.selectRouteSet(ctx.main.routeTypeBox.text());
+  }
+
+  void start() {
+    mainForm->onCreate();
+    mainForm->onShow();
+    scheduler.advance(1000);
+  }
+  void exit() {
+    if (mainForm->onCloseQuery()) mainForm->onClose();
+  }
+
+  KillSwitch kill;
+  VirtualScheduler scheduler;
+  SimMachine machine;
+  std::unique_ptr<SimPlatform> sim;
+  KillableIpHelper ip;
+  KillableRegistry registry;
+  KillableRas ras;
+  Platform platform;
+  FakeDialogs dialogs;
+  FakeTray tray;
+  DeploymentSettings deployment;
+  AppContext ctx;
+  RouteStore store;
+  NetworkSteps network;
+  NetworkOnlySteps later;
+  NetworkOnlySteps steps;
+  LineList lines;
+  NoRequests requests;
+  RasComponents rasComponents;
+  std::unique_ptr<ConnectionForm> form;
+  std::unique_ptr<MainForm> mainForm;
+};
+
+struct NetworkState {
+  std::multiset<std::string> routes;
+  std::map<std::string, std::string> nameServers;
+  bool operator==(const NetworkState&) const = default;
+};
+
+inline NetworkState stateOf(const std::string& machinePath) {
+  SimMachine machine(machinePath, SimMachine::Sync::Fast);
+  VirtualScheduler scheduler;
+  auto sim = makeSimPlatform(machine, scheduler);
+  Platform p = sim->platform();
+  NetworkState s;
+  s.routes = routeKeys(*p.ipHelper);
+  std::vector<std::string> adapters;
+  p.registry->listSubKeys(Hive::LocalMachine, kInterfaces, adapters);
+  for (const auto& a : adapters) {
+    std::string v = nameServer(*p.registry, a);
+    if (v != "<absent>") s.nameServers[a] = v;
+  }
+  return s;
+}
+
+inline std::string describe(const NetworkState& s) {
+  std::string out;
+  for (const auto& r : s.routes) out += "  " + r + "\n";
+  for (const auto& [a, v] : s.nameServers) out += "  " + a + " NameServer=\"" + v + "\"\n";
+  return out;
+}
+
+}  // namespace zq::nettest

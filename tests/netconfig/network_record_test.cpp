@@ -1,0 +1,397 @@
+// The record of network changes and what a run leaves behind, in fixed
+// scenarios: a kill right after each change, a route the user already had, an
+// undo the system refuses, an exit that cannot put everything back, the end of
+// the user's session, a second client, two dial-up connections, and the steps
+// of the local network lock and the direct route one by one.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "app/single_start.h"
+#include "client_run.h"
+#include "platform/posix/lock_file_claim.h"
+#include "platform/sim/sim_char_mapping.h"
+
+namespace zq::nettest {
+namespace {
+
+constexpr const char* kSettings = "Software\\zelqondtsoftclient";
+const std::string kLanDefault = key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11);
+const std::string kDirectRoute = key(kDirect, "255.255.255.255", "192.168.1.1", 11);
+
+// The stored record, "" when there is none.
+std::string recordOf(const std::string& machinePath) {
+  SimMachine machine(machinePath, SimMachine::Sync::Fast);
+  VirtualScheduler scheduler;
+  auto sim = makeSimPlatform(machine, scheduler);
+  RegValue v;
+  if (sim->platform().registry->readValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, v) != RegResult::Ok)
+    return "";
+  return v.str;
+}
+
+// The machine of a user who chose English at the last login.
+json englishMachine() {
+  json doc = sessionMachine();
+  doc["registry"]["HKCU\\Software\\zelqondtsoftclient"]["values"]["savelang"] = "1";
+  return doc;
+}
+
+// A session that makes every kind of change: the lock, a route type, the DNS
+// choice, a connection, its end, a global connection, the exit.
+bool everyKindOfChange(ClientRun& run) {
+  MainControls& m = run.ctx.main;
+  m.localLockCheck.setChecked(true);
+  run.start();
+  run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
+  m.routeTypeBox.setItemIndex(1);
+  run.onRouteTypeBoxChange();
+  m.lineBox.setItemIndex(0);
+  if (run.form) run.form->onConnectButtonClick();
+  run.scheduler.advance(3000);
+  if (run.form) run.form->onDisconnectButtonClick();
+  m.routeTypeBox.setItemIndex(0);
+  run.onRouteTypeBoxChange();
+  if (run.form) run.form->onConnectButtonClick();
+  run.scheduler.advance(3000);
+  if (run.kill.dead) return false;
+  run.exit();
+  return !run.kill.dead;
+}
+
+// The connection outlives a killed process; it ends before the next start,
+// which undoes what the record names.
+void hangUpAndRestart(const std::string& machinePath, FakeDialogs* dialogs = nullptr) {
+  {
+    SimMachine machine(machinePath, SimMachine::Sync::Fast);
+    VirtualScheduler scheduler;
+    auto sim = makeSimPlatform(machine, scheduler);
+    std::vector<RasConnInfo> open;
+    sim->ras().enumConnections(open);
+    for (const auto& c : open) sim->ras().hangUp(c.handle, 0);
+  }
+  ClientRun next(machinePath, 0);
+  next.later.loadIpHelper();
+  if (dialogs) *dialogs = next.dialogs;
+}
+
+TEST(NetworkRecord, KilledRightAfterEachChangeTheNextStartGivesTheNetworkBack) {
+  TempMachineFile file;
+  json doc = sessionMachine();
+  doc["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["values"]["NameServer"] = "192.168.1.1";
+  file.write(doc.dump());
+  const std::string pristine = file.contents();
+  const NetworkState before = stateOf(file.path());
+
+  std::vector<long> changes;
+  {
+    ClientRun counting(file.path(), 0);
+    ASSERT_TRUE(everyKindOfChange(counting));
+    changes = counting.kill.changeCalls;
+  }
+  ASSERT_EQ(stateOf(file.path()), before) << "a clean run leaves the network as it found it";
+  ASSERT_GE(changes.size(), 10u) << "routes added and deleted, default route, NameServer values";
+
+  for (long change : changes) {
+    file.write(pristine);
+    {
+      ClientRun killed(file.path(), change + 1);  // the change was made; nothing after it
+      everyKindOfChange(killed);
+    }
+    hangUpAndRestart(file.path());
+    ASSERT_EQ(stateOf(file.path()), before) << "killed right after call " << change << "\nafter:\n"
+                                            << describe(stateOf(file.path()));
+    EXPECT_EQ(recordOf(file.path()), "") << "killed right after call " << change;
+  }
+}
+
+TEST(NetworkRecord, ARouteTheUserHadIsNeverTakenAwayByTheRestore) {
+  // The user has the very route the client adds before a global connection.
+  TempMachineFile file;
+  json doc = sessionMachine();
+  doc["network"]["routes"].push_back(route(kDirect, "255.255.255.255", "192.168.1.1", 11));
+  file.write(doc.dump());
+  const std::string pristine = file.contents();
+
+  auto session = [](ClientRun& run) {
+    run.start();
+    run.form->onConnectButtonClick();
+    run.scheduler.advance(3000);
+    run.form->onDisconnectButtonClick();
+    if (!run.kill.dead) run.exit();
+  };
+  long calls = 0;
+  {
+    ClientRun counting(file.path(), 0);
+    session(counting);
+    calls = counting.kill.calls;
+  }
+  for (long killAt = 1; killAt <= calls; ++killAt) {
+    file.write(pristine);
+    {
+      ClientRun killed(file.path(), killAt);
+      session(killed);
+    }
+    // Only the exit's own step takes it away (it removes the direct route by
+    // its destination); the restore never does.
+    const bool stillThere = stateOf(file.path()).routes.count(kDirectRoute) > 0;
+    hangUpAndRestart(file.path());
+    EXPECT_EQ(stateOf(file.path()).routes.count(kDirectRoute) > 0, stillThere) << "killed at call " << killAt;
+  }
+}
+
+TEST(NetworkRecord, AnUndoTheSystemRefusesStaysRecordedIsNamedAndIsTriedAgain) {
+  TempMachineFile file;
+  json doc = englishMachine();
+  doc["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["values"]["NameServer"] = "192.168.1.1";
+  file.write(doc.dump());
+  const NetworkState before = stateOf(file.path());
+  {
+    ClientRun run(file.path(), 0);
+    run.start();
+    run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
+    run.form->onConnectButtonClick();
+    run.scheduler.advance(3000);
+    ASSERT_EQ(stateOf(file.path()).nameServers.at(kLanAdapter), "8.8.8.8,8.8.4.4");
+    // killed
+  }
+  auto setReadOnly = [&](bool readOnly) {
+    SimMachine machine(file.path(), SimMachine::Sync::Fast);
+    machine.update([&](json& d) { d["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["read_only"] = readOnly; });
+  };
+  setReadOnly(true);
+  FakeDialogs told;
+  hangUpAndRestart(file.path(), &told);
+  ASSERT_EQ(told.texts("warning").size(), 1u);
+  EXPECT_NE(told.texts("warning")[0].find("Could not be put back: the DNS servers of a network adapter"), std::string::npos)
+      << told.texts("warning")[0];
+  EXPECT_NE(recordOf(file.path()).find(kLanAdapter), std::string::npos) << "the refused undo stays recorded";
+
+  setReadOnly(false);
+  hangUpAndRestart(file.path(), &told);
+  EXPECT_EQ(told.texts("warning").size(), 0u);
+  ASSERT_EQ(told.texts("information").size(), 1u);
+  EXPECT_NE(told.texts("information")[0].find("The network is restored."), std::string::npos);
+  EXPECT_EQ(recordOf(file.path()), "");
+  EXPECT_EQ(stateOf(file.path()), before);
+}
+
+TEST(NetworkRecord, AnExitThatCannotPutTheDefaultRouteBackKeepsItAndSaysSo) {
+  // The gateway has no neighbour entry: the lock's routes and the default
+  // route put back at exit go to an interface that does not exist.
+  TempMachineFile file;
+  json doc = englishMachine();
+  doc["network"]["arp"] = json::array();
+  file.write(doc.dump());
+  const NetworkState before = stateOf(file.path());
+  {
+    ClientRun run(file.path(), 0);
+    run.ctx.session.languageIndex = 2;
+    run.ctx.main.localLockCheck.setChecked(true);
+    run.start();
+    run.form->onConnectButtonClick();
+    run.scheduler.advance(3000);
+    run.exit();
+    ASSERT_EQ(run.dialogs.texts("warning").size(), 1u);
+    EXPECT_EQ(run.dialogs.texts("warning")[0],
+              "The program could not undo all of its network changes: the default route through 192.168.1.1.\r\n"
+              "The program will try again at its next start.");
+  }
+  EXPECT_FALSE(stateOf(file.path()).routes.count(kLanDefault));
+  EXPECT_NE(recordOf(file.path()), "");
+
+  FakeDialogs told;
+  hangUpAndRestart(file.path(), &told);
+  ASSERT_EQ(told.texts("information").size(), 1u);
+  EXPECT_EQ(told.texts("information")[0],
+            "When the program last exited, it could not undo all of its changes to the routes and DNS servers.\r\n"
+            "Put back: the default route through 192.168.1.1.\r\nThe network is restored.");
+  EXPECT_EQ(stateOf(file.path()), before);
+  EXPECT_EQ(recordOf(file.path()), "");
+}
+
+TEST(NetworkRecord, TheEndOfTheSessionRunsTheExitStepsWithoutABox) {
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
+  const NetworkState before = stateOf(file.path());
+  ClientRun run(file.path(), 0);
+  run.ctx.main.localLockCheck.setChecked(true);
+  run.start();
+  run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
+  run.form->onConnectButtonClick();
+  run.scheduler.advance(3000);
+  ASSERT_TRUE(run.form->session().vpnConnected);
+  run.ctx.main.redialSecondsEdit.setText("abc");  // an option that would stop a close with a box
+  run.dialogs.log.clear();
+
+  run.mainForm->onSessionEnd();
+  EXPECT_TRUE(run.dialogs.log.empty()) << run.dialogs.log.front();
+  std::vector<RasConnInfo> open;
+  run.sim->ras().enumConnections(open);
+  EXPECT_TRUE(open.empty()) << "hung up";
+  EXPECT_EQ(stateOf(file.path()), before);
+  EXPECT_EQ(recordOf(file.path()), "");
+}
+
+TEST(NetworkRecord, RouteTypeRoutesAndDnsGoToTheConnectionTheDialReturned) {
+  // Another program's dial-up connection is up before the client connects,
+  // and is listed first.
+  TempMachineFile file;
+  json doc = sessionMachine();
+  doc["ras"]["servers"][kServers[1]]["client_ip"] = "10.9.0.7";
+  file.write(doc.dump());
+  ClientRun run(file.path(), 0);
+  run.start();
+  RasEntryProps other;
+  other.deviceType = "vpn";
+  other.deviceName = "WAN Miniport (PPTP)";
+  other.localPhoneNumber = kServers[1];
+  RasHandle otherHandle = 0;
+  ASSERT_TRUE(run.sim->ras().setEntryProperties("other", other).ok());
+  ASSERT_TRUE(run.sim->ras().dial({"other", kServers[1], "demo", "demo123"}, otherHandle, {}).ok());
+  run.scheduler.advance(3000);
+
+  run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
+  run.ctx.main.routeTypeBox.setItemIndex(1);
+  run.onRouteTypeBoxChange();
+  run.form->onConnectButtonClick();
+  run.scheduler.advance(3000);
+  ASSERT_TRUE(run.form->session().vpnConnected);
+  std::vector<RasConnInfo> open;
+  run.sim->ras().enumConnections(open);
+  ASSERT_EQ(open.size(), 2u);
+  ASSERT_EQ(open.front().handle, otherHandle) << "the other connection is listed first";
+
+  const NetworkState connected = stateOf(file.path());
+  const int ourInterface = 100 + static_cast<int>(run.form->session().connectionHandle % 1000);
+  EXPECT_EQ(connected.routes.count(key("192.0.2.0", "255.255.255.0", "10.8.0.5", ourInterface)), 1u);
+  EXPECT_EQ(connected.routes.count(key("198.18.0.0", "255.254.0.0", "10.8.0.5", ourInterface)), 1u);
+  std::vector<AdapterInfo> adapters;
+  run.sim->platform().ipHelper->adapters(adapters);
+  for (const auto& a : adapters) {
+    if (a.addresses.empty()) continue;
+    const std::string expected = a.addresses[0].address == "10.8.0.5" ? "8.8.8.8,8.8.4.4" : "<absent>";
+    if (a.name != kLanAdapter) EXPECT_EQ(nameServer(*run.sim->platform().registry, a.name), expected) << a.addresses[0].address;
+  }
+  run.exit();
+}
+
+TEST(NetworkRecord, TheDirectRouteOnlyInGlobalModeKeptUntilExit) {
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
+  ClientRun run(file.path(), 0);
+  run.start();
+  run.ctx.main.routeTypeBox.setItemIndex(1);
+  run.onRouteTypeBoxChange();
+  run.form->onConnectButtonClick();
+  run.scheduler.advance(3000);
+  EXPECT_FALSE(stateOf(file.path()).routes.count(kDirectRoute)) << "route-type mode: no direct route";
+  run.form->onDisconnectButtonClick();
+
+  run.ctx.main.routeTypeBox.setItemIndex(0);
+  run.onRouteTypeBoxChange();
+  run.form->onConnectButtonClick();
+  run.scheduler.advance(3000);
+  EXPECT_TRUE(stateOf(file.path()).routes.count(kDirectRoute)) << "global mode installs it";
+  run.form->onDisconnectButtonClick();
+  EXPECT_TRUE(stateOf(file.path()).routes.count(kDirectRoute)) << "it stays after the connection";
+  run.exit();
+  EXPECT_FALSE(stateOf(file.path()).routes.count(kDirectRoute)) << "and is gone at exit";
+}
+
+TEST(NetworkRecord, TheLockAndItsReleaseStepByStep) {
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
+  const NetworkState before = stateOf(file.path());
+  ClientRun run(file.path(), 0);
+  run.start();
+  NetworkSteps& n = run.network;
+  const std::string serverRoute = key(kServers[0], "255.255.255.255", "192.168.1.1", 11);
+  const std::string dnsRoute = key("192.168.1.1", "255.255.255.255", "192.168.1.1", 11);
+
+  n.applyLocalLock(true, [] { return std::string(kServers[0]); });
+  EXPECT_TRUE(n.defaultRouteDeleted && n.routerListDnsAdded && n.routerListIpAdded);
+  NetworkState locked = stateOf(file.path());
+  EXPECT_FALSE(locked.routes.count(kLanDefault));
+  EXPECT_TRUE(locked.routes.count(serverRoute));
+  EXPECT_TRUE(locked.routes.count(dnsRoute));
+
+  n.applyLocalLock(false, [] { return std::string(kServers[0]); });
+  EXPECT_FALSE(n.defaultRouteDeleted || n.routerListDnsAdded || n.routerListIpAdded);
+  const NetworkState unlocked = stateOf(file.path());
+  EXPECT_TRUE(unlocked.routes.count(kLanDefault)) << "the default route is back";
+  EXPECT_FALSE(unlocked.routes.count(serverRoute));
+  EXPECT_FALSE(unlocked.routes.count(dnsRoute));
+  std::vector<IpForwardRow> rows;
+  run.sim->platform().ipHelper->forwardTable(rows, true);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().dest, 0u);
+  EXPECT_EQ(rows.front().type, 3u) << "written back as the client's route: type and protocol 3";
+  EXPECT_EQ(rows.front().proto, 3u);
+  EXPECT_TRUE(n.changes.journal().empty()) << "nothing left to undo";
+  run.exit();
+  EXPECT_EQ(stateOf(file.path()).routes.size(), before.routes.size());
+}
+
+std::atomic<int> bringForwardSignals{0};
+
+TEST(OneClientAtATime, ASecondStartLeavesTheFirstRunsNetworkAlone) {
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
+  const NetworkState before = stateOf(file.path());
+  LockFileClaim first(LockFileClaim::besideMachine(file.path()));
+  ASSERT_TRUE(first.held());
+  ClientRun run(file.path(), 0);
+  run.ctx.main.localLockCheck.setChecked(true);
+  run.start();
+  run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
+  run.form->onConnectButtonClick();
+  run.scheduler.advance(3000);
+  const NetworkState connected = stateOf(file.path());
+  const std::string record = recordOf(file.path());
+  ASSERT_NE(record, "");
+
+  // The second start: the running client is asked to come forward (here the
+  // test's own process gets the signal) and the start ends.
+  auto* previous = std::signal(SIGUSR1, [](int) { ++bringForwardSignals; });
+  {
+    LockFileClaim second(LockFileClaim::besideMachine(file.path()));
+    EXPECT_FALSE(second.held());
+    Session session;
+    SimCharMapping mapping;
+    std::vector<std::string> told;
+    EXPECT_FALSE(claimSingleStart(second, [&](const std::string& t) { told.push_back(t); }, Texts(session, mapping)));
+    for (int i = 0; i < 100 && bringForwardSignals == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(bringForwardSignals, 1);
+    EXPECT_TRUE(told.empty());
+  }
+  std::signal(SIGUSR1, previous);
+  EXPECT_EQ(stateOf(file.path()), connected);
+  EXPECT_EQ(recordOf(file.path()), record);
+
+  run.exit();
+  EXPECT_EQ(stateOf(file.path()), before);
+}
+
+TEST(OneClientAtATime, TheClaimIsFreeAgainOnceTheHolderEnds) {
+  TempMachineFile file;
+  const std::string lock = LockFileClaim::besideMachine(file.path());
+  {
+    LockFileClaim first(lock);
+    EXPECT_TRUE(first.held());
+    LockFileClaim second(lock);
+    EXPECT_FALSE(second.held());
+    Session session;
+    session.languageIndex = 2;
+    SimCharMapping mapping;
+    EXPECT_EQ(alreadyRunningText(Texts(session, mapping)), "The ZelQon ADSL Client is already running.");
+  }
+  LockFileClaim later(lock);
+  EXPECT_TRUE(later.held());
+}
+
+}  // namespace
+}  // namespace zq::nettest
