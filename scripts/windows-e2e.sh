@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 out=$(realpath -m "${1:-$root/build/windows-e2e}")
 exe="$root/build/mingw/src/winui/zelqon-client.exe"
+end_session="$root/build/mingw/tests/winui/zq_end_session.exe"
 node_bin="$root/build/dev/server/zelqon-refnode"
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
@@ -70,6 +71,18 @@ for win in advanced password; do
     --screenshot "$out/window-\$win.png" --screenshot-window \$win --screenshot-delay 4000 > "$out/client-\$win.log" 2>&1
   echo \$? > "$out/client-\$win.rc"
 done
+# One client at a time: a second start while the first runs brings the first
+# forward and ends; then the user's session ends under the first one.
+timeout 120 $wine_zh "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 > "$out/client-first.log" 2>&1 &
+first=\$!
+sleep 12
+timeout 60 $wine_zh "$exe" --deploy "$out/deployment.ini" --auto-login demo demo123 > "$out/client-second.log" 2>&1
+echo \$? > "$out/client-second.rc"
+sleep 2
+timeout 60 $wine_zh "$end_session" > "$out/end-session.log" 2>&1
+echo \$? > "$out/end-session.rc"
+wait \$first
+echo \$? > "$out/client-first.rc"
 "\$(dirname "$wine")/wineserver" -w
 SESSION
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
@@ -113,5 +126,14 @@ echo "== the line-change hotkey"
 check "F6 was pressed on the keyboard" grep -q "test aid: pressing F6" "$out/client-1.log"
 check "the hotkey's line change went to dial (its line query reached the node)" \
   grep -q '"endpoint":"ipcheck"' "$out/node-requests-1.jsonl"
+echo "== one client at a time, and the end of the session"
+check "a second start ended at once (exit code $(cat "$out/client-second.rc"))" test "$(cat "$out/client-second.rc")" = 0
+check "the second start found the first running" grep -q "another client is running" "$out/client-second.log"
+check "the second start did not log in" test "$(grep -c "login" "$out/client-second.log")" = 0
+check "the first client was asked to come forward" grep -q "asked this one to come forward" "$out/client-first.log"
+check "the first client agreed to the end of the session and ended ($(tail -1 "$out/end-session.log"))" \
+  test "$(cat "$out/end-session.rc")" = 0
+check "it ran the exit steps and ended normally" \
+  test "$(grep -c "session is ending\|exit: \|client exiting, code 0" "$out/client-first.log")" -ge 2
 [ "$fail" = 0 ] && echo "Windows client under Wine: all checks passed" || echo "Windows client under Wine: FAILED (see $out)"
 exit "$fail"

@@ -115,6 +115,13 @@ int DesktopClient::run() {
 }
 
 void DesktopClient::scheduleTestAids() {
+  if (options_.autoConnect) {
+    // Press the connect button once the line list has filled.
+    QTimer::singleShot(2500, &window_, [this] {
+      logInfo("test aid: pressing connect");
+      runHandler(dialogs_, [this] { program_.parts.onConnectButtonClick(); });
+    });
+  }
   for (const auto& [key, ms] : options_.hotkeyPresses) {
     // The simulated user presses a key.
     QTimer::singleShot(ms, &window_, [this, name = key] {

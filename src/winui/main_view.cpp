@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "core/listeners.h"
+#include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_instance_claim.h"
 #include "winui/ping_view.h"
@@ -253,6 +254,7 @@ void MainView::show() {
 void MainView::requestClose() { SendMessageW(hwnd(), WM_CLOSE, 0, 0); }
 
 void MainView::bringForward() {
+  logInfo("another start of the client asked this one to come forward");
   // Before the main window shows, the login window is the one in front.
   if (ctx_.session.loginOk) {
     binder_.run([this] { form().onTrayShowItemClick(); });

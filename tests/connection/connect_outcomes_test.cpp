@@ -409,3 +409,39 @@ TEST(ConnectSequence, ConnectionConfirmedOnlyByTheLateCheck) {
 
 }  // namespace
 }  // namespace zq::conntest
+
+namespace zq::conntest {
+namespace {
+
+TEST(ConnectSequence, ConnectedWithoutAllRoutesOrDnsStaysUpAndTellsTheUserOnce) {
+  struct Case {
+    bool routes, dns;
+    const char* text;
+  } cases[] = {
+      {.routes = false, .dns = true, .text = "Connected, but some routes could not be added"},
+      {.routes = true, .dns = false, .text = "Connected, but the DNS servers could not be set"},
+      {.routes = false, .dns = false,
+       .text = "Connected, but some routes could not be added and the DNS servers could not be set"},
+  };
+  for (const Case& c : cases) {
+    ConnectionFixture f;
+    f.ctx->main.routeTypeBox.setItems({"全局", "游戏"});
+    f.ctx->main.routeTypeBox.setItemIndex(1);
+    f.steps.routesComplete = c.routes;
+    f.steps.dnsWritten = c.dns;
+    f.form->onConnectButtonClick();
+    f.advance(60000);
+    EXPECT_TRUE(f.form->session().vpnConnected) << c.text;
+    EXPECT_EQ(f.status(), c.text);
+    ASSERT_EQ(f.tray.balloons.size(), 1u) << c.text;
+    EXPECT_EQ(f.tray.balloons[0], std::string("Status Info|") + c.text + "|10");
+  }
+  ConnectionFixture all;  // everything in place: nothing more is said
+  all.form->onConnectButtonClick();
+  all.advance(60000);
+  EXPECT_EQ(all.status(), "Connected");
+  EXPECT_TRUE(all.tray.balloons.empty());
+}
+
+}  // namespace
+}  // namespace zq::conntest
