@@ -15,10 +15,12 @@ std::optional<ProgramOptions> parseProgramOptions(const std::vector<std::string>
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::size_t n) { return i + n < args.size(); };
-    if (a == "--deploy" || a == "--machine" || a == "--screenshot" || a == "--screenshot-delay") {
+    if (a == "--deploy" || a == "--machine" || a == "--screenshot" || a == "--screenshot-delay" ||
+        a == "--route-type") {
       if (!value(1)) return fail(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--deploy") options.deployPath = v;
+      else if (a == "--route-type") options.routeType = v;
       else if (a == "--machine") options.machinePath = v;
       else if (a == "--screenshot") options.screenshotPath = v;
       else if (!isInteger(v) || strToInt(v) < 0) return fail("--screenshot-delay needs milliseconds, not '" + v + "'");

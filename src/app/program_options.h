@@ -18,6 +18,9 @@ struct ProgramOptions {
   int screenshotDelayMs = 6000;  // --screenshot-delay MS
   std::optional<std::pair<std::string, std::string>> autoLogin;  // --auto-login USER PASS
   bool autoConnect = false;  // --auto-connect: press the connect button once the main window shows
+  // --route-type NAME: choose that route type (a section of the route sets) in
+  // the route type box, which the window does not show, before connecting.
+  std::string routeType;
   // --press-hotkey KEY MS: the simulated user presses KEY ("F6", "HOME", ...) MS
   // after the main window shows; repeatable.
   std::vector<std::pair<std::string, int>> hotkeyPresses;

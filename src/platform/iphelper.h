@@ -79,6 +79,10 @@ class IpHelper {
   virtual int addressTable(std::vector<IpAddrRow>& out, bool sorted) = 0;
   // The adapters in the system's order.
   virtual int adapters(std::vector<AdapterInfo>& out) = 0;
+  // GetIpInterfaceEntry (IPv4): the interface's metric. From Windows Vista on a
+  // route's metric1 counts the interface metric in: the system refuses a route
+  // whose metric1 is below it.
+  virtual int interfaceMetric(std::uint32_t ifIndex, std::uint32_t& metric) = 0;
 };
 
 // Dotted quad <-> network-order value. nullopt for anything but four numbers

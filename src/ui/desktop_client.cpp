@@ -1,6 +1,7 @@
 #include "ui/desktop_client.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QStyle>
 #include <QTimer>
 #include <cstdio>
@@ -115,6 +116,20 @@ int DesktopClient::run() {
 }
 
 void DesktopClient::scheduleTestAids() {
+  if (!options_.routeType.empty()) {
+    // Choose a route type in the box the window does not show.
+    const auto& items = ctx_.main.routeTypeBox.items();
+    const auto found = std::find(items.begin(), items.end(), options_.routeType);
+    if (found == items.end()) {
+      logWarn("test aid: no route type \"" + options_.routeType + "\" in the route sets");
+    } else {
+      QTimer::singleShot(2000, &window_, [this, index = static_cast<int>(found - items.begin())] {
+        logInfo("test aid: route type " + options_.routeType);
+        ctx_.main.routeTypeBox.setItemIndex(index);
+        runHandler(dialogs_, [this] { program_.parts.catalogue.onRouteTypeBoxChange(); });
+      });
+    }
+  }
   if (options_.autoConnect) {
     // Press the connect button once the line list has filled.
     QTimer::singleShot(2500, &window_, [this] {

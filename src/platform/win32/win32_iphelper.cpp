@@ -19,6 +19,8 @@ struct Win32IpHelper::Functions {
   decltype(&::GetIpAddrTable) getIpAddrTable = nullptr;
   decltype(&::GetAdaptersAddresses) getAdaptersAddresses = nullptr;
   decltype(&::GetAdaptersInfo) getAdaptersInfo = nullptr;
+  decltype(&::InitializeIpInterfaceEntry) initializeIpInterfaceEntry = nullptr;  // Vista and later
+  decltype(&::GetIpInterfaceEntry) getIpInterfaceEntry = nullptr;
 };
 
 namespace {
@@ -77,6 +79,21 @@ Win32IpHelper::Win32IpHelper() : fn_(new Functions) {
   resolve(library, "GetIpAddrTable", fn_->getIpAddrTable);
   resolve(library, "GetAdaptersAddresses", fn_->getAdaptersAddresses);
   resolve(library, "GetAdaptersInfo", fn_->getAdaptersInfo);
+  resolve(library, "InitializeIpInterfaceEntry", fn_->initializeIpInterfaceEntry);
+  resolve(library, "GetIpInterfaceEntry", fn_->getIpInterfaceEntry);
+}
+
+int Win32IpHelper::interfaceMetric(std::uint32_t ifIndex, std::uint32_t& metric) {
+  // Windows XP has neither function, nor the rule they serve.
+  if (!fn_->initializeIpInterfaceEntry || !fn_->getIpInterfaceEntry) return kIpHelperMissing;
+  MIB_IPINTERFACE_ROW row;
+  fn_->initializeIpInterfaceEntry(&row);
+  row.Family = AF_INET;
+  row.InterfaceIndex = ifIndex;
+  const DWORD rc = fn_->getIpInterfaceEntry(&row);
+  if (rc != NO_ERROR) return static_cast<int>(rc);
+  metric = row.Metric;
+  return 0;
 }
 
 Win32IpHelper::~Win32IpHelper() {

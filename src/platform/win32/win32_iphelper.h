@@ -18,6 +18,7 @@ class Win32IpHelper final : public IpHelper {
   int neighbourTable(std::vector<IpNetRow>& out, bool sorted) override;
   int addressTable(std::vector<IpAddrRow>& out, bool sorted) override;
   int adapters(std::vector<AdapterInfo>& out) override;
+  int interfaceMetric(std::uint32_t ifIndex, std::uint32_t& metric) override;
 
   struct Functions;
 
