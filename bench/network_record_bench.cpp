@@ -63,6 +63,10 @@ class TableIpHelper : public IpHelper {
     out = {IpAddrRow{*dottedToNetwork("192.168.1.100"), 11}, IpAddrRow{*dottedToNetwork(kClient), kVpnInterface}};
     return 0;
   }
+  int interfaceMetric(std::uint32_t, std::uint32_t& metric) override {
+    metric = 0;
+    return 0;
+  }
   int adapters(std::vector<AdapterInfo>& out) override {
     out.clear();
     return 0;

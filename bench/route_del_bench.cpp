@@ -43,6 +43,10 @@ class TableIpHelper : public IpHelper {
   }
   int neighbourTable(std::vector<IpNetRow>& out, bool) override { out.clear(); return 0; }
   int addressTable(std::vector<IpAddrRow>& out, bool) override { out.clear(); return 0; }
+  int interfaceMetric(std::uint32_t, std::uint32_t& metric) override {
+    metric = 0;
+    return 0;
+  }
   int adapters(std::vector<AdapterInfo>& out) override { out.clear(); return 0; }
 
   std::vector<IpForwardRow> rows;

@@ -2,6 +2,7 @@
 
 #include "platform/diag_log.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "netconfig/adapter_queries.h"
@@ -97,6 +98,13 @@ void RouteTables::addList(const RouteSlots& list, const char* what, const std::f
     return;
   }
   const std::uint32_t ifIndex = ifIndexOf();
+  // Windows refuses a route whose metric is below its interface's: the
+  // template's metric is raised to it where it is lower.
+  std::uint32_t interfaceMetric = 0;
+  if (ipHelper_.interfaceMetric(ifIndex, interfaceMetric) != 0) interfaceMetric = 0;
+  if (interfaceMetric > model.metric1)
+    logInfo(std::string("routes: ") + what + ", metric " + std::to_string(model.metric1) + " raised to interface " +
+            std::to_string(ifIndex) + "'s " + std::to_string(interfaceMetric));
   std::vector<IpForwardRow> rows;
   for (const auto& slot : list) {
     if (slot.destination.empty()) continue;
@@ -111,6 +119,7 @@ void RouteTables::addList(const RouteSlots& list, const char* what, const std::f
     row.ifIndex = ifIndex;
     if (type == Field::Fixed3) row.type = 3;
     if (proto == Field::Fixed3) row.proto = 3;
+    row.metric1 = std::max(row.metric1, interfaceMetric);
     rows.push_back(row);
   }
   // The table was read for its first row and for the routes already there.

@@ -60,6 +60,7 @@ class KillableIpHelper : public IpHelper {
   int neighbourTable(std::vector<IpNetRow>& out, bool s) override { return k_.pass() ? inner_.neighbourTable(out, s) : 1; }
   int addressTable(std::vector<IpAddrRow>& out, bool s) override { return k_.pass() ? inner_.addressTable(out, s) : 1; }
   int adapters(std::vector<AdapterInfo>& out) override { return k_.pass() ? inner_.adapters(out) : 1; }
+  int interfaceMetric(std::uint32_t i, std::uint32_t& m) override { return k_.pass() ? inner_.interfaceMetric(i, m) : 1; }
 
  private:
   IpHelper& inner_;

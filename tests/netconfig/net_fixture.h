@@ -64,6 +64,7 @@ class RecordingIpHelper : public IpHelper {
   int neighbourTable(std::vector<IpNetRow>& out, bool sorted) override { return inner_.neighbourTable(out, sorted); }
   int addressTable(std::vector<IpAddrRow>& out, bool sorted) override { return inner_.addressTable(out, sorted); }
   int adapters(std::vector<AdapterInfo>& out) override { return inner_.adapters(out); }
+  int interfaceMetric(std::uint32_t i, std::uint32_t& m) override { return inner_.interfaceMetric(i, m); }
 
  private:
   IpHelper& inner_;

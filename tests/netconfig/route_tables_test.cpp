@@ -253,3 +253,56 @@ TEST(RouteStoreFile, TheShippedRouteSetsReadAsWrittenInTheClientsCodePage) {
 
 }  // namespace
 }  // namespace zq::nettest
+
+namespace zq::nettest {
+namespace {
+
+TEST(RouteLists, TheMetricIsRaisedToTheInterfacesWhichTheSystemInsistsOn) {
+  // The template (the LAN default route) has metric 25; the VPN interface's
+  // metric decides whether the system takes the routes as they are.
+  struct Case {
+    const char* what;
+    std::optional<int> vpnMetric;  // nullopt: the interface says nothing
+    std::uint32_t written;
+  } cases[] = {
+      {.what = "interface metric above the template's", .vpnMetric = 50, .written = 50},
+      {.what = "interface metric equal", .vpnMetric = 25, .written = 25},
+      {.what = "interface metric below", .vpnMetric = 10, .written = 25},
+      {.what = "no interface metric", .vpnMetric = std::nullopt, .written = 25},
+  };
+  for (const Case& c : cases) {
+    json doc = lanMachine();
+    json vpn = {{"addr", "10.8.0.5"}, {"if_index", 40}, {"mask", "255.255.255.255"}};
+    if (c.vpnMetric) vpn["metric"] = *c.vpnMetric;
+    doc["network"]["addresses"].push_back(vpn);
+    RouteRig r(doc, "[games]\n1=203.0.113.0|255.255.255.0\n2=198.51.100.0|255.255.255.0\n");
+    r.routes.loadRouterList("games");
+    r.routes.addRouterList();
+    ASSERT_EQ(r.ip.created.size(), 2u) << c.what;
+    EXPECT_EQ(r.ip.created[0].metric1, c.written) << c.what;
+    EXPECT_TRUE(r.routes.lastAddComplete()) << c.what;
+    EXPECT_TRUE(r.table().count(key("203.0.113.0", "255.255.255.0", "10.8.0.5", 40))) << c.what;
+  }
+
+  // The system's rule itself: below the interface metric is refused, at it taken.
+  json doc = lanMachine();
+  doc["network"]["addresses"].push_back({{"addr", "10.8.0.5"}, {"if_index", 40}, {"mask", "255.255.255.255"}, {"metric", 50}});
+  testing::SimRig rig(doc.dump());
+  IpForwardRow row{};
+  row.dest = *dottedToNetwork("203.0.113.0");
+  row.mask = *dottedToNetwork("255.255.255.0");
+  row.nextHop = *dottedToNetwork("10.8.0.5");
+  row.ifIndex = 40;
+  row.proto = 3;
+  row.metric1 = 49;
+  EXPECT_EQ(rig.p.ipHelper->createForwardEntry(row), 87);
+  row.metric1 = 50;
+  EXPECT_EQ(rig.p.ipHelper->createForwardEntry(row), 0);
+  std::uint32_t metric = 0;
+  EXPECT_EQ(rig.p.ipHelper->interfaceMetric(40, metric), 0);
+  EXPECT_EQ(metric, 50u);
+  EXPECT_NE(rig.p.ipHelper->interfaceMetric(77, metric), 0) << "no such interface";
+}
+
+}  // namespace
+}  // namespace zq::nettest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/sim/sim_json.h"
 
@@ -41,6 +42,18 @@ const json& list(const json* n, const char* name) {
   if (!n) return empty;
   auto it = n->find(name);
   return it == n->end() || !it->is_array() ? empty : *it;
+}
+
+// The interface's metric: "metric" of its adapter, else of an address row on
+// it; 0 when neither says (routes are then never below it).
+std::optional<std::uint32_t> interfaceMetricOf(const json& doc, std::uint32_t ifIndex) {
+  const json* n = network(doc);
+  for (const char* table : {"adapters", "addresses"}) {
+    for (const auto& a : list(n, table)) {
+      if (u32(a, "if_index") == ifIndex) return u32(a, "metric", 0);
+    }
+  }
+  return std::nullopt;
 }
 
 bool interfaceExists(const json& doc, std::uint32_t ifIndex) {
@@ -147,6 +160,11 @@ int SimIpHelper::createForwardEntry(const IpForwardRow& row) {
         return json();
       }
       if (!interfaceExists(doc, row.ifIndex)) {
+        rc = kErrorInvalidParameter;
+        return json();
+      }
+      // As from Windows Vista on: metric1 counts the interface metric in.
+      if (row.metric1 < interfaceMetricOf(doc, row.ifIndex).value_or(0)) {
         rc = kErrorInvalidParameter;
         return json();
       }
@@ -257,6 +275,23 @@ int SimIpHelper::addressTable(std::vector<IpAddrRow>& out, bool sorted) {
   return rc;
 }
 
+int SimIpHelper::interfaceMetric(std::uint32_t ifIndex, std::uint32_t& metric) {
+  int rc = 0;
+  machine_.inspect([&](const json& doc) {
+    if (!available(doc)) {
+      rc = kIpHelperMissing;
+      return;
+    }
+    const auto found = interfaceMetricOf(doc, ifIndex);
+    if (!found) {
+      rc = kErrorNotFound;
+      return;
+    }
+    metric = *found;
+  });
+  return rc;
+}
+
 int SimIpHelper::adapters(std::vector<AdapterInfo>& out) {
   int rc = 0;
   out.clear();
@@ -301,9 +336,13 @@ void addVpnInterface(json& doc, std::uint32_t handle, const std::string& clientI
   std::snprintf(guid, sizeof guid, "{7A3C0F10-5E2B-4C11-9D0E-0000%08X}", handle);
   arraySection(net, "addresses").push_back(
       json{{"addr", clientIp}, {"if_index", ifIndex}, {"mask", "255.255.255.255"}, {"ras_handle", handle}});
+  const auto ras = doc.find("ras");
+  const std::uint32_t metric =
+      ras != doc.end() && ras->is_object() ? static_cast<std::uint32_t>(intOr(*ras, "vpn_interface_metric", 0)) : 0;
   arraySection(net, "adapters").push_back(json{{"name", guid},
                                                {"description", deviceName},
                                                {"if_index", ifIndex},
+                                               {"metric", metric},
                                                {"addresses", json::array({json{{"address", clientIp}, {"mask", "255.255.255.255"}}})},
                                                {"gateways", json::array()},
                                                {"dns", json::array()},

@@ -4,7 +4,9 @@
 // "adapters" (name, description, if_index, addresses, gateways, dns) and
 // "iphlpapi_available" (false: every call answers kIpHelperMissing). A route
 // on an interface index that has no address row is refused (87), a duplicate
-// route too (5010). Connected VPN lines add their own rows (tagged "ras_handle").
+// route too (5010), and a route whose metric1 is below its interface's
+// "metric" (87, as from Windows Vista on). Connected VPN lines add their own
+// rows (tagged "ras_handle"), with the interface metric "ras.vpn_interface_metric".
 #include <mutex>
 
 #include "platform/iphelper.h"
@@ -26,6 +28,7 @@ class SimIpHelper : public IpHelper {
   int neighbourTable(std::vector<IpNetRow>& out, bool sorted) override;
   int addressTable(std::vector<IpAddrRow>& out, bool sorted) override;
   int adapters(std::vector<AdapterInfo>& out) override;
+  int interfaceMetric(std::uint32_t ifIndex, std::uint32_t& metric) override;
 
   static IpForwardRow routeFromJson(const nlohmann::json& j);
   static nlohmann::json routeToJson(const IpForwardRow& row);
