@@ -1,5 +1,5 @@
 // The record of network changes at the size route lists are made for: adding
-// and removing a route type of 2,000 and 20,000 routes through the real route
+// and removing a route type of 2,000, 8,000 and 20,000 routes through the real route
 // lists and network changes, with the record on and off. The registry keeps
 // what is written (and counts its bytes); the IP helper keeps its routing table
 // as the system does (checks the interface, refuses duplicates, answers the
@@ -162,7 +162,7 @@ void BM_DelRouteList(benchmark::State& state) {
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  for (int routes : {2000, 20000})
+  for (int routes : {2000, 8000, 20000})
     for (int recording : {0, 1}) b->Args({routes, recording});
   b->ArgNames({"routes", "record"})->UseManualTime()->Unit(benchmark::kMillisecond);
 }

@@ -18,7 +18,8 @@ struct SimRig {
     sim = makeSimPlatform(machine, scheduler);
     p = sim->platform();
   }
-  nlohmann::json disk() const { return nlohmann::json::parse(file.contents()); }
+  // What another opening of the machine would see: the file and its change log.
+  nlohmann::json disk() const { return SimMachine(file.path(), SimMachine::Sync::Fast).snapshot(); }
 
   TempMachineFile file;
   SimMachine machine;

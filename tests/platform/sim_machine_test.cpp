@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -71,6 +75,64 @@ TEST(SimMachine, ChangesReachTheFileAtomicallyAndAnotherMachineSeesThem) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(file.dir())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+TEST(SimMachine, SmallChangesGoToTheChangeLogAndOutliveAKill) {
+  using nlohmann::json;
+  TempMachineFile file(R"({"network": {"routes": [{"dest": "0.0.0.0"}]}})");
+  const std::string log = SimMachine::changeLogPath(file.path());
+  const std::string before = file.contents();
+  auto append = [](const char* dest) {
+    return [dest](const json&, std::uint64_t) {
+      return json::array({{{"op", "add"}, {"path", "/network/routes/-"}, {"value", {{"dest", dest}}}}});
+    };
+  };
+  auto routesOf = [](const json& doc) {
+    std::vector<std::string> out;
+    for (const auto& r : doc["network"]["routes"]) out.push_back(r["dest"]);
+    return out;
+  };
+  // A client killed after its changes: a child process that ends without
+  // destroying its SimMachine.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SimMachine killed(file.path(), SimMachine::Sync::Fast);
+    const std::uint64_t v0 = killed.version();
+    bool ok = killed.patch(append("10.0.0.1")) == v0 + 1;
+    killed.patch(append("10.0.0.2"));
+    killed.patch([](const json&, std::uint64_t) {
+      return json::array({{{"op", "remove"}, {"path", "/network/routes/1"}}});
+    });
+    ok = ok && killed.patch([](const json&, std::uint64_t) { return json(); }) == v0 + 3;  // an empty plan
+    try {
+      killed.patch([](const json&, std::uint64_t) {
+        return json::array({{{"op", "remove"}, {"path", "/network/routes/9"}}});
+      });
+      ok = false;
+    } catch (const SimMachineError&) {
+    }
+    ok = ok && SimMachine(file.path(), SimMachine::Sync::Fast).snapshot() == killed.snapshot();
+    std::_Exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the changes, as the killed client saw them";
+  EXPECT_EQ(file.contents(), before) << "no whole rewrite";
+  std::ofstream(log, std::ios::app) << R"([{"op": "add", "path": "/network/rou)";  // a line cut short
+  {
+    SimMachine next(file.path(), SimMachine::Sync::Fast);
+    EXPECT_EQ(routesOf(next.snapshot()), (std::vector<std::string>{"0.0.0.0", "10.0.0.2"}))
+        << "the line cut short is not applied";
+    next.patch(append("10.0.0.3"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(log)) << "the machine that appended folds the log in at its end";
+  EXPECT_EQ(routesOf(json::parse(file.contents())), (std::vector<std::string>{"0.0.0.0", "10.0.0.2", "10.0.0.3"}));
+
+  // A log that names another file (a rewrite cut short before the log went) is stale.
+  std::ofstream(log) << R"({"changes_to": "0000000000000000"})" << "\n"
+                     << R"([{"op": "add", "path": "/network/routes/-", "value": {"dest": "6.6.6.6"}}])" << "\n";
+  EXPECT_EQ(routesOf(SimMachine(file.path(), SimMachine::Sync::Fast).snapshot()).size(), 3u);
 }
 
 TEST(SimMachine, MissingFileStartsEmptyAndBrokenFileIsReportedByName) {

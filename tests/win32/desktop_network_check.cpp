@@ -158,3 +158,19 @@ CHECK_GROUP("ip helper: masks and the system tables") {
   }
   CHECK(arc == 0);
 }
+
+CHECK_GROUP("ip helper: interface metrics") {
+  win32::Win32IpHelper ip;
+  std::vector<IpAddrRow> addresses;
+  CHECK(ip.addressTable(addresses, true) == 0);
+  for (const auto& a : addresses) {
+    std::uint32_t metric = 0;
+    const int rc = ip.interfaceMetric(a.ifIndex, metric);
+    std::printf("  GetIpInterfaceEntry(interface %u) = %d, metric %u\n", a.ifIndex, rc, metric);
+    // Wine may not implement it; the route lists then keep the template's metric.
+    if (!wincheck::underWine()) CHECK(rc == 0);
+  }
+  std::uint32_t metric = 7;
+  CHECK(ip.interfaceMetric(0x7FFFFFF0u, metric) != 0);
+  CHECK(metric == 7);
+}
