@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "netconfig/route_identity.h"
 #include "platform/diag_log.h"
@@ -63,7 +64,7 @@ void appendNumber(std::string& out, std::uint32_t v) {
 
 // Dotted text from a table of the 256 numbers: records hold thousands.
 struct ByteTexts {
-  char text[256][4];
+  char text[256][4] = {};
   unsigned char length[256];
   ByteTexts() {
     for (int b = 0; b < 256; ++b) {
@@ -73,14 +74,25 @@ struct ByteTexts {
   }
 };
 
-void appendDotted(std::string& out, std::uint32_t network) {
+const ByteTexts& byteTexts() {
   static const ByteTexts bytes;
-  for (int i = 0; i < 4; ++i) {
-    if (i) out += '.';
-    const unsigned b = (network >> (8 * i)) & 0xFF;
-    out.append(bytes.text[b], bytes.length[b]);
-  }
+  return bytes;
 }
+
+// Writes the dotted text at `p` (at most 15 characters, and up to 3 more
+// scratch bytes past the end); returns the end.
+char* writeDotted(char* p, std::uint32_t network) {
+  const ByteTexts& bytes = byteTexts();
+  for (int i = 0; i < 4; ++i) {
+    if (i) *p++ = '.';
+    const unsigned b = (network >> (8 * i)) & 0xFF;
+    std::memcpy(p, bytes.text[b], 4);
+    p += bytes.length[b];
+  }
+  return p;
+}
+
+char* writeNumber(char* p, std::uint32_t v) { return std::to_chars(p, p + 10, v).ptr; }
 
 void appendRow(std::string& out, char kind, const IpForwardRow& r) {
   out += kind;
@@ -226,27 +238,34 @@ NetworkJournal NetworkJournal::either(const NetworkJournal& a, const NetworkJour
 // ("V" line), then one "+" line per destination and mask: a route list of
 // 20,000 routes shares both.
 std::string NetworkJournal::serialize() const {
+  // The added routes a line at a time through a small buffer: records hold
+  // tens of thousands, and the text is the record's whole cost.
   std::string out;
-  out.reserve(addedRoutes.size() * 28 + 64);
+  out.reserve(2 + addedRoutes.size() * 30);
+  char line[96];
   if (leftByExit) out += "E\n";
   bool grouped = false;
   std::uint32_t hop = 0, ifIndex = 0;
   for (const auto& r : addedRoutes) {
+    char* p = line;
     if (!grouped || r.nextHop != hop || r.ifIndex != ifIndex) {
       grouped = true;
       hop = r.nextHop;
       ifIndex = r.ifIndex;
-      out += "V\t";
-      appendDotted(out, hop);
-      out += '\t';
-      appendNumber(out, ifIndex);
-      out += '\n';
+      *p++ = 'V';
+      *p++ = '\t';
+      p = writeDotted(p, hop);
+      *p++ = '\t';
+      p = writeNumber(p, ifIndex);
+      *p++ = '\n';
     }
-    out += "+\t";
-    appendDotted(out, r.dest);
-    out += '\t';
-    appendDotted(out, r.mask);
-    out += '\n';
+    *p++ = '+';
+    *p++ = '\t';
+    p = writeDotted(p, r.dest);
+    *p++ = '\t';
+    p = writeDotted(p, r.mask);
+    *p++ = '\n';
+    out.append(line, static_cast<std::size_t>(p - line));
   }
   for (const auto& r : deletedDefaultRoutes) appendRow(out, 'D', r);
   for (const auto& n : nameServers) {
