@@ -191,6 +191,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   window.createLaterWindows();
   program.options.loadAdvancedSettings();
   window.show();
+  zq::logInfo("main window shown");
 
   if (options->autoConnect) {
     // Test aid: press the connect button once the line list has filled.

@@ -1,7 +1,8 @@
 #pragma once
 // Running a window modally on the scheduler's pump: the owner is disabled, the
 // pump runs until `finished` answers true or the application is terminating,
-// then the owner is enabled again and activated.
+// then the owner is enabled again and activated. The caller destroys the
+// window right after.
 #include <windows.h>
 
 #include <functional>
@@ -22,7 +23,9 @@ inline void runModal(Scheduler& scheduler, HWND window, HWND owner, const std::f
     EnableWindow(owner, TRUE);
     SetActiveWindow(owner);
   }
-  if (IsWindow(window)) ShowWindow(window, SW_HIDE);
+  // The window is not hidden here: each modal window is destroyed by its
+  // owner right after this returns, and hiding it first only cost time (under
+  // Wine without a window manager, 2 s waiting for the unmapped state).
 }
 
 }  // namespace zq::winui
