@@ -1,8 +1,7 @@
 #pragma once
 // Running a window modally on the scheduler's pump: the owner is disabled, the
 // pump runs until `finished` answers true or the application is terminating,
-// then the owner is enabled again and activated. The caller destroys the
-// window right after.
+// then the owner is enabled again and activated.
 #include <windows.h>
 
 #include <functional>
@@ -23,9 +22,7 @@ inline void runModal(Scheduler& scheduler, HWND window, HWND owner, const std::f
     EnableWindow(owner, TRUE);
     SetActiveWindow(owner);
   }
-  // The window is not hidden here: each modal window is destroyed by its
-  // owner right after this returns, and hiding it first only cost time (under
-  // Wine without a window manager, 2 s waiting for the unmapped state).
+  if (IsWindow(window)) ShowWindow(window, SW_HIDE);
 }
 
 }  // namespace zq::winui
