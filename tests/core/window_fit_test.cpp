@@ -27,7 +27,8 @@ TEST(LayoutScale, TheDpiUnlessTheWindowWouldNotFitTheWorkArea) {
   const Case cases[] = {
       {.screen = "100% on 1920x1040", .dpi = 96, .workWidth = 1920, .workHeight = 1040, .scale = 1.0, .limited = false},
       {.screen = "125% on 1920x1040", .dpi = 120, .workWidth = 1920, .workHeight = 1040, .scale = 1.25, .limited = false},
-      {.screen = "150% on 1920x1040", .dpi = 144, .workWidth = 1920, .workHeight = 1040, .scale = 0, .limited = true},
+      // 1920 x 1080 less a taskbar of 60 pixels, as at 150 %.
+      {.screen = "150% on 1920x1020", .dpi = 144, .workWidth = 1920, .workHeight = 1020, .scale = 0, .limited = true},
       {.screen = "125% on 1366x728", .dpi = 120, .workWidth = 1366, .workHeight = 728, .scale = 0, .limited = true},
       {.screen = "150% on 1366x728", .dpi = 144, .workWidth = 1366, .workHeight = 728, .scale = 0, .limited = true},
       {.screen = "100% on 1280x680", .dpi = 96, .workWidth = 1280, .workHeight = 680, .scale = 0, .limited = true},
