@@ -38,4 +38,18 @@ class SystemLibrary {
   HMODULE module_ = nullptr;
 };
 
+// The function table of one system DLL, filled once for the process and kept
+// (a dial notifier or an abandoned HTTP transfer may outlive any owner). Table
+// has `bool complete` and `bool resolveFrom(const SystemLibrary&)`, which is
+// true when every function was found.
+template <typename Table>
+const Table& systemFunctions(const wchar_t* fileName) {
+  static const Table table = [fileName] {
+    Table t;
+    t.complete = t.resolveFrom(SystemLibrary(fileName));
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace zq::win32

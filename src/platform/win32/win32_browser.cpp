@@ -22,21 +22,17 @@ struct WinInetFunctions {
   decltype(&::FindCloseUrlCache) findCloseUrlCache = nullptr;
   decltype(&::DeleteUrlCacheEntryW) deleteUrlCacheEntry = nullptr;
   bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("InternetSetOptionW", internetSetOption) &
+           library.resolve("FindFirstUrlCacheEntryW", findFirstUrlCacheEntry) &
+           library.resolve("FindNextUrlCacheEntryW", findNextUrlCacheEntry) &
+           library.resolve("FindCloseUrlCache", findCloseUrlCache) &
+           library.resolve("DeleteUrlCacheEntryW", deleteUrlCacheEntry);
+  }
 };
 
-const WinInetFunctions& wininet() {
-  static const WinInetFunctions functions = [] {
-    const SystemLibrary library(L"wininet.dll");
-    WinInetFunctions f;
-    f.complete = library.resolve("InternetSetOptionW", f.internetSetOption) &
-                 library.resolve("FindFirstUrlCacheEntryW", f.findFirstUrlCacheEntry) &
-                 library.resolve("FindNextUrlCacheEntryW", f.findNextUrlCacheEntry) &
-                 library.resolve("FindCloseUrlCache", f.findCloseUrlCache) &
-                 library.resolve("DeleteUrlCacheEntryW", f.deleteUrlCacheEntry);
-    return f;
-  }();
-  return functions;
-}
+const WinInetFunctions& wininet() { return systemFunctions<WinInetFunctions>(L"wininet.dll"); }
 
 // Cache entries carry a variable tail (file name, headers): the buffer grows
 // until the entry fits.

@@ -16,18 +16,14 @@ struct DataProtectionFunctions {
   decltype(&::CryptProtectData) protectData = nullptr;
   decltype(&::CryptUnprotectData) unprotectData = nullptr;
   bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("CryptProtectData", protectData) &
+           library.resolve("CryptUnprotectData", unprotectData);
+  }
 };
 
-const DataProtectionFunctions& dataProtectionApi() {
-  static const DataProtectionFunctions functions = [] {
-    const SystemLibrary library(L"crypt32.dll");
-    DataProtectionFunctions f;
-    f.complete = library.resolve("CryptProtectData", f.protectData) &
-                 library.resolve("CryptUnprotectData", f.unprotectData);
-    return f;
-  }();
-  return functions;
-}
+const DataProtectionFunctions& dataProtectionApi() { return systemFunctions<DataProtectionFunctions>(L"crypt32.dll"); }
 
 // The output blob of CryptProtectData / CryptUnprotectData, freed with LocalFree.
 struct OutBlob {

@@ -22,19 +22,15 @@ struct IcmpFunctions {
   decltype(&::IcmpCloseHandle) closeHandle = nullptr;
   decltype(&::IcmpSendEcho) sendEcho = nullptr;
   bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("IcmpCreateFile", createFile) &
+           library.resolve("IcmpCloseHandle", closeHandle) &
+           library.resolve("IcmpSendEcho", sendEcho);
+  }
 };
 
-const IcmpFunctions& icmpApi() {
-  static const IcmpFunctions functions = [] {
-    const SystemLibrary library(L"iphlpapi.dll");
-    IcmpFunctions f;
-    f.complete = library.resolve("IcmpCreateFile", f.createFile) &
-                 library.resolve("IcmpCloseHandle", f.closeHandle) &
-                 library.resolve("IcmpSendEcho", f.sendEcho);
-    return f;
-  }();
-  return functions;
-}
+const IcmpFunctions& icmpApi() { return systemFunctions<IcmpFunctions>(L"iphlpapi.dll"); }
 
 // Dotted IPv4 or a host name; getaddrinfo rather than gethostbyname because
 // pool threads resolve at the same time.

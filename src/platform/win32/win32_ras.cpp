@@ -42,29 +42,25 @@ struct RasFunctions {
   decltype(&::RasGetConnectionStatistics) getConnectionStatistics = nullptr;
   decltype(&::RasGetErrorStringW) getErrorString = nullptr;
   bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("RasSetEntryPropertiesW", setEntryProperties) &
+           library.resolve("RasGetEntryPropertiesW", getEntryProperties) &
+           library.resolve("RasSetEntryDialParamsW", setEntryDialParams) &
+           library.resolve("RasGetEntryDialParamsW", getEntryDialParams) &
+           library.resolve("RasDialW", dial) &
+           library.resolve("RasHangUpW", hangUp) &
+           library.resolve("RasGetConnectStatusW", getConnectStatus) &
+           library.resolve("RasGetProjectionInfoW", getProjectionInfo) &
+           library.resolve("RasValidateEntryNameW", validateEntryName) &
+           library.resolve("RasEnumConnectionsW", enumConnections) &
+           library.resolve("RasDeleteEntryW", deleteEntry) &
+           library.resolve("RasGetConnectionStatistics", getConnectionStatistics) &
+           library.resolve("RasGetErrorStringW", getErrorString);
+  }
 };
 
-const RasFunctions& rasapi() {
-  static const RasFunctions functions = [] {
-    const SystemLibrary library(L"rasapi32.dll");
-    RasFunctions f;
-    f.complete = library.resolve("RasSetEntryPropertiesW", f.setEntryProperties) &
-                 library.resolve("RasGetEntryPropertiesW", f.getEntryProperties) &
-                 library.resolve("RasSetEntryDialParamsW", f.setEntryDialParams) &
-                 library.resolve("RasGetEntryDialParamsW", f.getEntryDialParams) &
-                 library.resolve("RasDialW", f.dial) &
-                 library.resolve("RasHangUpW", f.hangUp) &
-                 library.resolve("RasGetConnectStatusW", f.getConnectStatus) &
-                 library.resolve("RasGetProjectionInfoW", f.getProjectionInfo) &
-                 library.resolve("RasValidateEntryNameW", f.validateEntryName) &
-                 library.resolve("RasEnumConnectionsW", f.enumConnections) &
-                 library.resolve("RasDeleteEntryW", f.deleteEntry) &
-                 library.resolve("RasGetConnectionStatistics", f.getConnectionStatistics) &
-                 library.resolve("RasGetErrorStringW", f.getErrorString);
-    return f;
-  }();
-  return functions;
-}
+const RasFunctions& rasapi() { return systemFunctions<RasFunctions>(L"rasapi32.dll"); }
 
 constexpr int kRasMissing = ERROR_PROC_NOT_FOUND;
 

@@ -34,28 +34,24 @@ struct WinHttpFunctions {
   decltype(&::WinHttpQueryDataAvailable) queryDataAvailable = nullptr;
   decltype(&::WinHttpReadData) readData = nullptr;
   bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("WinHttpCloseHandle", closeHandle) &
+           library.resolve("WinHttpQueryHeaders", queryHeaders) &
+           library.resolve("WinHttpOpen", open) &
+           library.resolve("WinHttpSetTimeouts", setTimeouts) &
+           library.resolve("WinHttpConnect", connect) &
+           library.resolve("WinHttpOpenRequest", openRequest) &
+           library.resolve("WinHttpSetOption", setOption) &
+           library.resolve("WinHttpAddRequestHeaders", addRequestHeaders) &
+           library.resolve("WinHttpSendRequest", sendRequest) &
+           library.resolve("WinHttpReceiveResponse", receiveResponse) &
+           library.resolve("WinHttpQueryDataAvailable", queryDataAvailable) &
+           library.resolve("WinHttpReadData", readData);
+  }
 };
 
-const WinHttpFunctions& winhttp() {
-  static const WinHttpFunctions functions = [] {
-    const SystemLibrary library(L"winhttp.dll");
-    WinHttpFunctions f;
-    f.complete = library.resolve("WinHttpCloseHandle", f.closeHandle) &
-                 library.resolve("WinHttpQueryHeaders", f.queryHeaders) &
-                 library.resolve("WinHttpOpen", f.open) &
-                 library.resolve("WinHttpSetTimeouts", f.setTimeouts) &
-                 library.resolve("WinHttpConnect", f.connect) &
-                 library.resolve("WinHttpOpenRequest", f.openRequest) &
-                 library.resolve("WinHttpSetOption", f.setOption) &
-                 library.resolve("WinHttpAddRequestHeaders", f.addRequestHeaders) &
-                 library.resolve("WinHttpSendRequest", f.sendRequest) &
-                 library.resolve("WinHttpReceiveResponse", f.receiveResponse) &
-                 library.resolve("WinHttpQueryDataAvailable", f.queryDataAvailable) &
-                 library.resolve("WinHttpReadData", f.readData);
-    return f;
-  }();
-  return functions;
-}
+const WinHttpFunctions& winhttp() { return systemFunctions<WinHttpFunctions>(L"winhttp.dll"); }
 
 struct InternetHandleCloser {
   void operator()(void* h) const {
