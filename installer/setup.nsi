@@ -108,9 +108,6 @@ LangString NeedAdmin ${LANG_TRADCHINESE} "需要系統管理員權限，請按�
 LangString Use64 ${LANG_SIMPCHINESE} "这是64位Windows，请运行 setup-x64.exe 安装64位客户端。"
 LangString Use64 ${LANG_ENGLISH} "This is a 64-bit Windows: please run setup-x64.exe to install the 64-bit client."
 LangString Use64 ${LANG_TRADCHINESE} "這是64位元Windows，請執行 setup-x64.exe 安裝64位元用戶端。"
-LangString Use32 ${LANG_SIMPCHINESE} "这是32位Windows，请运行 setup-x86.exe 安装32位客户端。"
-LangString Use32 ${LANG_ENGLISH} "This is a 32-bit Windows: please run setup-x86.exe to install the 32-bit client."
-LangString Use32 ${LANG_TRADCHINESE} "這是32位元Windows，請執行 setup-x86.exe 安裝32位元用戶端。"
 LangString ProgramSection ${LANG_SIMPCHINESE} "程序文件和快捷方式"
 LangString ProgramSection ${LANG_ENGLISH} "Program files and shortcuts"
 LangString ProgramSection ${LANG_TRADCHINESE} "程式檔案和捷徑"
@@ -151,11 +148,7 @@ Function .onInit
     Quit
   ${EndIf}
 !else
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONINFORMATION "$(Use32)" /SD IDOK
-    SetErrorLevel 4
-    Quit
-  ${EndIf}
+  ; (A 32-bit Windows does not start this 64-bit installer at all.)
   SetRegView 64
 !endif
   !insertmacro RequireAdmin
