@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, cross-compiles the portable core and
-# the win32 backend with mingw-w64 and runs its checks under Wine, runs every fuzz
+# the win32 backend with mingw-w64 and runs its checks under Wine, builds the 32-bit
+# client and both installers and checks them, installs, runs and uninstalls the
+# 64-bit ones under Wine, runs every fuzz
 # target for a short time, builds and runs the tests (all but the window tests) under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then runs every test through ctest
 # (last, so its summary closes the output).
@@ -45,6 +47,11 @@ xvfb-run -a -s "-screen 0 1280x800x24" env WINEPREFIX="$(pwd)/build/mingw/winui-
   bash -c '/usr/lib/wine/wine64 build/mingw/tests/winui/zq_winui_checks.exe; rc=$?; /usr/lib/wine/wineserver -w; exit $rc'
 rm -rf build/mingw/winui-prefix
 bash scripts/windows-e2e.sh build/windows-e2e
+
+echo "== 32-bit client, both installers, all four checked without running them (import tables) (scripts/build-windows.sh)"
+ZQ_SKIP_DEPS=1 bash scripts/build-windows.sh
+echo "== the 64-bit installer and the installed client under Wine (scripts/windows-setup-e2e.sh)"
+bash scripts/windows-setup-e2e.sh build/windows-setup-e2e
 
 echo "== fuzz targets, ${ZQ_FUZZ_SECONDS:-15} s each (scripts/run-fuzz.sh)"
 bash scripts/run-fuzz.sh "${ZQ_FUZZ_SECONDS:-15}"

@@ -10,6 +10,7 @@
 #include "core/settings_store.h"
 #include "app/line_refresh.h"
 #include "app/update_reminder.h"
+#include "platform/text_file.h"
 #include "service/digests.h"
 
 namespace zq {
@@ -109,7 +110,7 @@ void MainForm::writeMachineChoice() {
 void MainForm::deleteProgramFile(const char* name) {
   if (shell_.programDir.empty()) return;
   std::error_code ec;
-  std::filesystem::remove(std::filesystem::path(shell_.programDir) / name, ec);
+  std::filesystem::remove(pathFromUtf8(shell_.programDir) / name, ec);
 }
 
 void MainForm::onClose() { runExitSteps(false); }

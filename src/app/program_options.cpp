@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/convert.h"
+#include "platform/text_file.h"
 
 namespace zq {
 
@@ -54,17 +55,17 @@ std::string findDefaultDeployment(const std::string& exeDir, const std::string& 
   namespace fs = std::filesystem;
   const fs::path relative = fs::path("deploy") / "demo.ini";
   if (!exeDir.empty()) {
-    fs::path dir(exeDir);
+    fs::path dir = pathFromUtf8(exeDir);
     for (int up = 0; up < 5 && !dir.empty(); ++up) {
       const fs::path candidate = dir / relative;
-      if (exists(candidate.string())) return candidate.string();
+      if (exists(utf8FromPath(candidate))) return utf8FromPath(candidate);
       if (dir == dir.parent_path()) break;
       dir = dir.parent_path();
     }
   }
   if (!sourceDir.empty()) {
-    const fs::path candidate = fs::path(sourceDir) / relative;
-    if (exists(candidate.string())) return candidate.string();
+    const fs::path candidate = pathFromUtf8(sourceDir) / relative;
+    if (exists(utf8FromPath(candidate))) return utf8FromPath(candidate);
   }
   return {};
 }

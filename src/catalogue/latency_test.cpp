@@ -125,7 +125,8 @@ void LatencyTest::processProbe(const ProbeJob& data) {
   EchoParams params;  // payload 56, TTL 64, 4000 ms
   const EchoResult r = ctx_.platform.icmp->echo(data.ip, params);
   if (!list_.batchTesting) return;
-  const bool answered = !r.error && r.replies == 1;
+  // An error report (destination unreachable and the like) is no delay.
+  const bool answered = !r.error && r.replies == 1 && r.echoAnswer;
   std::weak_ptr<bool> alive = alive_;
   ctx_.scheduler.post([this, alive, data, answered, rtt = r.roundTripMs] {
     if (auto a = alive.lock(); a && *a) applyResult(data, answered, rtt);

@@ -16,6 +16,8 @@ struct EchoResult {
   int replies = 0;               // number of replies received (IcmpSendEcho's result)
   std::uint32_t roundTripMs = 0; // RTT of the first reply; elapsed time on a time-out
   bool error = false;            // the request could not be sent (address unresolved, no sender)
+  bool echoAnswer = true;        // the first reply is an echo answer, not an error report
+                                 // (destination unreachable, TTL expired, ...)
 };
 
 class IcmpEcho {

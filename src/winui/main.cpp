@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "platform/win32/win32_registry.h"
 #include "connection/line_change.h"
 #include "platform/diag_log.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/winhttp_client.h"
@@ -49,15 +51,6 @@ int startFailure(const std::string& text) {
   return 1;
 }
 
-// File names for the narrow file functions of the C++ library: the system code page.
-std::string ansiPath(const std::wstring& path) {
-  if (path.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 std::wstring programFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -72,8 +65,10 @@ std::wstring programFolder() {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-bool fileExists(const std::string& ansi) {
-  const DWORD attributes = GetFileAttributesA(ansi.c_str());
+// Paths are UTF-8 inside the program (a folder may be named outside the
+// system code page) and wide towards Windows.
+bool fileExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(zq::win32::widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -112,12 +107,21 @@ void pressKey(std::uint32_t vk) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before any DLL is loaded at run time: from the system folder only.
+  const bool dllSearchRestricted = zq::win32::restrictDllSearchToSystemFolder();
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
   const std::wstring logFolder = zq::winui::defaultLogFolder();
   zq::winui::installLogFile(logFolder);
   zq::logInfo("client starting; log folder " + zq::win32::narrow(logFolder));
+  if (!dllSearchRestricted)
+    zq::logWarn("DLL search not restricted to the system folder (SetDefaultDllDirectories missing or refused); "
+                "the run-time DLLs are still loaded by their system path");
+  // The window thread is a single-threaded apartment before any shell call
+  // (the default browser may be a COM handler behind ShellExecuteW).
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  if (FAILED(com)) zq::logWarn("COM apartment not initialised (" + std::to_string(static_cast<long>(com)) + ")");
 
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -145,14 +149,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   // Deployment settings: --deploy, else deployment.ini next to the executable,
   // else deploy\demo.ini in its folder or a parent folder (a build tree).
-  const std::string exeDir = ansiPath(programFolder());
-  std::string deployPath = options->deployPath.empty() ? std::string() : ansiPath(zq::win32::widen(options->deployPath));
+  const std::string exeDir = zq::win32::narrow(programFolder());
+  std::string deployPath = options->deployPath;
   if (deployPath.empty() && fileExists(exeDir + "\\deployment.ini")) deployPath = exeDir + "\\deployment.ini";
   if (deployPath.empty()) deployPath = zq::findDefaultDeployment(exeDir, {}, fileExists);
   if (deployPath.empty())
     return startFailure("No deployment settings: put deployment.ini next to the program or give --deploy FILE.");
   auto deployment = zq::DeploymentSettings::load(deployPath, &why);
   if (!deployment) return startFailure("Deployment settings " + deployPath + ": " + why);
+
+  // Before the first window: the layout's scale for this screen.
+  zq::winui::MainView::fitLayoutToScreen();
 
   zq::winui::WinScheduler scheduler;
   scheduler.setDialogKeys(dialogKeys);
@@ -204,6 +211,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   window.createLaterWindows();
   program.options.loadAdvancedSettings();
   window.show();
+  zq::logInfo("main window shown");
 
   if (options->autoConnect) {
     // Test aid: press the connect button once the line list has filled.

@@ -23,10 +23,15 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
 
   menu_ = CreateMenu();
-  createWindow(L"ZqMainWindow", kStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + 22, kStyle, kExStyle, true),
+  createWindow(L"ZqMainWindow", kStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kStyle, kExStyle, true),
                nullptr, menu_);
   build();
   SetWindowTextW(hwnd(), win32::widen(ctx_.main.caption.empty() ? ctx_.appTitle() : ctx_.main.caption).c_str());
+}
+
+void MainView::fitLayoutToScreen() {
+  // The main window is the largest; the status bar's font scales with the layout.
+  fitLayout(kClientWidth, kClientHeight + kStatusBarHeight, kStyle, kExStyle, true, 0);
 }
 
 MainView::~MainView() {
@@ -87,6 +92,7 @@ void MainView::build() {
   RECT frame = centredFrame(kClientWidth, kClientHeight, kStyle, kExStyle, true);
   frame.top -= statusHeight_ / 2;  // the status bar's height is in screen pixels already
   frame.bottom += statusHeight_ - statusHeight_ / 2;
+  frame = keptOnScreen(frame);
   SetWindowPos(hwnd(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -266,6 +272,10 @@ void MainView::bringForward() {
 }
 
 LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != 0 && msg == tray_.taskbarCreatedMessage()) {
+    tray_.onTaskbarCreated();
+    return 0;
+  }
   switch (msg) {
     case WM_CLOSE: {
       if (closing_) return 0;

@@ -24,6 +24,10 @@ class MainView : public NativeWindow {
  public:
   static constexpr int kClientWidth = 791;
   static constexpr int kClientHeight = 603;
+  static constexpr int kStatusBarHeight = 22;  // about, in layout pixels
+
+  // Sizes the layout for this screen (NativeWindow::fitLayout); before any window exists.
+  static void fitLayoutToScreen();
 
   // Builds the window over `parts` (which outlives it) and gives the main
   // form its close and minimise hooks.

@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <string>
+
+#include "core/window_fit.h"
+#include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::winui {
@@ -13,14 +17,52 @@ NativeWindow::~NativeWindow() {
   }
 }
 
-int NativeWindow::scale(int designPixels) {
-  static const int dpi = [] {
-    HDC screen = GetDC(nullptr);
-    const int d = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    return d > 0 ? d : 96;
-  }();
-  return MulDiv(designPixels, dpi, 96);
+namespace {
+
+int screenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int d = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return d > 0 ? d : 96;
+}
+
+ScreenRect workArea() {
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return ScreenRect{work.left, work.top, work.right, work.bottom};
+}
+
+// Screen pixels per layout pixel, in thousandths; the DPI's until fitLayout.
+int& scaleThousandths() {
+  static int thousandths = screenDpi() * 1000 / 96;
+  return thousandths;
+}
+
+RECT toRect(const ScreenRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+int NativeWindow::scale(int designPixels) { return MulDiv(designPixels, scaleThousandths(), 1000); }
+
+void NativeWindow::fitLayout(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool menu,
+                             int extraScreenHeight) {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, style, menu ? TRUE : FALSE, exStyle);
+  const LayoutFit fit{.dpi = screenDpi(),
+                      .designWidth = clientWidth,
+                      .designHeight = clientHeight,
+                      .fixedWidth = frame.right - frame.left,
+                      .fixedHeight = frame.bottom - frame.top + extraScreenHeight,
+                      .workArea = workArea()};
+  const double factor = layoutScale(fit);
+  scaleThousandths() = static_cast<int>(factor * 1000);
+  logInfo("layout: " + std::to_string(fit.dpi) + " DPI, work area " + std::to_string(fit.workArea.width()) + "x" +
+          std::to_string(fit.workArea.height()) + ", scale " + std::to_string(scaleThousandths()) + "/1000" +
+          (factor < fit.dpi / 96.0 ? " (reduced to fit the work area)" : ""));
+}
+
+RECT NativeWindow::keptOnScreen(const RECT& frame) {
+  return toRect(keptInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, workArea()));
 }
 
 HFONT NativeWindow::normalFont() {
@@ -41,12 +83,7 @@ HFONT NativeWindow::boldFont(int pixelHeight) {
 RECT NativeWindow::centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu) {
   RECT r{0, 0, scale(w), scale(h)};
   AdjustWindowRectEx(&r, style, menu ? TRUE : FALSE, exStyle);
-  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int fw = r.right - r.left, fh = r.bottom - r.top;
-  const int x = work.left + ((work.right - work.left) - fw) / 2;
-  const int y = work.top + ((work.bottom - work.top) - fh) / 2;
-  return RECT{x, y, x + fw, y + fh};
+  return toRect(centredInWorkArea(r.right - r.left, r.bottom - r.top, workArea()));
 }
 
 bool NativeWindow::createWindow(const wchar_t* className, DWORD style, DWORD exStyle, const RECT& frame, HWND owner,

@@ -49,11 +49,22 @@ class NativeWindow {
   static HFONT plainFont(int pixelHeight);
 
   // Layout pixels (at 96 dots per inch) in pixels of this screen: the layout
-  // keeps its proportions at any system DPI, as the manifest says it does.
+  // keeps its proportions at any system DPI, as the manifest says it does,
+  // unless fitLayout found the largest window too big for the work area.
   static int scale(int designPixels);
 
-  // Client area of `w` x `h` for the given styles, centred on the work area.
+  // Called once before any window exists: scales the layout by the smaller of
+  // the DPI's factor and what lets a client area of clientWidth x clientHeight
+  // (layout pixels), with these styles' frame and extraScreenHeight screen
+  // pixels (a status bar), fit the work area of the primary monitor.
+  static void fitLayout(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool menu,
+                        int extraScreenHeight);
+
+  // Client area of `w` x `h` for the given styles, centred on the work area
+  // and never outside it.
   static RECT centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu);
+  // The frame moved into the work area where it is not.
+  static RECT keptOnScreen(const RECT& frame);
 
  protected:
   // Creates the window of class `className` (registered on first use).

@@ -22,7 +22,11 @@ PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
   form_.onShowBeside = [this](int dx, int dy) {
     RECT main{0, 0, 0, 0};
     if (mainWindow_) GetWindowRect(mainWindow_, &main);
-    SetWindowPos(hwnd(), HWND_TOP, main.left + scale(dx), main.top + scale(dy), 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    RECT own{0, 0, 0, 0};
+    GetWindowRect(hwnd(), &own);
+    const int left = main.left + scale(dx), top = main.top + scale(dy);
+    const RECT placed = keptOnScreen(RECT{left, top, left + own.right - own.left, top + own.bottom - own.top});
+    SetWindowPos(hwnd(), HWND_TOP, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   };
 }
 

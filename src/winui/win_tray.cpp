@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 
@@ -18,6 +21,11 @@ void copyCut(wchar_t (&field)[N], const std::wstring& text) {
 
 }  // namespace
 
+WinTray::WinTray(ShellNotify notify) : notify_(std::move(notify)) {
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+  if (!taskbarCreated_) logWarn("tray: \"TaskbarCreated\" not registered; the icon will not return after Explorer restarts");
+}
+
 WinTray::~WinTray() { setEnabled(false); }
 
 NOTIFYICONDATAW WinTray::data() const {
@@ -31,6 +39,28 @@ NOTIFYICONDATAW WinTray::data() const {
 void WinTray::attach(HWND window, HICON icon) {
   window_ = window;
   icon_ = icon;
+  // An elevated window does not get messages from the user's (not elevated)
+  // Explorer unless its filter lets them through.
+  if (window_ && taskbarCreated_ && !ChangeWindowMessageFilterEx(window_, taskbarCreated_, MSGFLT_ALLOW, nullptr))
+    logWarn("tray: \"TaskbarCreated\" not let through the message filter (" + std::to_string(GetLastError()) + ")");
+}
+
+void WinTray::onTaskbarCreated() {
+  if (!enabled_) return;
+  logInfo("tray: a new taskbar; adding the icon again");
+  added_ = false;
+  if (!addIcon() && !IsWindowVisible(window_)) restoreFromTray();
+}
+
+bool WinTray::addIcon() {
+  NOTIFYICONDATAW d = data();
+  d.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+  d.uCallbackMessage = kCallbackMessage;
+  d.hIcon = icon_;
+  copyCut(d.szTip, hint_);
+  added_ = notify_(NIM_ADD, &d) != FALSE;
+  if (!added_) logInfo("tray: no notification area, the icon is not shown");
+  return added_;
 }
 
 void WinTray::onCallback(LPARAM event) {
@@ -51,7 +81,7 @@ void WinTray::showBalloon(const std::string& title, const std::string& text, Bal
     case BalloonIcon::Error: d.dwInfoFlags = NIIF_ERROR; break;
     case BalloonIcon::None: d.dwInfoFlags = NIIF_NONE; break;
   }
-  if (!Shell_NotifyIconW(NIM_MODIFY, &d)) logInfo("tray: balloon not shown");
+  if (!notify_(NIM_MODIFY, &d)) logInfo("tray: balloon not shown");
 }
 
 void WinTray::setHint(const std::string& hint) {
@@ -60,21 +90,17 @@ void WinTray::setHint(const std::string& hint) {
   NOTIFYICONDATAW d = data();
   d.uFlags = NIF_TIP;
   copyCut(d.szTip, hint_);
-  Shell_NotifyIconW(NIM_MODIFY, &d);
+  if (!notify_(NIM_MODIFY, &d)) logInfo("tray: hint not changed");
 }
 
 void WinTray::setEnabled(bool enabled) {
-  if (!window_ || enabled == added_) return;
-  NOTIFYICONDATAW d = data();
+  if (!window_ || enabled == enabled_) return;
+  enabled_ = enabled;
   if (enabled) {
-    d.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
-    d.uCallbackMessage = kCallbackMessage;
-    d.hIcon = icon_;
-    copyCut(d.szTip, hint_);
-    added_ = Shell_NotifyIconW(NIM_ADD, &d) != FALSE;
-    if (!added_) logInfo("tray: no notification area, the icon is not shown");
-  } else {
-    Shell_NotifyIconW(NIM_DELETE, &d);
+    addIcon();
+  } else if (added_) {
+    NOTIFYICONDATAW d = data();
+    notify_(NIM_DELETE, &d);
     added_ = false;
   }
 }

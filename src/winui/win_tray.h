@@ -2,7 +2,8 @@
 // The main window's tray icon on Shell_NotifyIconW: hint, balloons, left click
 // and the right-click menu. Where the shell has no notification area the calls
 // fail quietly, and "minimise to the tray" minimises normally so the window is
-// never lost.
+// never lost. When Explorer restarts, its new taskbar broadcasts
+// "TaskbarCreated" and the icon is added again.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -17,13 +18,23 @@ class WinTray : public TrayIcon {
  public:
   static constexpr UINT kCallbackMessage = WM_APP + 20;
 
-  WinTray() = default;
+  // The shell's notification call; Shell_NotifyIconW unless a check puts in another.
+  using ShellNotify = std::function<BOOL(DWORD, NOTIFYICONDATAW*)>;
+
+  explicit WinTray(ShellNotify notify = &Shell_NotifyIconW);
   ~WinTray() override;
 
-  // The window receiving the tray's messages (kCallbackMessage), and the icon.
+  // The window receiving the tray's messages (kCallbackMessage, "TaskbarCreated"),
+  // and the icon. The elevated process lets "TaskbarCreated" through its message
+  // filter, which would otherwise drop it coming from the user's Explorer.
   void attach(HWND window, HICON icon);
   // The window's handler for kCallbackMessage.
   void onCallback(LPARAM event);
+  // The registered "TaskbarCreated" message (0 if it could not be registered).
+  UINT taskbarCreatedMessage() const { return taskbarCreated_; }
+  // A new taskbar: the icon, if it is meant to be shown, is added again; if that
+  // fails while the window is hidden in the tray, the window is shown.
+  void onTaskbarCreated();
 
   std::function<void()> onLeftClick;
   std::function<void()> onRightClick;
@@ -36,10 +47,14 @@ class WinTray : public TrayIcon {
 
  private:
   NOTIFYICONDATAW data() const;
+  bool addIcon();
 
+  ShellNotify notify_;
+  UINT taskbarCreated_ = 0;
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
-  bool added_ = false;
+  bool enabled_ = false;  // the icon is meant to be shown
+  bool added_ = false;    // the shell holds it
   std::wstring hint_;
 };
 

@@ -144,6 +144,26 @@ TEST_F(BatchTestFixture, FailedEchoWritesTheFailureTextAndCountsLosses) {
   }
 }
 
+// An error report (destination unreachable and the like) comes back fast and is
+// counted as a reply by the system; taken for a delay, a dead line would sort first.
+TEST_F(BatchTestFixture, AnErrorReportIsAFailureNotADelay) {
+  w.echo.answer("ip:a", 300);
+  w.echo.set("ip:b", EchoResult{.replies = 1, .roundTripMs = 2, .error = false, .echoAnswer = false});
+  w.echo.answer("ip:c", 50);
+  w.echo.answer("ip:d", 120);
+  tester.onBatchTestButtonClick();
+  auto lostOfB = [&] {
+    for (const auto& r : list.rows())
+      if (r.record.name == "L-b") return r.record.lostTimes;
+    return 0;
+  };
+  ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return allMeasured() && lostOfB() >= 1; }));
+  tester.onBatchTestButtonClick();  // pause re-sorts
+  ASSERT_TRUE(test::pumpUntil(w.scheduler, [&] { return !tester.workerRunning(); }));
+  EXPECT_THAT(delays(), ElementsAre("45", "108", "270", "禁ping"));
+  EXPECT_EQ(list.at(3).record.name, "L-b");
+}
+
 TEST_F(BatchTestFixture, PauseDropsResultsStillInFlight) {
   w.echo.answer("ip:a", 20);
   w.echo.answer("ip:b", 20);

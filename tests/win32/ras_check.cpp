@@ -183,3 +183,31 @@ CHECK_GROUP("ras: phonebook entry round trip") {
     CHECK(ras.getEntryProperties("zq-check", back) == RasResult::system(ERROR_CANNOT_FIND_PHONEBOOK_ENTRY));
   }
 }
+
+// On a fresh Windows the all-users phonebook's folder may be missing: writing
+// an entry creates it first. Each entry written is recorded in the machine key
+// until it is deleted, so the uninstaller can delete a crash's leftovers and
+// nothing else.
+CHECK_GROUP("ras: phonebook folder created, written entries recorded") {
+  VirtualScheduler ui;
+  win32::Win32RasApi ras(ui);
+  const std::wstring phonebook = win32::allUsersPhonebookPath();
+  CHECK(!phonebook.empty());
+  const std::wstring folder = phonebook.substr(0, phonebook.find_last_of(L'\\'));
+  // Only an empty folder is removed: a real phonebook is never touched.
+  RemoveDirectoryW(folder.c_str());
+  const bool wasMissing = GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+  std::printf("  phonebook folder %s before the first entry\n", wasMissing ? "missing" : "present");
+
+  const int firstRc = ras.setEntryProperties("0507959045", pptpEntry()).code;
+  const int secondRc = ras.setEntryProperties("0507959046", pptpEntry()).code;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  CHECK(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+  CHECK(firstRc == 0 && secondRc == 0);
+  CHECK(win32::phonebookEntryRecord() == L"0507959045;0507959046");
+
+  CHECK(ras.deleteEntry("0507959045").code == 0);
+  CHECK(win32::phonebookEntryRecord() == L"0507959046");
+  CHECK(ras.deleteEntry("0507959046").code == 0);
+  CHECK(win32::phonebookEntryRecord().empty());
+}

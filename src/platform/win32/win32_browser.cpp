@@ -7,10 +7,32 @@
 
 #include <vector>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::win32 {
 namespace {
+
+// WinINet is not one of the DLLs Windows protects on every version: loaded from
+// the system folder at run time, once.
+struct WinInetFunctions {
+  decltype(&::InternetSetOptionW) internetSetOption = nullptr;
+  decltype(&::FindFirstUrlCacheEntryW) findFirstUrlCacheEntry = nullptr;
+  decltype(&::FindNextUrlCacheEntryW) findNextUrlCacheEntry = nullptr;
+  decltype(&::FindCloseUrlCache) findCloseUrlCache = nullptr;
+  decltype(&::DeleteUrlCacheEntryW) deleteUrlCacheEntry = nullptr;
+  bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("InternetSetOptionW", internetSetOption) &
+           library.resolve("FindFirstUrlCacheEntryW", findFirstUrlCacheEntry) &
+           library.resolve("FindNextUrlCacheEntryW", findNextUrlCacheEntry) &
+           library.resolve("FindCloseUrlCache", findCloseUrlCache) &
+           library.resolve("DeleteUrlCacheEntryW", deleteUrlCacheEntry);
+  }
+};
+
+const WinInetFunctions& wininet() { return systemFunctions<WinInetFunctions>(L"wininet.dll"); }
 
 // Cache entries carry a variable tail (file name, headers): the buffer grows
 // until the entry fits.
@@ -27,14 +49,16 @@ struct EntryBuffer {
 }  // namespace
 
 bool Win32UrlCache::setOption(int option) {
-  return InternetSetOptionW(nullptr, static_cast<DWORD>(option), nullptr, 0) != FALSE;
+  if (!wininet().complete) return false;
+  return wininet().internetSetOption(nullptr, static_cast<DWORD>(option), nullptr, 0) != FALSE;
 }
 
 UrlCacheEnum Win32UrlCache::findFirst(std::string& sourceUrl) {
+  if (!wininet().complete) return 0;
   EntryBuffer buffer;
   for (int attempt = 0; attempt < 4; ++attempt) {
     DWORD size = buffer.size();
-    HANDLE found = FindFirstUrlCacheEntryW(nullptr, buffer.entry(), &size);
+    HANDLE found = wininet().findFirstUrlCacheEntry(nullptr, buffer.entry(), &size);
     if (found) {
       sourceUrl = buffer.sourceUrl();
       return reinterpret_cast<UrlCacheEnum>(found);
@@ -46,11 +70,11 @@ UrlCacheEnum Win32UrlCache::findFirst(std::string& sourceUrl) {
 }
 
 int Win32UrlCache::findNext(UrlCacheEnum enumeration, std::string& sourceUrl) {
-  if (!enumeration) return ERROR_INVALID_HANDLE;
+  if (!enumeration || !wininet().complete) return ERROR_INVALID_HANDLE;
   EntryBuffer buffer;
   for (int attempt = 0; attempt < 4; ++attempt) {
     DWORD size = buffer.size();
-    if (FindNextUrlCacheEntryW(reinterpret_cast<HANDLE>(enumeration), buffer.entry(), &size)) {
+    if (wininet().findNextUrlCacheEntry(reinterpret_cast<HANDLE>(enumeration), buffer.entry(), &size)) {
       sourceUrl = buffer.sourceUrl();
       return 0;
     }
@@ -62,11 +86,11 @@ int Win32UrlCache::findNext(UrlCacheEnum enumeration, std::string& sourceUrl) {
 }
 
 void Win32UrlCache::findClose(UrlCacheEnum enumeration) {
-  if (enumeration) FindCloseUrlCache(reinterpret_cast<HANDLE>(enumeration));
+  if (enumeration && wininet().complete) wininet().findCloseUrlCache(reinterpret_cast<HANDLE>(enumeration));
 }
 
 bool Win32UrlCache::deleteEntry(const std::string& sourceUrl) {
-  return DeleteUrlCacheEntryW(widen(sourceUrl).c_str()) != FALSE;
+  return wininet().complete && wininet().deleteUrlCacheEntry(widen(sourceUrl).c_str()) != FALSE;
 }
 
 std::optional<std::string> Win32ShellFiles::cookieFolder() {

@@ -9,10 +9,28 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/winsock_session.h"
 
 namespace zq::win32 {
 namespace {
+
+// IP Helper is not one of the DLLs Windows protects: loaded from the system
+// folder at run time, once (pool threads share the table).
+struct IcmpFunctions {
+  decltype(&::IcmpCreateFile) createFile = nullptr;
+  decltype(&::IcmpCloseHandle) closeHandle = nullptr;
+  decltype(&::IcmpSendEcho) sendEcho = nullptr;
+  bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("IcmpCreateFile", createFile) &
+           library.resolve("IcmpCloseHandle", closeHandle) &
+           library.resolve("IcmpSendEcho", sendEcho);
+  }
+};
+
+const IcmpFunctions& icmpApi() { return systemFunctions<IcmpFunctions>(L"iphlpapi.dll"); }
 
 // Dotted IPv4 or a host name; getaddrinfo rather than gethostbyname because
 // pool threads resolve at the same time.
@@ -38,9 +56,9 @@ bool resolve(const std::string& address, IPAddr& out) {
 
 class IcmpHandle {
  public:
-  IcmpHandle() : handle_(IcmpCreateFile()) {}
+  IcmpHandle() : handle_(icmpApi().complete ? icmpApi().createFile() : INVALID_HANDLE_VALUE) {}
   ~IcmpHandle() {
-    if (valid()) IcmpCloseHandle(handle_);
+    if (valid()) icmpApi().closeHandle(handle_);
   }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   HANDLE get() const { return handle_; }
@@ -78,11 +96,15 @@ EchoResult Win32IcmpEcho::echo(const std::string& address, const EchoParams& par
   std::vector<unsigned char> replyBuffer(sizeof(ICMP_ECHO_REPLY) + payload.size() + 8 + 64);
   const DWORD timeout = static_cast<DWORD>(params.timeoutMs > 0 ? params.timeoutMs : 0);
   const ULONGLONG started = GetTickCount64();
-  const DWORD replies = IcmpSendEcho(icmp.get(), destination, payload.data(), static_cast<WORD>(payload.size()),
-                                     &options, replyBuffer.data(), static_cast<DWORD>(replyBuffer.size()), timeout);
+  const DWORD replies = icmpApi().sendEcho(icmp.get(), destination, payload.data(), static_cast<WORD>(payload.size()),
+                                           &options, replyBuffer.data(), static_cast<DWORD>(replyBuffer.size()), timeout);
   result.replies = static_cast<int>(replies);
   if (replies > 0) {
-    result.roundTripMs = reinterpret_cast<const ICMP_ECHO_REPLY*>(replyBuffer.data())->RoundTripTime;
+    const auto* reply = reinterpret_cast<const ICMP_ECHO_REPLY*>(replyBuffer.data());
+    result.roundTripMs = reply->RoundTripTime;
+    // IcmpSendEcho also counts an error report (destination unreachable, TTL
+    // expired, ...) as a reply; only IP_SUCCESS is an echo answer.
+    result.echoAnswer = reply->Status == IP_SUCCESS;
   } else {
     result.roundTripMs = static_cast<std::uint32_t>(GetTickCount64() - started);
   }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::win32 {
@@ -70,7 +71,7 @@ std::string prefixToMask(unsigned prefixLength) {
 }
 
 Win32IpHelper::Win32IpHelper() : fn_(new Functions) {
-  HMODULE library = LoadLibraryW(L"IPHLPAPI.DLL");
+  HMODULE library = loadSystemLibrary(L"iphlpapi.dll");
   library_ = library;
   resolve(library, "GetIpForwardTable", fn_->getIpForwardTable);
   resolve(library, "CreateIpForwardEntry", fn_->createIpForwardEntry);

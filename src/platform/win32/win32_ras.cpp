@@ -5,10 +5,14 @@
 #include <raserror.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <iterator>
 #include <string>
 
+#include "platform/diag_log.h"
 #include "platform/win32/ras_entry_mapping.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
 // The structure sizes below are those of the headers' target version; Windows 7
@@ -19,6 +23,46 @@
 
 namespace zq::win32 {
 namespace {
+
+// rasapi32 is not one of the DLLs Windows protects: it is loaded from the
+// system folder at run time, once, and kept for the process (a dial's
+// notifier may still be called after its Win32RasApi is gone).
+struct RasFunctions {
+  decltype(&::RasSetEntryPropertiesW) setEntryProperties = nullptr;
+  decltype(&::RasGetEntryPropertiesW) getEntryProperties = nullptr;
+  decltype(&::RasSetEntryDialParamsW) setEntryDialParams = nullptr;
+  decltype(&::RasGetEntryDialParamsW) getEntryDialParams = nullptr;
+  decltype(&::RasDialW) dial = nullptr;
+  decltype(&::RasHangUpW) hangUp = nullptr;
+  decltype(&::RasGetConnectStatusW) getConnectStatus = nullptr;
+  decltype(&::RasGetProjectionInfoW) getProjectionInfo = nullptr;
+  decltype(&::RasValidateEntryNameW) validateEntryName = nullptr;
+  decltype(&::RasEnumConnectionsW) enumConnections = nullptr;
+  decltype(&::RasDeleteEntryW) deleteEntry = nullptr;
+  decltype(&::RasGetConnectionStatistics) getConnectionStatistics = nullptr;
+  decltype(&::RasGetErrorStringW) getErrorString = nullptr;
+  bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("RasSetEntryPropertiesW", setEntryProperties) &
+           library.resolve("RasGetEntryPropertiesW", getEntryProperties) &
+           library.resolve("RasSetEntryDialParamsW", setEntryDialParams) &
+           library.resolve("RasGetEntryDialParamsW", getEntryDialParams) &
+           library.resolve("RasDialW", dial) &
+           library.resolve("RasHangUpW", hangUp) &
+           library.resolve("RasGetConnectStatusW", getConnectStatus) &
+           library.resolve("RasGetProjectionInfoW", getProjectionInfo) &
+           library.resolve("RasValidateEntryNameW", validateEntryName) &
+           library.resolve("RasEnumConnectionsW", enumConnections) &
+           library.resolve("RasDeleteEntryW", deleteEntry) &
+           library.resolve("RasGetConnectionStatistics", getConnectionStatistics) &
+           library.resolve("RasGetErrorStringW", getErrorString);
+  }
+};
+
+const RasFunctions& rasapi() { return systemFunctions<RasFunctions>(L"rasapi32.dll"); }
+
+constexpr int kRasMissing = ERROR_PROC_NOT_FOUND;
 
 // Erases credentials from a stack structure before it goes out of scope.
 template <typename T>
@@ -47,7 +91,76 @@ std::wstring allUsersPhonebook() {
   return std::wstring(folder) + L"\\Microsoft\\Network\\Connections\\Pbk\\rasphone.pbk";
 }
 
+// Creates the folder of the phonebook file with every missing parent; on a
+// fresh Windows the all-users phonebook's folder may not exist yet, and the
+// first entry written there would fail.
+bool createPhonebookFolder(const std::wstring& phonebook) {
+  const std::size_t slash = phonebook.find_last_of(L'\\');
+  if (slash == std::wstring::npos || slash == 0) return false;
+  const std::wstring folder = phonebook.substr(0, slash);
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // SHCreateDirectoryExW wants a full path and creates the parents too.
+  const int rc = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  return rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS || rc == ERROR_FILE_EXISTS;
+}
+
+// The names of the phonebook entries this program wrote and has not deleted,
+// ";"-separated, in its machine key (32-bit view): the uninstaller deletes
+// what a crash left behind, and nothing it did not write.
+constexpr const wchar_t* kMachineKey = L"SOFTWARE\\zelqondtsoftclient";
+constexpr const wchar_t* kEntryRecordValue = L"phonebookentries";
+
+std::wstring readEntryRecord(HKEY key) {
+  DWORD type = 0;
+  DWORD bytes = 0;
+  if (RegQueryValueExW(key, kEntryRecordValue, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
+    return {};
+  std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+  if (RegQueryValueExW(key, kEntryRecordValue, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes) !=
+      ERROR_SUCCESS)
+    return {};
+  text.resize(wcsnlen(text.c_str(), text.size()));
+  return text;
+}
+
+// Adds or removes one name; logged, not fatal, when the key cannot be written.
+void recordEntry(const std::wstring& name, bool written) {
+  HKEY key = nullptr;
+  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMachineKey, 0, nullptr, 0,
+                               KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
+  if (rc == ERROR_SUCCESS) {
+    std::vector<std::wstring> names;
+    const std::wstring record = readEntryRecord(key);
+    for (std::size_t at = 0; at <= record.size();) {
+      const std::size_t end = std::min(record.find(L';', at), record.size());
+      if (end > at && record.compare(at, end - at, name) != 0) names.push_back(record.substr(at, end - at));
+      at = end + 1;
+    }
+    if (written) names.push_back(name);
+    std::wstring text;
+    for (const auto& n : names) text += (text.empty() ? L"" : L";") + n;
+    rc = text.empty() ? RegDeleteValueW(key, kEntryRecordValue)
+                      : RegSetValueExW(key, kEntryRecordValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
+    RegCloseKey(key);
+  }
+  if (rc != ERROR_SUCCESS) logWarn("phonebook entry record not updated (" + std::to_string(rc) + ")");
+}
+
 }  // namespace
+
+std::wstring phonebookEntryRecord() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return {};
+  std::wstring record = readEntryRecord(key);
+  RegCloseKey(key);
+  return record;
+}
+
+std::wstring allUsersPhonebookPath() { return allUsersPhonebook(); }
 
 bool deliverDialProgress(Win32RasApi::DialContext& context, int state, int error) {
   context.ui->post([alive = context.alive, notify = context.notify, handle = context.handle, state, error] {
@@ -98,43 +211,52 @@ void Win32RasApi::releaseFinishedDials() {
 }
 
 RasResult Win32RasApi::setEntryProperties(const std::string& entry, const RasEntryProps& props) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   RASENTRYW rasEntry;
   if (!buildRasEntry(props, rasEntry)) return RasResult::system(ERROR_INVALID_PARAMETER);
-  return RasResult::system(static_cast<int>(
-      RasSetEntryPropertiesW(phonebook(), widen(entry).c_str(), &rasEntry, sizeof rasEntry, nullptr, 0)));
+  if (!phonebook_.empty() && !createPhonebookFolder(phonebook_))
+    logWarn("phonebook folder for " + narrow(phonebook_) + " not created (" + std::to_string(GetLastError()) +
+            "); writing the entry anyway");
+  const std::wstring name = widen(entry);
+  const DWORD rc = rasapi().setEntryProperties(phonebook(), name.c_str(), &rasEntry, sizeof rasEntry, nullptr, 0);
+  if (rc == ERROR_SUCCESS) recordEntry(name, true);
+  return RasResult::system(static_cast<int>(rc));
 }
 
 RasResult Win32RasApi::getEntryProperties(const std::string& entry, RasEntryProps& out) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   // The entry may carry alternate phone numbers after the structure: ask for
   // the size first.
   DWORD size = 0;
   const std::wstring name = widen(entry);
-  DWORD rc = RasGetEntryPropertiesW(phonebook(), name.c_str(), nullptr, &size, nullptr, nullptr);
+  DWORD rc = rasapi().getEntryProperties(phonebook(), name.c_str(), nullptr, &size, nullptr, nullptr);
   if (rc != ERROR_BUFFER_TOO_SMALL && rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   if (size < sizeof(RASENTRYW)) size = sizeof(RASENTRYW);
   std::vector<std::uint8_t> buffer(size);
   auto* rasEntry = reinterpret_cast<RASENTRYW*>(buffer.data());
   rasEntry->dwSize = sizeof(RASENTRYW);
-  rc = RasGetEntryPropertiesW(phonebook(), name.c_str(), rasEntry, &size, nullptr, nullptr);
+  rc = rasapi().getEntryProperties(phonebook(), name.c_str(), rasEntry, &size, nullptr, nullptr);
   if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   out = readRasEntry(*rasEntry);
   return RasResult::success();
 }
 
 RasResult Win32RasApi::setEntryDialParams(const std::string& entry, const std::string& user, const std::string& password) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   Scrubbed<RASDIALPARAMSW> params;
   if (!copyToField(params.value.szEntryName, widen(entry)) || !copyToField(params.value.szUserName, widen(user)) ||
       !copyToField(params.value.szPassword, widen(password)))
     return RasResult::system(ERROR_INVALID_PARAMETER);
   // FALSE: store the password with the user name.
-  return RasResult::system(static_cast<int>(RasSetEntryDialParamsW(phonebook(), &params.value, FALSE)));
+  return RasResult::system(static_cast<int>(rasapi().setEntryDialParams(phonebook(), &params.value, FALSE)));
 }
 
 RasResult Win32RasApi::getEntryDialParams(const std::string& entry, RasDialParams& out) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   Scrubbed<RASDIALPARAMSW> params;
   if (!copyToField(params.value.szEntryName, widen(entry))) return RasResult::system(ERROR_INVALID_PARAMETER);
   BOOL hasPassword = FALSE;
-  const DWORD rc = RasGetEntryDialParamsW(phonebook(), &params.value, &hasPassword);
+  const DWORD rc = rasapi().getEntryDialParams(phonebook(), &params.value, &hasPassword);
   if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   out.entryName = fieldText(params.value.szEntryName);
   out.phoneNumber = fieldText(params.value.szPhoneNumber);
@@ -144,6 +266,7 @@ RasResult Win32RasApi::getEntryDialParams(const std::string& entry, RasDialParam
 }
 
 RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   handle = 0;
   releaseFinishedDials();
 
@@ -166,7 +289,7 @@ RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasN
   dialParams.value.dwCallbackId = reinterpret_cast<ULONG_PTR>(context.get());
 
   HRASCONN connection = nullptr;
-  const DWORD rc = RasDialW(nullptr, phonebook(), &dialParams.value, 2,
+  const DWORD rc = rasapi().dial(nullptr, phonebook(), &dialParams.value, 2,
                             reinterpret_cast<void*>(&dialNotifier), &connection);
   if (rc != ERROR_SUCCESS) {
     // A failed RasDial may still have allocated a connection: release it.
@@ -174,10 +297,10 @@ RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasN
     // can follow, and the context may be freed.
     bool released = connection == nullptr;
     if (connection) {
-      RasHangUpW(connection);
+      rasapi().hangUp(connection);
       for (int i = 0; i < 60 && !released; ++i) {
         Scrubbed<RASCONNSTATUSW> status;
-        released = RasGetConnectStatusW(connection, &status.value) == ERROR_INVALID_HANDLE;
+        released = rasapi().getConnectStatus(connection, &status.value) == ERROR_INVALID_HANDLE;
         if (!released) Sleep(50);
       }
     }
@@ -192,10 +315,11 @@ RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasN
 }
 
 RasResult Win32RasApi::connectStatus(RasHandle handle, int& state, int& error) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   Scrubbed<RASCONNSTATUSW> status;
-  const DWORD rc = RasGetConnectStatusW(connection, &status.value);
+  const DWORD rc = rasapi().getConnectStatus(connection, &status.value);
   if (rc == ERROR_SUCCESS) {
     state = static_cast<int>(status.value.rasconnstate);
     error = static_cast<int>(status.value.dwError);
@@ -204,11 +328,12 @@ RasResult Win32RasApi::connectStatus(RasHandle handle, int& state, int& error) {
 }
 
 RasResult Win32RasApi::projection(RasHandle handle, std::string& clientIp, std::string& serverIp) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   Scrubbed<RASPPPIPW> ip;
   DWORD size = sizeof ip.value;
-  const DWORD rc = RasGetProjectionInfoW(connection, RASP_PppIp, &ip.value, &size);
+  const DWORD rc = rasapi().getProjectionInfo(connection, RASP_PppIp, &ip.value, &size);
   if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   // The projection itself may have failed.
   if (ip.value.dwError != 0) return RasResult::system(static_cast<int>(ip.value.dwError));
@@ -218,15 +343,16 @@ RasResult Win32RasApi::projection(RasHandle handle, std::string& clientIp, std::
 }
 
 RasResult Win32RasApi::hangUp(RasHandle handle, int waitMs) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
-  const DWORD rc = RasHangUpW(connection);
+  const DWORD rc = rasapi().hangUp(connection);
   // RasHangUp returns before the port is released; until RasGetConnectStatus
   // no longer knows the handle, a new dial could find the port still busy.
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs > 0 ? waitMs : 0);
   for (;;) {
     Scrubbed<RASCONNSTATUSW> status;
-    if (RasGetConnectStatusW(connection, &status.value) == ERROR_INVALID_HANDLE) {
+    if (rasapi().getConnectStatus(connection, &status.value) == ERROR_INVALID_HANDLE) {
       forget(handle);
       break;
     }
@@ -237,22 +363,24 @@ RasResult Win32RasApi::hangUp(RasHandle handle, int waitMs) {
 }
 
 RasResult Win32RasApi::validateEntryName(const std::string& entry) {
-  return RasResult::system(static_cast<int>(RasValidateEntryNameW(phonebook(), widen(entry).c_str())));
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
+  return RasResult::system(static_cast<int>(rasapi().validateEntryName(phonebook(), widen(entry).c_str())));
 }
 
 RasResult Win32RasApi::enumConnections(std::vector<RasConnInfo>& out) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   out.clear();
   std::vector<RASCONNW> connections(1);
   connections[0].dwSize = sizeof(RASCONNW);
   DWORD bytes = sizeof(RASCONNW);
   DWORD count = 0;
-  DWORD rc = RasEnumConnectionsW(connections.data(), &bytes, &count);
+  DWORD rc = rasapi().enumConnections(connections.data(), &bytes, &count);
   if (rc == ERROR_BUFFER_TOO_SMALL) {
     RASCONNW blank{};
     blank.dwSize = sizeof(RASCONNW);
     connections.assign(bytes / sizeof(RASCONNW) + 1, blank);
     bytes = static_cast<DWORD>(connections.size() * sizeof(RASCONNW));
-    rc = RasEnumConnectionsW(connections.data(), &bytes, &count);
+    rc = rasapi().enumConnections(connections.data(), &bytes, &count);
   }
   if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   for (DWORD i = 0; i < count && i < connections.size(); ++i) {
@@ -262,15 +390,21 @@ RasResult Win32RasApi::enumConnections(std::vector<RasConnInfo>& out) {
 }
 
 RasResult Win32RasApi::deleteEntry(const std::string& entry) {
-  return RasResult::system(static_cast<int>(RasDeleteEntryW(phonebook(), widen(entry).c_str())));
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
+  const std::wstring name = widen(entry);
+  const DWORD rc = rasapi().deleteEntry(phonebook(), name.c_str());
+  // Gone either way: deleted now, or no longer there.
+  if (rc == ERROR_SUCCESS || rc == ERROR_CANNOT_FIND_PHONEBOOK_ENTRY) recordEntry(name, false);
+  return RasResult::system(static_cast<int>(rc));
 }
 
 RasResult Win32RasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) {
+  if (!rasapi().complete) return RasResult::system(kRasMissing);
   HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   RAS_STATS stats{};
   stats.dwSize = sizeof stats;
-  const DWORD rc = RasGetConnectionStatistics(connection, &stats);
+  const DWORD rc = rasapi().getConnectionStatistics(connection, &stats);
   if (rc == ERROR_SUCCESS) {
     bytesXmited = stats.dwBytesXmited;
     bytesRcved = stats.dwBytesRcved;
@@ -281,7 +415,7 @@ RasResult Win32RasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, 
 std::string Win32RasApi::statusText(int code) {
   if (std::string state = rasStateText(code); !state.empty()) return state;
   wchar_t text[512] = {};
-  if (code >= 0 && RasGetErrorStringW(static_cast<UINT>(code), text, static_cast<DWORD>(std::size(text))) == 0)
+  if (code >= 0 && rasapi().complete && rasapi().getErrorString(static_cast<UINT>(code), text, static_cast<DWORD>(std::size(text))) == 0)
     return fieldText(text);
   // Not a RAS error: the system's message for it.
   const DWORD chars = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ras.h"
@@ -72,5 +73,14 @@ class Win32RasApi final : public RasApi {
 // to the user-interface thread and says whether more notifications are wanted
 // (not after the connection is up or the dial has failed).
 bool deliverDialProgress(Win32RasApi::DialContext& context, int state, int error);
+
+// The all-users phonebook file every call names (empty when the common
+// application data folder is unknown). Writing an entry first creates its
+// folder when missing.
+std::wstring allUsersPhonebookPath();
+
+// The record of the entries written and not yet deleted (";"-separated), in
+// the machine key's value "phonebookentries"; the uninstaller deletes them.
+std::wstring phonebookEntryRecord();
 
 }  // namespace zq::win32

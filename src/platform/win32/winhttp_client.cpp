@@ -11,14 +11,51 @@
 #include <thread>
 
 #include "platform/form_encoding.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::win32 {
 namespace {
 
+// WinHTTP is not one of the DLLs Windows protects: it is loaded from the
+// system folder at run time, once, and kept for the process (a transfer the
+// caller gave up on goes on using it).
+struct WinHttpFunctions {
+  decltype(&::WinHttpCloseHandle) closeHandle = nullptr;
+  decltype(&::WinHttpQueryHeaders) queryHeaders = nullptr;
+  decltype(&::WinHttpOpen) open = nullptr;
+  decltype(&::WinHttpSetTimeouts) setTimeouts = nullptr;
+  decltype(&::WinHttpConnect) connect = nullptr;
+  decltype(&::WinHttpOpenRequest) openRequest = nullptr;
+  decltype(&::WinHttpSetOption) setOption = nullptr;
+  decltype(&::WinHttpAddRequestHeaders) addRequestHeaders = nullptr;
+  decltype(&::WinHttpSendRequest) sendRequest = nullptr;
+  decltype(&::WinHttpReceiveResponse) receiveResponse = nullptr;
+  decltype(&::WinHttpQueryDataAvailable) queryDataAvailable = nullptr;
+  decltype(&::WinHttpReadData) readData = nullptr;
+  bool complete = false;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    return library.resolve("WinHttpCloseHandle", closeHandle) &
+           library.resolve("WinHttpQueryHeaders", queryHeaders) &
+           library.resolve("WinHttpOpen", open) &
+           library.resolve("WinHttpSetTimeouts", setTimeouts) &
+           library.resolve("WinHttpConnect", connect) &
+           library.resolve("WinHttpOpenRequest", openRequest) &
+           library.resolve("WinHttpSetOption", setOption) &
+           library.resolve("WinHttpAddRequestHeaders", addRequestHeaders) &
+           library.resolve("WinHttpSendRequest", sendRequest) &
+           library.resolve("WinHttpReceiveResponse", receiveResponse) &
+           library.resolve("WinHttpQueryDataAvailable", queryDataAvailable) &
+           library.resolve("WinHttpReadData", readData);
+  }
+};
+
+const WinHttpFunctions& winhttp() { return systemFunctions<WinHttpFunctions>(L"winhttp.dll"); }
+
 struct InternetHandleCloser {
   void operator()(void* h) const {
-    if (h) WinHttpCloseHandle(h);
+    if (h) winhttp().closeHandle(h);
   }
 };
 using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
@@ -103,11 +140,11 @@ namespace {
 // The answer's Content-Type header as sent; "" when it has none.
 std::string contentTypeOf(HINTERNET request) {
   DWORD size = 0;
-  WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+  winhttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
                       &size, WINHTTP_NO_HEADER_INDEX);
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
   std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+  if (!winhttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
                            WINHTTP_NO_HEADER_INDEX))
     return {};
   value.resize(size / sizeof(wchar_t));
@@ -155,9 +192,13 @@ HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
     return response;
   }
 
+  if (!winhttp().complete) {
+    response.error = "WinHTTP is not available";
+    return response;
+  }
   // A new session per request: nothing (connections, cookies) survives it.
   const std::wstring agent = widen(request.userAgent);
-  InternetHandle session(WinHttpOpen(request.userAgent.empty() ? nullptr : agent.c_str(),
+  InternetHandle session(winhttp().open(request.userAgent.empty() ? nullptr : agent.c_str(),
                                      WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                      WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) {
@@ -167,16 +208,16 @@ HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
   const int timeout = request.readTimeoutMs > 0 ? request.readTimeoutMs : 0;
   // Resolve, connect, send and each receive wait at most the read time-out
   // (0 would mean "wait for ever", as for a request without time-out).
-  WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout);
+  winhttp().setTimeouts(session.get(), timeout, timeout, timeout, timeout);
 
-  InternetHandle connection(WinHttpConnect(session.get(), widen(host).c_str(), port, 0));
+  InternetHandle connection(winhttp().connect(session.get(), widen(host).c_str(), port, 0));
   if (!connection) {
     response.error = describe("WinHttpConnect", GetLastError());
     return response;
   }
   const bool post = request.method == HttpRequest::Method::PostForm;
   const std::wstring wideTarget = widen(target);
-  InternetHandle handle(WinHttpOpenRequest(connection.get(), post ? L"POST" : L"GET", wideTarget.c_str(), nullptr,
+  InternetHandle handle(winhttp().openRequest(connection.get(), post ? L"POST" : L"GET", wideTarget.c_str(), nullptr,
                                            WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                            WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
                                                (secure ? WINHTTP_FLAG_SECURE : 0)));
@@ -186,10 +227,10 @@ HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
   }
   DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   if (!request.followRedirects) features |= WINHTTP_DISABLE_REDIRECTS;
-  WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof(features));
+  winhttp().setOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof(features));
   if (!request.followRedirects) {
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    WinHttpSetOption(handle.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never));
+    winhttp().setOption(handle.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never));
   }
 
   std::wstring headers;
@@ -200,27 +241,27 @@ HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
     body = encodeFormBody(request.form);
   }
   if (!headers.empty() &&
-      !WinHttpAddRequestHeaders(handle.get(), headers.c_str(), static_cast<DWORD>(-1L),
+      !winhttp().addRequestHeaders(handle.get(), headers.c_str(), static_cast<DWORD>(-1L),
                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
     response.error = describe("WinHttpAddRequestHeaders", GetLastError());
     return response;
   }
 
   const auto bodySize = static_cast<DWORD>(body.size());
-  if (!WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+  if (!winhttp().sendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                           body.empty() ? WINHTTP_NO_REQUEST_DATA : body.data(), bodySize, bodySize, 0)) {
     response.error = describe("WinHttpSendRequest", GetLastError());
     return response;
   }
   transfer.lastActivityMs = steadyMs();
-  if (!WinHttpReceiveResponse(handle.get(), nullptr)) {
+  if (!winhttp().receiveResponse(handle.get(), nullptr)) {
     response.error = describe("WinHttpReceiveResponse", GetLastError());
     return response;
   }
   transfer.lastActivityMs = steadyMs();
   DWORD status = 0;
   DWORD statusSize = sizeof(status);
-  if (!WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+  if (!winhttp().queryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
     response.error = describe("WinHttpQueryHeaders", GetLastError());
     return response;
@@ -231,7 +272,7 @@ HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
   std::string received;
   for (;;) {
     DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(handle.get(), &available)) {
+    if (!winhttp().queryDataAvailable(handle.get(), &available)) {
       response.error = describe("WinHttpQueryDataAvailable", GetLastError());
       return response;
     }
@@ -239,7 +280,7 @@ HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
     const std::size_t at = received.size();
     received.resize(at + available);
     DWORD read = 0;
-    if (!WinHttpReadData(handle.get(), received.data() + at, available, &read)) {
+    if (!winhttp().readData(handle.get(), received.data() + at, available, &read)) {
       response.error = describe("WinHttpReadData", GetLastError());
       return response;
     }

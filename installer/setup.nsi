@@ -1,0 +1,267 @@
+; The Windows client's installer, one per architecture:
+;   makensis -INPUTCHARSET UTF8 -DARCH=x64 -DDIST=<folder with the files> -DOUTFILE=<setup-x64.exe> setup.nsi
+;   makensis -INPUTCHARSET UTF8 -DARCH=x86 ...                                                  (setup-x86.exe)
+; DIST holds zelqon-client.exe (of that architecture), deployment.ini, routes.ini and app.ico.
+;
+; Installs into Program Files for all users, with a Start-menu and a desktop
+; shortcut and an entry in Programs and Features; asks for administrator
+; rights; /S installs silently. Refuses to install or uninstall while the
+; client runs (its single-instance mutex). The uninstaller removes the program
+; files, the shortcuts, the Programs and Features entry and the phonebook
+; entries the client wrote and did not delete (a crash's leftovers); the
+; user's settings stay unless asked (/REMOVESETTINGS, or the component in the
+; uninstaller's list).
+
+!ifndef ARCH
+  !error "give -DARCH=x64 or -DARCH=x86"
+!endif
+!ifndef DIST
+  !error "give -DDIST=<folder with zelqon-client.exe, deployment.ini, routes.ini, app.ico>"
+!endif
+!ifndef OUTFILE
+  !define OUTFILE "setup-${ARCH}.exe"
+!endif
+
+!if "${ARCH}" == "x64"
+  Target amd64-unicode
+!else if "${ARCH}" == "x86"
+  Target x86-unicode
+!else
+  !error "ARCH is x64 or x86"
+!endif
+
+!define PRODUCT_VERSION "2020.5"
+!define PUBLISHER "ZelQon"
+!define EXE_NAME "zelqon-client.exe"
+!define FOLDER_NAME "ZelQon ADSL Client"
+!define ARP_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ZelQonAdslClient"
+; The client's single-instance mutex, held while it runs.
+!define INSTANCE_MUTEX "Global\zelqondtsoftclient.instance"
+; The client's keys: settingskey (per user) and machinekey (32-bit view).
+!define SETTINGS_KEY "Software\zelqondtsoftclient"
+; The phonebook entries the client wrote and has not deleted yet, ";"-separated.
+!define ENTRY_RECORD_VALUE "phonebookentries"
+!define SYNCHRONIZE 0x00100000
+
+Unicode true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+ManifestDPIAware true
+Name "$(ProductName)"
+OutFile "${OUTFILE}"
+!if "${ARCH}" == "x64"
+  InstallDir "$PROGRAMFILES64\${FOLDER_NAME}"
+!else
+  InstallDir "$PROGRAMFILES\${FOLDER_NAME}"
+!endif
+ShowInstDetails show
+ShowUninstDetails show
+BrandingText "$(ProductName) ${PRODUCT_VERSION}"
+
+VIProductVersion "2020.5.0.0"
+VIAddVersionKey /LANG=0 "ProductName" "ZelQon ADSL Client"
+VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=0 "FileDescription" "ZelQon ADSL Client setup (${ARCH})"
+VIAddVersionKey /LANG=0 "FileVersion" "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
+!include "x64.nsh"
+!include "Sections.nsh"
+
+!define MUI_ICON "${DIST}\app.ico"
+!define MUI_UNICON "${DIST}\app.ico"
+!define MUI_ABORTWARNING
+; The language chosen in the installer is remembered for the uninstaller.
+!define MUI_LANGDLL_REGISTRY_ROOT HKLM
+!define MUI_LANGDLL_REGISTRY_KEY "${ARP_KEY}"
+!define MUI_LANGDLL_REGISTRY_VALUENAME "InstallerLanguage"
+!define MUI_LANGDLL_ALLLANGUAGES
+
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE_NAME}"
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_COMPONENTS
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The first language is the default (a silent run and a non-Chinese Windows).
+!insertmacro MUI_LANGUAGE "SimpChinese"
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "TradChinese"
+!insertmacro MUI_RESERVEFILE_LANGDLL
+
+LangString ProductName ${LANG_SIMPCHINESE} "岚鲸动态IP"
+LangString ProductName ${LANG_ENGLISH} "ZelQon ADSL Client"
+LangString ProductName ${LANG_TRADCHINESE} "嵐鯨動態IP"
+LangString ClientRuns ${LANG_SIMPCHINESE} "岚鲸动态IP客户端正在运行，请先退出客户端，再重新运行本程序。"
+LangString ClientRuns ${LANG_ENGLISH} "ZelQon ADSL Client is running. Please exit the client first, then run this program again."
+LangString ClientRuns ${LANG_TRADCHINESE} "嵐鯨動態IP用戶端正在執行，請先退出用戶端，再重新執行本程式。"
+LangString NeedAdmin ${LANG_SIMPCHINESE} "需要管理员权限，请右键单击本程序，选择“以管理员身份运行”。"
+LangString NeedAdmin ${LANG_ENGLISH} "Administrator rights are needed: right-click this program and choose Run as administrator."
+LangString NeedAdmin ${LANG_TRADCHINESE} "需要系統管理員權限，請按右鍵選擇「以系統管理員身分執行」。"
+LangString Use64 ${LANG_SIMPCHINESE} "这是64位Windows，请运行 setup-x64.exe 安装64位客户端。"
+LangString Use64 ${LANG_ENGLISH} "This is a 64-bit Windows: please run setup-x64.exe to install the 64-bit client."
+LangString Use64 ${LANG_TRADCHINESE} "這是64位元Windows，請執行 setup-x64.exe 安裝64位元用戶端。"
+LangString ProgramSection ${LANG_SIMPCHINESE} "程序文件和快捷方式"
+LangString ProgramSection ${LANG_ENGLISH} "Program files and shortcuts"
+LangString ProgramSection ${LANG_TRADCHINESE} "程式檔案和捷徑"
+LangString SettingsSection ${LANG_SIMPCHINESE} "同时删除用户设置（帐号、密码、选项）"
+LangString SettingsSection ${LANG_ENGLISH} "Also delete the user settings (account, password, options)"
+LangString SettingsSection ${LANG_TRADCHINESE} "同時刪除使用者設定（帳號、密碼、選項）"
+
+; Aborts (exit code 2 when silent) while the client runs: its files are in
+; use and its connection, routes and DNS would be left behind.
+!macro RefuseWhileClientRuns
+  System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${INSTANCE_MUTEX}") p .r0'
+  ${If} $0 P<> 0
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(ClientRuns)" /SD IDOK
+    SetErrorLevel 3
+    Quit
+  ${EndIf}
+!macroend
+
+!macro RequireAdmin
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "$(NeedAdmin)" /SD IDOK
+    SetErrorLevel 740
+    Quit
+  ${EndIf}
+!macroend
+
+Function .onInit
+  !insertmacro MUI_LANGDLL_DISPLAY
+!if "${ARCH}" == "x86"
+  ; A 32-bit client on a 64-bit Windows cannot read the 64-bit service host's
+  ; command line it needs for L2TP.
+  ${If} ${RunningX64}
+    MessageBox MB_OK|MB_ICONINFORMATION "$(Use64)" /SD IDOK
+    SetErrorLevel 4
+    Quit
+  ${EndIf}
+!else
+  ; (A 32-bit Windows does not start this 64-bit installer at all.)
+  SetRegView 64
+!endif
+  !insertmacro RequireAdmin
+  !insertmacro RefuseWhileClientRuns
+  SetShellVarContext all
+FunctionEnd
+
+Section "-Program"
+  SetOutPath "$INSTDIR"
+  File "${DIST}\${EXE_NAME}"
+  File "${DIST}\deployment.ini"
+  File "${DIST}\routes.ini"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateDirectory "$SMPROGRAMS\$(ProductName)"
+  CreateShortCut "$SMPROGRAMS\$(ProductName)\$(ProductName).lnk" "$INSTDIR\${EXE_NAME}" "" "$INSTDIR\${EXE_NAME}" 0
+  CreateShortCut "$DESKTOP\$(ProductName).lnk" "$INSTDIR\${EXE_NAME}" "" "$INSTDIR\${EXE_NAME}" 0
+  ; The names depend on the language: the uninstaller removes these.
+  WriteRegStr HKLM "${ARP_KEY}" "StartMenuFolder" "$SMPROGRAMS\$(ProductName)"
+  WriteRegStr HKLM "${ARP_KEY}" "DesktopShortcut" "$DESKTOP\$(ProductName).lnk"
+
+  WriteRegStr HKLM "${ARP_KEY}" "DisplayName" "$(ProductName)"
+  WriteRegStr HKLM "${ARP_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
+  WriteRegStr HKLM "${ARP_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${ARP_KEY}" "DisplayIcon" "$INSTDIR\${EXE_NAME},0"
+  WriteRegStr HKLM "${ARP_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${ARP_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${ARP_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${ARP_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${ARP_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${ARP_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; Deletes each phonebook entry named in the client's record (what a crash left
+; behind) from the all-users phonebook, then the record.
+Function un.DeleteRecordedEntries
+  SetRegView 32
+  ReadRegStr $0 HKLM "SOFTWARE\zelqondtsoftclient" "${ENTRY_RECORD_VALUE}"
+  StrCpy $3 "$APPDATA\Microsoft\Network\Connections\Pbk\rasphone.pbk"
+  ${DoWhile} $0 != ""
+    ; $1: the text up to the first ";", $0: the rest.
+    StrCpy $2 0
+    ${Do}
+      StrCpy $4 $0 1 $2
+      ${IfThen} $4 == ";" ${|} ${ExitDo} ${|}
+      ${IfThen} $4 == "" ${|} ${ExitDo} ${|}
+      IntOp $2 $2 + 1
+    ${Loop}
+    StrCpy $1 $0 $2
+    IntOp $2 $2 + 1
+    StrCpy $0 $0 "" $2
+    ${If} $1 != ""
+      System::Call 'rasapi32::RasDeleteEntryW(w r3, w r1) i .r5'
+      DetailPrint "RasDeleteEntryW $1: $5"
+    ${EndIf}
+  ${Loop}
+  DeleteRegValue HKLM "SOFTWARE\zelqondtsoftclient" "${ENTRY_RECORD_VALUE}"
+!if "${ARCH}" == "x64"
+  SetRegView 64
+!endif
+FunctionEnd
+
+Section "!un.$(ProgramSection)" SectionProgram
+  SectionIn RO
+  Call un.DeleteRecordedEntries
+  ReadRegStr $0 HKLM "${ARP_KEY}" "StartMenuFolder"
+  ${If} $0 != ""
+    Delete "$0\*.lnk"
+    RMDir "$0"
+  ${EndIf}
+  ReadRegStr $0 HKLM "${ARP_KEY}" "DesktopShortcut"
+  ${If} $0 != ""
+    Delete "$0"
+  ${EndIf}
+  Delete "$INSTDIR\${EXE_NAME}"
+  Delete "$INSTDIR\deployment.ini"
+  Delete "$INSTDIR\routes.ini"
+  ; Left by the client's route steps when it was stopped in between.
+  Delete "$INSTDIR\route.bat"
+  Delete "$INSTDIR\delroute.bat"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${ARP_KEY}"
+SectionEnd
+
+Section /o "un.$(SettingsSection)" SectionSettings
+  ; The settings of the user running the uninstaller, the machine's, and the log.
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  SetRegView 32
+  DeleteRegKey HKLM "SOFTWARE\zelqondtsoftclient"
+!if "${ARCH}" == "x64"
+  SetRegView 64
+!endif
+  SetShellVarContext current
+  RMDir /r "$LOCALAPPDATA\zelqon-client"
+  SetShellVarContext all
+SectionEnd
+
+; After the sections, whose numbers it needs: /REMOVESETTINGS selects the
+; settings component (for silent uninstalls).
+Function un.onInit
+  !insertmacro MUI_UNGETLANGUAGE
+!if "${ARCH}" == "x64"
+  SetRegView 64
+!endif
+  !insertmacro RequireAdmin
+  !insertmacro RefuseWhileClientRuns
+  SetShellVarContext all
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVESETTINGS" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SectionSettings}
+  ${EndIf}
+FunctionEnd
