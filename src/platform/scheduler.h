@@ -36,6 +36,18 @@ class Scheduler {
 
   // True once the application is terminating; waits end early then.
   virtual bool terminating() const = 0;
+
+  // Runs `call`, which may keep the thread waiting for long (a service request,
+  // a host look-up, an echo request, the hang-up wait), as a call that blocks
+  // the user-interface thread: no click, key, timer tick or posted work of the
+  // program runs until it returns, and those that fall due meanwhile run
+  // afterwards, posted work and input before ticks, as after a real block. The
+  // windows keep painting and answering the system meanwhile, so they never
+  // freeze. Called from another thread (or while such a call already waits) it
+  // just runs `call`. A failure thrown by `call` reaches the caller.
+  virtual void runBlocking(const std::function<void()>& call) = 0;
+  // True while a blocking call waits on the user-interface thread.
+  virtual bool blocking() const = 0;
 };
 
 // Waits `ms` milliseconds measured with the tick count while letting the

@@ -43,7 +43,7 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
       ctx_(desktop.platform, desktop.scheduler, dialogs_, tray_, desktop.deployment),
       program_(ctx_, Program::loadRouteSetsBeside(desktop.deployPath, *desktop.platform.codePage),
                [this] { runLogin(); }, processShell(std::move(exeDir))),
-      window_(ctx_, desktop.http, program_.parts),
+      window_(ctx_, *desktop.platform.http, program_.parts),
       hotkeyForwarder_(desktop.hotKeys()) {
   context_ = &ctx_;
   program_.options.setWindows(OptionWindows{
@@ -63,7 +63,7 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
 
 void DesktopClient::runLogin() {
   auto setAppTitle = [](const std::string& title) { QApplication::setApplicationName(q(title)); };
-  HttpClient& http = desktop_.http;
+  HttpClient& http = *desktop_.platform.http;
   LoginRequests requests = LoginRequests::over(http, *desktop_.platform.codePage);
   if (!options_.autoLogin) {
     runLoginWindow(ctx_, requests, http, setAppTitle);
@@ -90,6 +90,13 @@ int DesktopClient::run() {
 }
 
 void DesktopClient::scheduleTestAids() {
+  if (options_.autoConnect) {
+    // The simulated user presses the connect button once the line list has filled.
+    QTimer::singleShot(2500, &window_, [this] {
+      logInfo("test aid: pressing connect");
+      runHandler(dialogs_, [this] { window_.parts().onConnectButtonClick(); });
+    });
+  }
   for (const auto& [key, ms] : options_.hotkeyPresses) {
     // The simulated user presses a key.
     QTimer::singleShot(ms, &window_, [this, name = key] {

@@ -1,7 +1,11 @@
 #include "winui/win_scheduler.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <thread>
+
+#include "platform/diag_log.h"
 
 namespace zq::winui {
 namespace {
@@ -9,6 +13,20 @@ namespace {
 constexpr UINT kPostedWork = WM_APP + 1;
 constexpr UINT_PTR kDueTimer = 1;
 const wchar_t kClassName[] = L"ZqSchedulerWindow";
+// A blocked wait looks at the queue at least this often, so the system never
+// takes the windows for hung (it does after 5 s without a look).
+constexpr DWORD kKeepAliveMs = 100;
+// A blocking call shorter than this never shows the busy cursor.
+constexpr ULONGLONG kBusyCursorAfterMs = 100;
+
+// True when the mouse pointer is over a window of this thread (the only place
+// where the thread may set the cursor shape).
+bool pointerOverOwnWindow() {
+  POINT at;
+  if (!GetCursorPos(&at)) return false;
+  HWND under = WindowFromPoint(at);
+  return under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId();
+}
 
 }  // namespace
 
@@ -127,6 +145,63 @@ void WinScheduler::waitForWork(std::int64_t untilMs) {
   if (left <= 0) return;
   MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<std::int64_t>(left, 0x7FFFFFFF)), QS_ALLINPUT,
                               MWMO_INPUTAVAILABLE);
+}
+
+void WinScheduler::runBlocking(const std::function<void()>& call) {
+  if (blocking_ || GetCurrentThreadId() != thread_) {
+    call();
+    return;
+  }
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!done) {
+    logWarn("blocking call: no event to wait on (error " + std::to_string(GetLastError()) +
+            "); the call runs on the window's thread");
+    call();
+    return;
+  }
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      call();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    SetEvent(done);
+  });
+  blocking_ = true;
+  const ULONGLONG started = GetTickCount64();
+  bool busy = false;
+  HCURSOR before = nullptr;
+  for (;;) {
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &done, kKeepAliveMs, QS_PAINT | QS_SENDMESSAGE, 0);
+    if (woke == WAIT_OBJECT_0) break;
+    if (woke == WAIT_FAILED) {
+      WaitForSingleObject(done, INFINITE);  // cannot wait for messages: wait as a plain block
+      break;
+    }
+    answerSentAndPaint();
+    // The busy cursor wherever the pointer comes over one of the windows.
+    if (GetTickCount64() - started >= kBusyCursorAfterMs && pointerOverOwnWindow()) {
+      HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      if (!busy) before = previous;
+      busy = true;
+    }
+  }
+  worker.join();
+  CloseHandle(done);
+  blocking_ = false;
+  if (busy && pointerOverOwnWindow()) SetCursor(before);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void WinScheduler::answerSentAndPaint() {
+  MSG msg;
+  // Looking at the queue answers the messages other threads and the system sent
+  // (and tells the system the thread is alive); it removes nothing.
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  // Paint what needs painting; a window that never validates stops the round.
+  for (int i = 0; i < 256 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT); ++i)
+    DispatchMessageW(&msg);
 }
 
 int WinScheduler::run() {

@@ -179,6 +179,29 @@ TEST(StatusReports, FailingNodeKeepsTheFirstReportRetrying) {
   EXPECT_TRUE(f.timers().secondStatusReportTimer.enabled());
 }
 
+// A report that keeps the window's thread waiting 6 s: the user's click on
+// "disconnect" and a tick of the traffic display fall due meanwhile. Neither
+// runs inside the request; afterwards the report's own steps finish first, then
+// the click, then the tick, which finds its timer stopped by the click.
+TEST(StatusReports, ClickAndTickDuringAReportRunAfterItClickFirst) {
+  ConnectionFixture f(true);
+  connectIssued(f);
+  f.timedHttp.takesMs = 6000;
+  f.timedHttp.meanwhile = [&f] {
+    f.ctx->main.trafficLabel.setText("while the report waits");
+    f.scheduler().post([&f] { f.form->onDisconnectButtonClick(); });
+  };
+  f.advance(4000);  // the first report falls due
+  std::vector<std::string> order;
+  for (const auto& r : f.node->requests())
+    if (r.endpoint == "statuscheck" || r.endpoint == "stopcheck") order.push_back(r.endpoint);
+  EXPECT_EQ(order, (std::vector<std::string>{"statuscheck", "stopcheck"}));
+  EXPECT_FALSE(f.timers().firstStatusReportTimer.enabled());  // the report's steps ran to their end
+  EXPECT_TRUE(f.timers().secondStatusReportTimer.enabled());
+  EXPECT_FALSE(f.form->session().vpnConnected);
+  EXPECT_EQ(f.ctx->main.trafficLabel.text(), "while the report waits");  // no traffic tick after the click
+}
+
 TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
   ConnectionFixture f(true);
   connectIssued(f);
