@@ -44,10 +44,12 @@ kill -0 "$node" 2>/dev/null || { echo "the reference node could not start on $po
 probe="$root/build/dev/bench/window_stall/paint_probe"
 wine="" wine_zh=""
 if [ "$front" = qt ]; then
-  cp deploy/demo-machine.json "$out/machine.json"
+  # A machine that has dialled L2TP before, so the connect goes straight to the dial.
+  jq '.registry["HKLM\\SYSTEM\\CurrentControlSet\\Services\\RasMan\\Parameters"].values.ProhibitIpSec = 1' \
+    deploy/demo-machine.json > "$out/machine.json"
+  # Connected at the end, its close would ask a question nobody answers: the run ends it.
   client="env ZQ_DEBUG_LOG=1 XDG_STATE_HOME=$out/state $root/build/dev/src/ui/zelqon-client --deploy $out/deployment.ini \
-    --machine $out/machine.json --auto-login demo demo123 --auto-connect --screenshot $out/end.png \
-    --screenshot-delay 15000 $extra"
+    --machine $out/machine.json --auto-login demo demo123 --auto-connect $extra"
   probes=""
 else
   wine=/usr/lib/wine/wine64
@@ -71,8 +73,11 @@ $client > "$out/client.log" 2>&1 &
 client=\$!
 $probes
 "$probe" --class zelqon-client --seconds 85 --wipe-at 15,45 --samples "$out/paint-samples.txt" > "$out/paint.txt" 2>&1 &
+paint=\$!
 sleep 16; import -window root "$out/during-account-check.png"
 sleep 30; import -window root "$out/during-line-list.png"
+wait \$paint
+[ "$front" = qt ] && kill \$client 2>/dev/null
 wait \$client; echo "client ended with \$? after \$(echo "\$(date +%s.%N) - \$started" | bc) s" > "$out/client.rc"
 wait
 [ "$front" = win32 ] && "\$(dirname "$wine")/wineserver" -w

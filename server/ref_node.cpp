@@ -221,8 +221,9 @@ struct RefNode::Impl {
   // `ms`; a stopping node ends the answer where it is.
   void trickle(const std::string& reply, int ms, httplib::Response& res) {
     auto body = std::make_shared<std::string>(reply);
-    const std::size_t pieces = std::clamp<std::size_t>(static_cast<std::size_t>(ms / 250), 1, reply.size());
-    const std::size_t pieceSize = (reply.size() + pieces - 1) / pieces;
+    const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(ms / 250), 1, reply.size());
+    const std::size_t pieceSize = (reply.size() + wanted - 1) / wanted;
+    const std::size_t pieces = (reply.size() + pieceSize - 1) / pieceSize;
     const auto gap = std::chrono::milliseconds(ms / static_cast<int>(pieces));
     res.set_content_provider(reply.size(), textType,
                              [this, body, pieceSize, gap](std::size_t offset, std::size_t, httplib::DataSink& sink) {
