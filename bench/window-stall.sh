@@ -57,7 +57,7 @@ else
   wine_zh="env LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 $wine"
   client="$wine_zh $root/build/mingw/src/winui/zelqon-client.exe --deploy $out/deployment.ini \
     --auto-login demo demo123 --auto-connect --screenshot $out/end.png --screenshot-delay 15000 $extra"
-  probes="$wine $root/build/mingw/bench/window_stall/hung_probe.exe --seconds 85 > $out/wm-null.txt 2>&1 &"
+  probes="$wine $root/build/mingw/bench/window_stall/hung_probe.exe --seconds 85 --samples $out/wm-null-samples.txt > $out/wm-null.txt 2>&1 &"
 fi
 
 cat > "$out/session.sh" <<SESSION
@@ -87,6 +87,38 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
 
 echo "== $front${extra:+ ($extra)}: $out"
 cat "$out/client.rc"
-cat "$out/paint.txt"
+grep -v "^paint_probe:" "$out/paint.txt"
 [ "$front" = win32 ] && cat "$out/wm-null.txt"
 echo "node requests: $(jq -r .endpoint "$out/node-requests.jsonl" | tr '\n' ' ')"
+log="$out/client.log"
+[ "$front" = win32 ] && log=$(find "$WINEPREFIX/drive_c/users" -path '*zelqon-client/client.log' | head -1)
+# The figures while each request that took a second or more was waiting, from
+# the client's log lines (end time and duration of each request) and the
+# probes' samples (start time and answer time).
+python3 - "$log" "$out/paint-samples.txt" "$out/wm-null-samples.txt" <<'ANALYSIS'
+import datetime, os, re, sys
+log, *sample_files = sys.argv[1:]
+lines = open(log, encoding="utf-8", errors="replace").read().splitlines()
+starts = [i for i, line in enumerate(lines) if "client starting" in line]
+lines = lines[starts[-1]:] if starts else lines
+stalls = []
+for line in lines:
+    m = re.match(r"\[([\d-]+ [\d:.]+)\] \[\w+\] \[\w+\] (GET|POST) \S+?/(\w+?)(?:zelqon20205)?(?:_en|_tw)?\.php.* (\d+) ms$", line)
+    if m and int(m.group(4)) >= 1000:
+        end = datetime.datetime.strptime(m.group(1), "%Y-%m-%d %H:%M:%S.%f").timestamp()
+        stalls.append((m.group(3), end - int(m.group(4)) / 1000, end))
+def figures(samples, windows):
+    hit = sorted(ms for at, ms in samples if any(at < end and at + ms / 1000 > begin for _, begin, end in windows))
+    if not hit:
+        return "no samples"
+    p99 = hit[min(len(hit) - 1, int(0.99 * (len(hit) - 1) + 0.5))]
+    return f"max {hit[-1]:.0f} ms, p99 {p99:.0f} ms ({len(hit)} samples)"
+probes = []
+for path, name in zip(sample_files, ["paint", "WM_NULL"]):
+    if os.path.exists(path):
+        probes.append((name, [tuple(map(float, l.split())) for l in open(path) if l.strip()]))
+for name, begin, end in stalls + [("all of them", min(b for _, b, _ in stalls), max(e for _, _, e in stalls))] if stalls else []:
+    windows = [(name, begin, end)] if name != "all of them" else stalls
+    print(f"  during {name} ({sum(e - b for _, b, e in windows):.1f} s): " +
+          "; ".join(f"{probe} {figures(samples, windows)}" for probe, samples in probes))
+ANALYSIS

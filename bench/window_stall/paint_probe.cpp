@@ -10,7 +10,8 @@
 //
 // --wipe-at covers the whole window at those seconds (for a screenshot a second
 // later: a window that cannot paint stays magenta). Prints the number of
-// samples, the largest, the 99th percentile and the median in milliseconds.
+// samples, the largest, the 99th percentile and the median in milliseconds;
+// --samples writes each sample as "start (seconds since 1970) milliseconds".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -86,7 +88,9 @@ Window coverWindow(Display* display, unsigned long colour, int x, int y, int w, 
 }
 
 // Covers, uncovers and times the repaint; nullopt when the cover never showed.
-std::optional<double> sample(Display* display, unsigned long colour, int x, int y, int w, int h, double giveUpMs) {
+// `meanwhile` runs while the spot waits for its paint.
+std::optional<double> sample(Display* display, unsigned long colour, int x, int y, int w, int h, double giveUpMs,
+                             const std::function<void()>& meanwhile) {
   Window cover = coverWindow(display, colour, x, y, w, h);
   const int px = x + w / 2, py = y + h / 2;
   const auto shown = Clock::now();
@@ -101,8 +105,10 @@ std::optional<double> sample(Display* display, unsigned long colour, int x, int 
   XDestroyWindow(display, cover);
   XSync(display, False);
   const auto uncovered = Clock::now();
-  while (pixelAt(display, px, py) == colour && msSince(uncovered) < giveUpMs)
+  while (pixelAt(display, px, py) == colour && msSince(uncovered) < giveUpMs) {
+    meanwhile();
     std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
   return msSince(uncovered);
 }
 
@@ -150,23 +156,29 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   std::size_t nextWipe = 0;
   std::sort(wipes.begin(), wipes.end());
+  // Covers the whole window for a moment when a wipe is due.
+  auto wipeWhenDue = [&] {
+    if (nextWipe >= wipes.size() || msSince(start) < wipes[nextWipe] * 1000) return;
+    ++nextWipe;
+    if (auto target = findTarget(display, name)) {
+      Window cover = coverWindow(display, magenta.pixel, target->x, target->y, target->width, target->height);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      XDestroyWindow(display, cover);
+      XSync(display, False);
+      std::fprintf(stderr, "paint_probe: wiped the window at %.1f s\n", msSince(start) / 1000);
+    }
+  };
   while (msSince(start) < seconds * 1000) {
     const auto round = Clock::now();
+    wipeWhenDue();
     if (auto target = findTarget(display, name)) {
-      if (nextWipe < wipes.size() && msSince(start) >= wipes[nextWipe] * 1000) {
-        ++nextWipe;
-        Window cover = coverWindow(display, magenta.pixel, target->x, target->y, target->width, target->height);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        XDestroyWindow(display, cover);
-        XSync(display, False);
-        std::fprintf(stderr, "paint_probe: wiped the window at %.1f s\n", msSince(start) / 1000);
-      }
       const int w = 24, h = 24;
       const int x = target->x + target->width / 2 - w / 2, y = target->y + target->height / 2 - h / 2;
       const double giveUp = seconds * 1000 - msSince(start) + 1000;
-      if (auto ms = sample(display, magenta.pixel, x, y, w, h, giveUp)) {
+      const double startedAt = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+      if (auto ms = sample(display, magenta.pixel, x, y, w, h, giveUp, wipeWhenDue)) {
         latencies.push_back(*ms);
-        if (samples) samples << msSince(start) / 1000 << ' ' << *ms << '\n';
+        if (samples) samples << std::fixed << startedAt << ' ' << *ms << '\n';
       }
     }
     const double left = everyMs - msSince(round);
