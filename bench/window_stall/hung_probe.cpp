@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "figures.h"
+
 namespace {
 
 BOOL CALLBACK firstClientWindow(HWND hwnd, LPARAM found) {
@@ -35,13 +37,6 @@ HWND clientWindow() {
   HWND window = nullptr;
   EnumWindows(firstClientWindow, reinterpret_cast<LPARAM>(&window));
   return window;
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
-  return values[at];
 }
 
 double epochSeconds() {

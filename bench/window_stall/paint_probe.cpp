@@ -6,8 +6,10 @@
 // of their own keep the cover's pixels until their program paints.
 //
 //   paint_probe --class zelqon-client --seconds 80 [--every 50] [--wipe-at 20,50]
-//               [--samples FILE]
+//               [--close-at S] [--samples FILE]
 //
+// --close-at asks the window to close at that second, as a window manager
+// does when its close box is clicked (WM_DELETE_WINDOW).
 // --wipe-at covers the whole window at those seconds (for a screenshot a second
 // later: a window that cannot paint stays magenta). Prints the number of
 // samples, the largest, the 99th percentile and the median in milliseconds;
@@ -27,6 +29,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "figures.h"
 
 namespace {
 
@@ -89,6 +93,18 @@ Window coverWindow(Display* display, unsigned long colour, int x, int y, int w, 
 
 // Covers, uncovers and times the repaint; nullopt when the cover never showed.
 // `meanwhile` runs while the spot waits for its paint.
+void askToClose(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
 std::optional<double> sample(Display* display, unsigned long colour, int x, int y, int w, int h, double giveUpMs,
                              const std::function<void()>& meanwhile) {
   Window cover = coverWindow(display, colour, x, y, w, h);
@@ -112,15 +128,10 @@ std::optional<double> sample(Display* display, unsigned long colour, int x, int 
   return msSince(uncovered);
 }
 
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
-  return values[at];
-}
-
 int usage() {
-  std::fprintf(stderr, "usage: paint_probe --class NAME --seconds N [--every MS] [--wipe-at S,S...] [--samples FILE]\n");
+  std::fprintf(stderr,
+               "usage: paint_probe --class NAME --seconds N [--every MS] [--wipe-at S,S...] [--close-at S] "
+               "[--samples FILE]\n");
   return 2;
 }
 
@@ -128,7 +139,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::string name, samplesPath;
-  double seconds = 0, everyMs = 50;
+  double seconds = 0, everyMs = 50, closeAt = -1;
   std::vector<double> wipes;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
@@ -136,6 +147,7 @@ int main(int argc, char** argv) {
     else if (option == "--seconds") seconds = std::atof(value.c_str());
     else if (option == "--every") everyMs = std::atof(value.c_str());
     else if (option == "--samples") samplesPath = value;
+    else if (option == "--close-at") closeAt = std::atof(value.c_str());
     else if (option == "--wipe-at") {
       std::stringstream list(value);
       for (std::string item; std::getline(list, item, ',');) wipes.push_back(std::atof(item.c_str()));
@@ -156,8 +168,15 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   std::size_t nextWipe = 0;
   std::sort(wipes.begin(), wipes.end());
-  // Covers the whole window for a moment when a wipe is due.
+  // Covers the whole window for a moment when a wipe is due; asks it to close when that is due.
   auto wipeWhenDue = [&] {
+    if (closeAt >= 0 && msSince(start) >= closeAt * 1000) {
+      closeAt = -1;
+      if (auto target = findTarget(display, name)) {
+        askToClose(display, target->window);
+        std::fprintf(stderr, "paint_probe: asked the window to close at %.1f s\n", msSince(start) / 1000);
+      }
+    }
     if (nextWipe >= wipes.size() || msSince(start) < wipes[nextWipe] * 1000) return;
     ++nextWipe;
     if (auto target = findTarget(display, name)) {

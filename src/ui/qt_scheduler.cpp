@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <exception>
 #include <limits>
 #include <thread>
 
@@ -95,13 +94,7 @@ void QtScheduler::runBlocking(const std::function<void()>& call) {
   }
   blocking_ = true;
   std::atomic<bool> done{false};
-  std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      call();
-    } catch (...) {
-      failure = std::current_exception();
-    }
+  BlockingCallThread worker(call, [&done, dispatcher] {
     done.store(true);
     dispatcher->wakeUp();
   });
@@ -124,13 +117,12 @@ void QtScheduler::runBlocking(const std::function<void()>& call) {
   while (!done.load())
     dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
                               QEventLoop::WaitForMoreEvents);
-  worker.join();
   busyCursor.stop();
   if (busy) QGuiApplication::restoreOverrideCursor();
   if (app) app->removeEventFilter(this);
   blocking_ = false;
   releaseHeld();
-  if (failure) std::rethrow_exception(failure);
+  worker.join();
 }
 
 bool QtScheduler::eventFilter(QObject* watched, QEvent* event) {

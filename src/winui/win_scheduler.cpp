@@ -1,7 +1,6 @@
 #include "winui/win_scheduler.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <thread>
 
@@ -159,15 +158,7 @@ void WinScheduler::runBlocking(const std::function<void()>& call) {
     call();
     return;
   }
-  std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      call();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    SetEvent(done);
-  });
+  BlockingCallThread worker(call, [done] { SetEvent(done); });
   blocking_ = true;
   const ULONGLONG started = GetTickCount64();
   bool busy = false;
@@ -187,11 +178,13 @@ void WinScheduler::runBlocking(const std::function<void()>& call) {
       busy = true;
     }
   }
-  worker.join();
-  CloseHandle(done);
   blocking_ = false;
   if (busy && pointerOverOwnWindow()) SetCursor(before);
-  if (failure) std::rethrow_exception(failure);
+  struct CloseWhenJoined {
+    HANDLE event;
+    ~CloseWhenJoined() { CloseHandle(event); }
+  } closing{done};
+  worker.join();
 }
 
 void WinScheduler::answerSentAndPaint() {
