@@ -1,7 +1,11 @@
 // zelqon-refnode --config deploy/demo-node.json --deploy deploy/demo.ini --port 18080
-//                [--port2 18081] [--log FILE]
+//                [--port2 18081] [--log FILE] [--stall ENDPOINT=MS[/N]] [--trickle ENDPOINT=MS[/N]]
 // Runs the reference main node on loopback until interrupted. --port2 starts a
 // second instance of the same configuration acting as the fallback node.
+// --stall makes an endpoint (usercheck, vpnlist, statuscheck, ... as in the
+// configuration's "failures") wait MS before answering, --trickle spreads its
+// answer over MS; /N limits that to its first N requests (per node). Both
+// repeatable; they replace the configuration's switch of that endpoint.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/deployment.h"
 #include "ref_node.h"
@@ -19,7 +25,8 @@ volatile std::sig_atomic_t interrupted = 0;
 void onSignal(int) { interrupted = 1; }
 
 int usage() {
-  std::cerr << "usage: zelqon-refnode --config FILE --deploy FILE --port N [--port2 N] [--log FILE]\n";
+  std::cerr << "usage: zelqon-refnode --config FILE --deploy FILE --port N [--port2 N] [--log FILE]\n"
+               "                      [--stall ENDPOINT=MS[/N]] [--trickle ENDPOINT=MS[/N]]\n";
   return 2;
 }
 
@@ -35,6 +42,7 @@ bool readPort(const char* text, int& port) {
 
 int main(int argc, char** argv) {
   std::string configPath, deployPath, logPath;
+  std::vector<std::pair<std::string, zq::refnode::FailureSwitch>> stalls;
   int port = 0, port2 = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -43,6 +51,11 @@ int main(int argc, char** argv) {
     if (arg == "--config") configPath = value;
     else if (arg == "--deploy") deployPath = value;
     else if (arg == "--log") logPath = value;
+    else if (arg == "--stall" || arg == "--trickle") {
+      auto stall = zq::refnode::parseStallOption(value, arg == "--trickle");
+      if (!stall) return usage();
+      stalls.push_back(*stall);
+    }
     else if (arg == "--port") {
       if (!readPort(value, port)) return usage();
     } else if (arg == "--port2") {
@@ -59,6 +72,7 @@ int main(int argc, char** argv) {
     std::cerr << "zelqon-refnode: " << configPath << ": " << error << "\n";
     return 1;
   }
+  for (const auto& [endpoint, stall] : stalls) config->failures[endpoint] = stall;
   auto deployment = zq::DeploymentSettings::load(deployPath, &error);
   if (!deployment) {
     std::cerr << "zelqon-refnode: " << deployPath << ": " << error << "\n";

@@ -48,6 +48,9 @@ FailureSwitch failureOf(const json& j) {
   else throw std::runtime_error("unknown failure mode \"" + mode + "\"");
   f.stallMs = j.value("stallms", 0);
   if (f.stallMs < 0) throw std::runtime_error("\"stallms\" must not be negative");
+  f.trickle = j.value("trickle", false);
+  f.stallCount = j.value("stallcount", 0);
+  if (f.stallCount < 0) throw std::runtime_error("\"stallcount\" must not be negative");
   return f;
 }
 
@@ -123,6 +126,25 @@ std::optional<NodeConfig> NodeConfig::load(const std::string& path, std::string*
     return std::nullopt;
   }
   return parse(*text, error);
+}
+
+std::optional<std::pair<std::string, FailureSwitch>> parseStallOption(const std::string& text, bool trickle) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return std::nullopt;
+  const std::string endpoint = text.substr(0, eq);
+  const std::string rest = text.substr(eq + 1);
+  const std::size_t slash = rest.find('/');
+  auto number = [](const std::string& digits, int& out) {
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(digits);
+    return true;
+  };
+  FailureSwitch f;
+  f.trickle = trickle;
+  if (!number(rest.substr(0, slash), f.stallMs)) return std::nullopt;
+  if (slash != std::string::npos && (!number(rest.substr(slash + 1), f.stallCount) || f.stallCount == 0))
+    return std::nullopt;
+  return std::make_pair(endpoint, f);
 }
 
 }  // namespace zq::refnode

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -100,6 +101,7 @@ struct RefNode::Impl {
   mutable std::mutex mutex;  // guards config, records, reports, issued, logPath
   std::condition_variable stopSignal;
   bool stopping = false;
+  std::map<std::string, int> stalledRequests;  // requests seen per endpoint with a failure switch
   std::vector<RequestRecord> records;
   std::map<std::string, int> reportCounts;
   std::uint32_t issued = 0;
@@ -136,14 +138,23 @@ struct RefNode::Impl {
 
   // Applies the endpoint's failure switch; true when the answer has been given.
   // `delivery` receives the modes that change how the normal answer is sent.
-  bool applyFailure(const std::string& endpoint, httplib::Response& res, FailureSwitch::Mode& delivery) {
+  // `trickleMs` receives the time over which the normal answer is to be spread.
+  bool applyFailure(const std::string& endpoint, httplib::Response& res, FailureSwitch::Mode& delivery,
+                    int& trickleMs) {
     delivery = FailureSwitch::Mode::None;
+    trickleMs = 0;
     FailureSwitch f;
     {
       std::unique_lock lock(mutex);
       auto it = config.failures.find(endpoint);
       if (it == config.failures.end()) return false;
       f = it->second;
+      const int seen = ++stalledRequests[endpoint];
+      if (f.stallCount > 0 && seen > f.stallCount) f.stallMs = 0;
+      if (f.trickle && f.mode == FailureSwitch::Mode::None) {
+        trickleMs = f.stallMs;
+        f.stallMs = 0;
+      }
       if (f.stallMs > 0)
         stopSignal.wait_for(lock, std::chrono::milliseconds(f.stallMs), [this] { return stopping; });
     }
@@ -185,12 +196,16 @@ struct RefNode::Impl {
 
   // Sends the normal answer in the node's code page, or half of it over a
   // connection that then closes, or all of it in UTF-16LE.
-  void deliver(const std::string& utf8Reply, FailureSwitch::Mode delivery, httplib::Response& res) {
+  void deliver(const std::string& utf8Reply, FailureSwitch::Mode delivery, httplib::Response& res, int trickleMs) {
     if (delivery == FailureSwitch::Mode::OtherEncoding) {
       res.set_content(utf16le(utf8Reply), "text/plain; charset=utf-16le");
       return;
     }
     const std::string reply = codePage.fromUtf8(utf8Reply);
+    if (trickleMs > 0 && !reply.empty()) {
+      trickle(reply, trickleMs, res);
+      return;
+    }
     if (delivery == FailureSwitch::Mode::Truncated) {
       auto sent = std::make_shared<std::string>(reply.substr(0, reply.size() / 2));
       res.set_content_provider(reply.size() + 16, textType, [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -200,6 +215,25 @@ struct RefNode::Impl {
     } else {
       res.set_content(reply, textType);
     }
+  }
+
+  // The answer in pieces, one every quarter second at most, the last one after
+  // `ms`; a stopping node ends the answer where it is.
+  void trickle(const std::string& reply, int ms, httplib::Response& res) {
+    auto body = std::make_shared<std::string>(reply);
+    const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(ms / 250), 1, reply.size());
+    const std::size_t pieceSize = (reply.size() + wanted - 1) / wanted;
+    const std::size_t pieces = (reply.size() + pieceSize - 1) / pieceSize;
+    const auto gap = std::chrono::milliseconds(ms / static_cast<int>(pieces));
+    res.set_content_provider(reply.size(), textType,
+                             [this, body, pieceSize, gap](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               {
+                                 std::unique_lock lock(mutex);
+                                 if (stopSignal.wait_for(lock, gap, [this] { return stopping; })) return false;
+                               }
+                               const std::size_t n = std::min(pieceSize, body->size() - offset);
+                               return sink.write(body->data() + offset, n);
+                             });
   }
 
   // UTF-8 to UTF-16LE with a byte order mark (bytes that are not UTF-8 pass as U+FFFD).
@@ -341,7 +375,8 @@ struct RefNode::Impl {
     Fields fields = form ? fromCodePage(parsePairs(req.body)) : Fields{};
     record(req, isPage ? std::string("pages") : endpoint, fields);
     FailureSwitch::Mode delivery;
-    if (applyFailure(isPage ? "pages" : endpoint, res, delivery)) return;
+    int trickleMs = 0;
+    if (applyFailure(isPage ? "pages" : endpoint, res, delivery, trickleMs)) return;
 
     if (isPage) {
       servePage(req, res);
@@ -365,7 +400,7 @@ struct RefNode::Impl {
       res.set_content("Not Found", kText);
       return;
     }
-    deliver(reply, delivery, res);
+    deliver(reply, delivery, res, trickleMs);
   }
 
   // Pages are written in the node's code page and say so, as the service's are.

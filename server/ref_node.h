@@ -21,7 +21,17 @@ namespace zq::refnode {
 struct FailureSwitch {
   enum class Mode { None, Empty, Garbage, Http500, Redirect, Truncated, RandomBytes, OtherEncoding } mode = Mode::None;
   int stallMs = 0;  // wait before answering (applies to every mode)
+  // The normal answer is sent in pieces spread over stallMs instead of after it
+  // (headers at once, the last piece at the end), so a client whose read time-out
+  // is shorter than the stall still waits it out; with too short an answer
+  // (fewer pieces than the gaps need) the client's time-out comes first.
+  bool trickle = false;
+  int stallCount = 0;  // only the first stallCount requests stall; 0: every one
 };
+
+// "ENDPOINT=MS" or "ENDPOINT=MS/N" (the first N requests only), as the node's
+// --stall and --trickle options take it; nullopt when it is neither.
+std::optional<std::pair<std::string, FailureSwitch>> parseStallOption(const std::string& text, bool trickle);
 
 struct Account {
   std::string password;

@@ -28,6 +28,8 @@ std::optional<ProgramOptions> parseProgramOptions(const std::vector<std::string>
       else options.screenshotDelayMs = strToInt(v);
     } else if (a == "--auto-connect") {
       options.autoConnect = true;
+    } else if (a == "--calls-on-window-thread") {
+      options.callsOnWindowThread = true;
     } else if (a == "--press-hotkey") {
       if (!value(2)) return fail("--press-hotkey needs a key name and milliseconds");
       const std::string& ms = args[i + 2];

@@ -27,6 +27,11 @@ struct ProgramOptions {
   // --screenshot-window advanced|password: the screenshot shows that window,
   // opened from its menu item, instead of the main window.
   std::string screenshotWindow;
+  // --calls-on-window-thread: requests, look-ups, echoes and the hang-up wait
+  // block the window's thread itself instead of waiting for it off that thread
+  // (the windows then freeze while they last), to measure what the blocking
+  // call's wait changes.
+  bool callsOnWindowThread = false;
 };
 
 // Parses the arguments after the program name; on an unknown option or a

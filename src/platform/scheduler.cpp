@@ -4,6 +4,25 @@
 
 namespace zq {
 
+BlockingCallThread::BlockingCallThread(const std::function<void()>& call, std::function<void()> finished)
+    : thread_([this, &call, finished = std::move(finished)] {
+        try {
+          call();
+        } catch (...) {
+          failure_ = std::current_exception();
+        }
+        finished();
+      }) {}
+
+BlockingCallThread::~BlockingCallThread() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BlockingCallThread::join() {
+  thread_.join();
+  if (failure_) std::rethrow_exception(failure_);
+}
+
 void delayMs(Scheduler& scheduler, std::int64_t ms) {
   const std::int64_t start = scheduler.nowMs();
   scheduler.processMessages();

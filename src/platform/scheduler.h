@@ -3,8 +3,10 @@
 // The Qt backend runs it on the real event loop; VirtualScheduler runs it in
 // virtual time so tests can play hours of timers instantly.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace zq {
 
@@ -36,6 +38,34 @@ class Scheduler {
 
   // True once the application is terminating; waits end early then.
   virtual bool terminating() const = 0;
+
+  // Runs `call`, which may keep the thread waiting for long (a service request,
+  // a host look-up, an echo request, the hang-up wait), as a call that blocks
+  // the user-interface thread: no click, key, timer tick or posted work of the
+  // program runs until it returns, and those that fall due meanwhile run
+  // afterwards, posted work and input before ticks, as after a real block. The
+  // windows keep painting and answering the system meanwhile, so they never
+  // freeze. Called from another thread (or while such a call already waits) it
+  // just runs `call`. A failure thrown by `call` reaches the caller.
+  virtual void runBlocking(const std::function<void()>& call) = 0;
+  // True while a blocking call waits on the user-interface thread.
+  virtual bool blocking() const = 0;
+};
+
+// The worker thread of a blocking call: runs `call` and keeps what it throws,
+// then runs `finished` (on that thread, to wake the waiting one). join() waits
+// for the thread and rethrows the failure on the joining thread.
+class BlockingCallThread {
+ public:
+  BlockingCallThread(const std::function<void()>& call, std::function<void()> finished);
+  ~BlockingCallThread();
+  BlockingCallThread(const BlockingCallThread&) = delete;
+  BlockingCallThread& operator=(const BlockingCallThread&) = delete;
+  void join();
+
+ private:
+  std::exception_ptr failure_;
+  std::thread thread_;
 };
 
 // Waits `ms` milliseconds measured with the tick count while letting the

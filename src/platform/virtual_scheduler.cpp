@@ -46,22 +46,41 @@ bool VirtualScheduler::runOneDue() {
 }
 
 void VirtualScheduler::runDue() {
+  if (blocking_ > 0) return;  // held until the blocking call returns
   while (runPosted() || runOneDue()) {
   }
 }
 
+void VirtualScheduler::runBlocking(const std::function<void()>& call) {
+  if (std::this_thread::get_id() != uiThread_) {
+    call();
+    return;
+  }
+  struct Hold {
+    int& depth;
+    explicit Hold(int& d) : depth(d) { ++depth; }
+    ~Hold() { --depth; }
+  } hold(blocking_);
+  call();
+}
+
 void VirtualScheduler::waitForWork(std::int64_t untilMs) {
-  {
+  // Inside a blocking call nothing runs, so the clock goes straight to untilMs.
+  if (blocking_ == 0) {
     std::lock_guard<std::mutex> lock(postMutex_);
     if (!posted_.empty()) return;
   }
   std::int64_t next = untilMs;
-  if (!queue_.empty() && queue_.begin()->first.first < next) next = queue_.begin()->first.first;
+  if (blocking_ == 0 && !queue_.empty() && queue_.begin()->first.first < next) next = queue_.begin()->first.first;
   if (next > now_) now_ = next;
 }
 
 void VirtualScheduler::advance(std::int64_t ms) {
   const std::int64_t target = now_ + ms;
+  if (blocking_ > 0) {
+    now_ = target;
+    return;
+  }
   runDue();
   while (!queue_.empty() && queue_.begin()->first.first <= target) {
     if (queue_.begin()->first.first > now_) now_ = queue_.begin()->first.first;

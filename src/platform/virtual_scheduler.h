@@ -1,8 +1,11 @@
 #pragma once
 // A scheduler in virtual time for tests: nothing happens until the test (or a
-// wait inside the code under test) advances the clock.
+// wait inside the code under test) advances the clock. A blocking call runs on
+// the calling thread; a test double that makes it take time advances the clock
+// inside it, and what falls due meanwhile is held until the call returns.
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/scheduler.h"
@@ -24,10 +27,14 @@ class VirtualScheduler : public Scheduler {
   void waitForWork(std::int64_t untilMs) override;
   // Runs posted work and due entries; the clock stays where it is.
   bool terminating() const override { return terminating_; }
+  void runBlocking(const std::function<void()>& call) override;
+  bool blocking() const override { return blocking_ > 0; }
 
-  // Advance the clock by `ms`, running everything that falls due on the way.
+  // Advance the clock by `ms`, running everything that falls due on the way
+  // (inside a blocking call the clock only moves).
   void advance(std::int64_t ms);
-  // Run posted work and due entries without moving the clock.
+  // Run posted work and due entries without moving the clock (none inside a
+  // blocking call).
   void runDue();
   void setTerminating(bool t) { terminating_ = t; }
   std::size_t pendingCount() const { return queue_.size(); }
@@ -40,6 +47,8 @@ class VirtualScheduler : public Scheduler {
   std::int64_t now_;
   std::int64_t localEpoch_;
   bool terminating_ = false;
+  int blocking_ = 0;
+  std::thread::id uiThread_ = std::this_thread::get_id();
   Token next_ = 1;
   std::multimap<std::pair<std::int64_t, Token>, std::function<void()>> queue_;
   std::map<Token, std::int64_t> due_;

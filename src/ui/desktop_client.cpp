@@ -45,7 +45,7 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
       ctx_(desktop.platform, desktop.scheduler, dialogs_, tray_, desktop.deployment),
       program_(ctx_, Program::loadRouteSetsBeside(desktop.deployPath, *desktop.platform.codePage),
                [this] { runLogin(); }, processShell(std::move(exeDir))),
-      window_(ctx_, desktop.http, program_.parts),
+      window_(ctx_, *desktop.platform.http, program_.parts),
       hotkeyForwarder_(desktop.hotKeys()),
       signals_([this](int signal) { onProcessSignal(signal); }) {
   context_ = &ctx_;
@@ -89,7 +89,7 @@ void DesktopClient::bringForward() {
 
 void DesktopClient::runLogin() {
   auto setAppTitle = [](const std::string& title) { QApplication::setApplicationName(q(title)); };
-  HttpClient& http = desktop_.http;
+  HttpClient& http = *desktop_.platform.http;
   LoginRequests requests = LoginRequests::over(http, *desktop_.platform.codePage);
   if (!options_.autoLogin) {
     runLoginWindow(ctx_, requests, http, setAppTitle);

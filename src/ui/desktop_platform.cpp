@@ -66,7 +66,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const ProgramOptions& opt
     return nullptr;
   }
   return std::unique_ptr<DesktopPlatform>(
-      new DesktopPlatform(std::move(deployPath), std::move(*deployment), std::move(claim), std::move(machine)));
+      new DesktopPlatform(std::move(deployPath), std::move(*deployment), std::move(claim), std::move(machine),
+                          options.callsOnWindowThread));
 }
 
 int DesktopPlatform::rememberedLanguageOf(const std::string& machinePath) {
@@ -80,11 +81,12 @@ int DesktopPlatform::rememberedLanguageOf(const std::string& machinePath) {
 }
 
 DesktopPlatform::DesktopPlatform(std::string path, DeploymentSettings settings, std::unique_ptr<LockFileClaim> claim,
-                                 std::unique_ptr<SimMachine> machine)
+                                 std::unique_ptr<SimMachine> machine, bool callsOnWindowThread)
     : deployPath(std::move(path)), deployment(std::move(settings)), claim_(std::move(claim)), machine_(std::move(machine)) {
   sim_ = makeSimPlatform(*machine_, scheduler);
   platform = sim_->platform();
-  platform.http = &http;
+  platform.http = &curl_;
+  if (!callsOnWindowThread) blockingCalls_ = std::make_unique<BlockingCalls>(platform, scheduler);
   // Shop, support and update pages open in the real browser too.
   browser_ = std::make_unique<DesktopUrlOpener>(*platform.urlOpener);
   platform.urlOpener = browser_.get();

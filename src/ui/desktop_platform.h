@@ -7,6 +7,7 @@
 
 #include "app/program_options.h"
 #include "core/deployment.h"
+#include "platform/blocking_calls.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/platform.h"
 #include "platform/posix/lock_file_claim.h"
@@ -37,17 +38,18 @@ class DesktopPlatform {
   std::string deployPath;
   DeploymentSettings deployment;
   QtScheduler scheduler;
-  Platform platform;
-  CurlHttpClient http;
+  Platform platform;  // its http is the one every request goes through
   SimHotKeys& hotKeys() { return sim_->hotKeys(); }
 
  private:
   DesktopPlatform(std::string deployPath, DeploymentSettings deployment, std::unique_ptr<LockFileClaim> claim,
-                  std::unique_ptr<SimMachine> machine);
+                  std::unique_ptr<SimMachine> machine, bool callsOnWindowThread);
+  CurlHttpClient curl_;
   std::unique_ptr<LockFileClaim> claim_;  // held for the whole run
   std::unique_ptr<SimMachine> machine_;
   std::unique_ptr<SimPlatform> sim_;
   std::unique_ptr<DesktopUrlOpener> browser_;
+  std::unique_ptr<BlockingCalls> blockingCalls_;
 };
 
 }  // namespace zq

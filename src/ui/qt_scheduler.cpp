@@ -1,16 +1,28 @@
 #include "ui/qt_scheduler.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <thread>
 
 namespace zq {
+
+namespace {
+
+// A blocking call shorter than this never shows the busy cursor.
+constexpr int kBusyCursorAfterMs = 100;
+
+}  // namespace
 
 QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {
   clock_.start();
@@ -54,6 +66,10 @@ void QtScheduler::cancel(Token token) {
 void QtScheduler::fire(Token token) {
   auto it = entries_.find(token);
   if (it == entries_.end()) return;
+  if (blocking_) {
+    heldTicks_.push_back(token);  // the entry stays, so cancelling it still works
+    return;
+  }
   std::function<void()> fn = std::move(it->second.fn);
   it->second.timer->deleteLater();
   entries_.erase(it);
@@ -61,7 +77,79 @@ void QtScheduler::fire(Token token) {
 }
 
 void QtScheduler::post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(this, [fn = std::move(fn)] { if (fn) fn(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this, fn = std::move(fn)] {
+        if (blocking_) heldPosts_.push_back(fn);
+        else if (fn) fn();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtScheduler::runBlocking(const std::function<void()>& call) {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+  if (blocking_ || QThread::currentThread() != thread() || !dispatcher) {
+    call();
+    return;
+  }
+  blocking_ = true;
+  std::atomic<bool> done{false};
+  BlockingCallThread worker(call, [&done, dispatcher] {
+    done.store(true);
+    dispatcher->wakeUp();
+  });
+
+  // The loop goes on without user input and socket events (they wait in their
+  // queues); the scheduler holds its own timers and posted work, this filter
+  // holds window closes. Paint, expose and the window system's other messages
+  // are handled as usual.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app) app->installEventFilter(this);
+  bool busy = false;
+  QTimer busyCursor;
+  busyCursor.setSingleShot(true);
+  connect(&busyCursor, &QTimer::timeout, this, [&busy] {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    busy = true;
+  });
+  busyCursor.start(kBusyCursorAfterMs);
+  while (!done.load())
+    dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                              QEventLoop::WaitForMoreEvents);
+  busyCursor.stop();
+  if (busy) QGuiApplication::restoreOverrideCursor();
+  if (app) app->removeEventFilter(this);
+  blocking_ = false;
+  releaseHeld();
+  worker.join();
+}
+
+bool QtScheduler::eventFilter(QObject* watched, QEvent* event) {
+  if (blocking_ && event->type() == QEvent::Close && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow()) {
+    heldCloses_.emplace_back(static_cast<QWidget*>(watched));
+    event->ignore();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void QtScheduler::releaseHeld() {
+  // Queued behind what is already waiting, in the order a blocked thread would
+  // meet them: posted work, then input (the closes), then timer ticks. Each
+  // passes the hold again when it runs, in case another blocking call waits then.
+  std::vector<std::function<void()>> posts;
+  posts.swap(heldPosts_);
+  for (auto& fn : posts) post(std::move(fn));
+  std::vector<QPointer<QWidget>> closes;
+  closes.swap(heldCloses_);
+  for (const QPointer<QWidget>& window : closes)
+    QMetaObject::invokeMethod(
+        this, [window] { if (window) window->close(); }, Qt::QueuedConnection);
+  std::vector<Token> ticks;
+  ticks.swap(heldTicks_);
+  for (Token token : ticks) QMetaObject::invokeMethod(this, [this, token] { fire(token); }, Qt::QueuedConnection);
 }
 
 void QtScheduler::processMessages() {

@@ -27,6 +27,7 @@
 #include "platform/win32/win32_instance_claim.h"
 #include "platform/win32/win32_registry.h"
 #include "connection/line_change.h"
+#include "platform/blocking_calls.h"
 #include "platform/diag_log.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
@@ -165,8 +166,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   scheduler.setDialogKeys(dialogKeys);
   auto backend = zq::win32::makeWin32Backend(scheduler);
   zq::Platform platform = backend->platform();
-  zq::win32::WinHttpClient http;
-  platform.http = &http;
+  zq::win32::WinHttpClient winHttp;
+  platform.http = &winHttp;
+  std::unique_ptr<zq::BlockingCalls> blockingCalls;  // requests and waits off the window's thread
+  if (!options->callsOnWindowThread) blockingCalls = std::make_unique<zq::BlockingCalls>(platform, scheduler);
+  zq::HttpClient& http = *platform.http;
 
   zq::AppContext* context = nullptr;
   zq::winui::WinDialogs dialogs(

@@ -279,6 +279,11 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CLOSE: {
       if (closing_) return 0;
+      if (ctx_.scheduler.blocking()) {
+        // Sent by another thread while a request waits: asked again once it returns.
+        PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+        return 0;
+      }
       bool canClose = false;
       binder_.run([&] { canClose = form().onCloseQuery(); });
       if (!canClose) return 0;

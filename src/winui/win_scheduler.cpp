@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
+
+#include "platform/diag_log.h"
 
 namespace zq::winui {
 namespace {
@@ -9,6 +12,20 @@ namespace {
 constexpr UINT kPostedWork = WM_APP + 1;
 constexpr UINT_PTR kDueTimer = 1;
 const wchar_t kClassName[] = L"ZqSchedulerWindow";
+// A blocked wait looks at the queue at least this often, so the system never
+// takes the windows for hung (it does after 5 s without a look).
+constexpr DWORD kKeepAliveMs = 100;
+// A blocking call shorter than this never shows the busy cursor.
+constexpr ULONGLONG kBusyCursorAfterMs = 100;
+
+// True when the mouse pointer is over a window of this thread (the only place
+// where the thread may set the cursor shape).
+bool pointerOverOwnWindow() {
+  POINT at;
+  if (!GetCursorPos(&at)) return false;
+  HWND under = WindowFromPoint(at);
+  return under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId();
+}
 
 }  // namespace
 
@@ -127,6 +144,57 @@ void WinScheduler::waitForWork(std::int64_t untilMs) {
   if (left <= 0) return;
   MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<std::int64_t>(left, 0x7FFFFFFF)), QS_ALLINPUT,
                               MWMO_INPUTAVAILABLE);
+}
+
+void WinScheduler::runBlocking(const std::function<void()>& call) {
+  if (blocking_ || GetCurrentThreadId() != thread_) {
+    call();
+    return;
+  }
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!done) {
+    logWarn("blocking call: no event to wait on (error " + std::to_string(GetLastError()) +
+            "); the call runs on the window's thread");
+    call();
+    return;
+  }
+  BlockingCallThread worker(call, [done] { SetEvent(done); });
+  blocking_ = true;
+  const ULONGLONG started = GetTickCount64();
+  bool busy = false;
+  HCURSOR before = nullptr;
+  for (;;) {
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &done, kKeepAliveMs, QS_PAINT | QS_SENDMESSAGE, 0);
+    if (woke == WAIT_OBJECT_0) break;
+    if (woke == WAIT_FAILED) {
+      WaitForSingleObject(done, INFINITE);  // cannot wait for messages: wait as a plain block
+      break;
+    }
+    answerSentAndPaint();
+    // The busy cursor wherever the pointer comes over one of the windows.
+    if (GetTickCount64() - started >= kBusyCursorAfterMs && pointerOverOwnWindow()) {
+      HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      if (!busy) before = previous;
+      busy = true;
+    }
+  }
+  blocking_ = false;
+  if (busy && pointerOverOwnWindow()) SetCursor(before);
+  struct CloseWhenJoined {
+    HANDLE event;
+    ~CloseWhenJoined() { CloseHandle(event); }
+  } closing{done};
+  worker.join();
+}
+
+void WinScheduler::answerSentAndPaint() {
+  MSG msg;
+  // Looking at the queue answers the messages other threads and the system sent
+  // (and tells the system the thread is alive); it removes nothing.
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  // Paint what needs painting; a window that never validates stops the round.
+  for (int i = 0; i < 256 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT); ++i)
+    DispatchMessageW(&msg);
 }
 
 int WinScheduler::run() {

@@ -3,7 +3,10 @@
 // message-only window whose window timer is set to the earliest due entry, a
 // posted message for work handed over from other threads, PeekMessage for
 // "process pending messages once", and MsgWaitForMultipleObjectsEx for waiting.
-// WM_QUIT marks the application as terminating, so waits end early.
+// WM_QUIT marks the application as terminating, so waits end early. A blocking
+// call runs on a worker thread while this thread waits with
+// MsgWaitForMultipleObjectsEx and handles only paint and sent messages: input,
+// posted messages and window timers stay queued until the call returns.
 #include <windows.h>
 
 #include <functional>
@@ -31,6 +34,8 @@ class WinScheduler : public Scheduler {
   void processMessages() override;
   void waitForWork(std::int64_t untilMs) override;
   bool terminating() const override { return terminating_; }
+  void runBlocking(const std::function<void()>& call) override;
+  bool blocking() const override { return blocking_; }
 
   // Keyboard navigation of the windows (Tab, Enter, Esc): returns true when
   // the message was a dialog key and has been handled.
@@ -46,9 +51,12 @@ class WinScheduler : public Scheduler {
   void runDue();
   void runPosted();
   void rearm();
+  void answerSentAndPaint();
 
   HWND window_ = nullptr;
   bool terminating_ = false;
+  bool blocking_ = false;
+  DWORD thread_ = GetCurrentThreadId();
   int exitCode_ = 0;
   Token next_ = 1;
   std::multimap<std::pair<std::int64_t, Token>, std::function<void()>> queue_;

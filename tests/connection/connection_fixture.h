@@ -5,15 +5,18 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app_context.h"
 #include "core/convert.h"
 #include "connection/connection_form.h"
+#include "platform/blocking_calls.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_platform.h"
@@ -147,6 +150,28 @@ class ScriptedRequests : public ConnectionRequests {
     return r;
   }
   void stopReport(const std::string&, const StopReportFields& f) override { stopReports.push_back(f); }
+};
+
+// Requests that take time on the virtual clock: the clock moves on by takesMs
+// before the request goes out, and `meanwhile` runs once halfway through, as
+// something happening while the request waits.
+class TimedHttp : public HttpClient {
+ public:
+  TimedHttp(HttpClient& inner, VirtualScheduler& clock) : inner_(inner), clock_(clock) {}
+  int takesMs = 0;
+  std::function<void()> meanwhile;
+  HttpResponse send(const HttpRequest& request) override {
+    if (takesMs > 0) {
+      clock_.advance(takesMs / 2);
+      if (auto happening = std::exchange(meanwhile, nullptr)) happening();
+      clock_.advance(takesMs - takesMs / 2);
+    }
+    return inner_.send(request);
+  }
+
+ private:
+  HttpClient& inner_;
+  VirtualScheduler& clock_;
 };
 
 // One catalogue value: scrambled address, online rate, mark, protocol|mode, key.
@@ -293,9 +318,12 @@ class ConnectionFixture {
 
  public:
   ShortTimeoutHttp http{curl_};
+  TimedHttp timedHttp{http, scheduler_};
 
  private:
-  CodePageHttp serviceHttp_{http, *platform_.codePage};
+  // Service requests are blocking calls of the scheduler, as in the program.
+  BlockingHttp blockingHttp_{timedHttp, scheduler_};
+  CodePageHttp serviceHttp_{blockingHttp_, *platform_.codePage};
   HttpConnectionRequests httpRequests_{serviceHttp_};
 
  public:

@@ -179,6 +179,41 @@ TEST(StatusReports, FailingNodeKeepsTheFirstReportRetrying) {
   EXPECT_TRUE(f.timers().secondStatusReportTimer.enabled());
 }
 
+// A report that keeps the window's thread waiting 6 s: the user's click on
+// "disconnect" and a tick of the traffic display fall due meanwhile. Neither
+// runs inside the request. Afterwards the report's own steps finish first, then
+// the click runs; the tick, still held, runs where the click lets pending
+// messages run (after its stop report), before the click stops its timer.
+TEST(StatusReports, ClickAndTickDuringAReportRunAfterItClickFirst) {
+  ConnectionFixture f(true);
+  connectIssued(f);
+  Label& traffic = f.ctx->main.trafficLabel;
+  std::string labelAtClick;
+  bool reportDoneAtClick = false;
+  f.timedHttp.takesMs = 6000;
+  f.timedHttp.meanwhile = [&] {
+    traffic.setText("while the report waits");
+    f.scheduler().post([&] {
+      labelAtClick = traffic.text();
+      reportDoneAtClick = !f.timers().firstStatusReportTimer.enabled();
+      traffic.setText("clicked");
+      f.timedHttp.takesMs = 0;
+      f.form->onDisconnectButtonClick();
+    });
+  };
+  f.advance(4000);  // the first report falls due
+  std::vector<std::string> order;
+  for (const auto& r : f.node->requests())
+    if (r.endpoint == "statuscheck" || r.endpoint == "stopcheck") order.push_back(r.endpoint);
+  EXPECT_EQ(order, (std::vector<std::string>{"statuscheck", "stopcheck"}));
+  EXPECT_TRUE(reportDoneAtClick);
+  EXPECT_EQ(labelAtClick, "while the report waits");    // no tick before the click
+  EXPECT_EQ(traffic.text().rfind("Data:", 0), 0u) << traffic.text();  // the tick, inside the click
+  EXPECT_TRUE(f.timers().secondStatusReportTimer.enabled());
+  EXPECT_FALSE(f.timers().trafficTimer.enabled());
+  EXPECT_FALSE(f.form->session().vpnConnected);
+}
+
 TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
   ConnectionFixture f(true);
   connectIssued(f);

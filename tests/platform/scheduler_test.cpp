@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/scheduler.h"
 #include "platform/virtual_scheduler.h"
 
@@ -76,6 +81,62 @@ TEST(Delayms, ReturnsEarlyWhenTerminating) {
   const auto start = s.nowMs();
   delayMs(s, 60000);
   EXPECT_LT(s.nowMs() - start, 2000);
+}
+
+// Ticks and posted work that fall due while a blocking call waits run after it,
+// posted work first, each timer once however many of its periods went by; a
+// tick whose timer the caller stops after the call never runs.
+TEST(BlockingCall, HoldsTicksAndPostedWorkUntilItReturns) {
+  VirtualScheduler s;
+  std::vector<std::string> order;
+  Timer report(s, 500, [&] { order.push_back("report tick"); });
+  Timer traffic(s, 700, [&] { order.push_back("traffic tick"); });
+  report.setEnabled(true);
+  traffic.setEnabled(true);
+  s.runBlocking([&] {
+    s.advance(1200);
+    s.post([&] { order.push_back("click"); });
+    delayMs(s, 300);  // a wait inside the call runs nothing either
+    s.runDue();
+    order.push_back("request returns");
+  });
+  order.push_back("handler goes on");
+  report.setEnabled(false);
+  s.runDue();
+  EXPECT_EQ(order, (std::vector<std::string>{"request returns", "handler goes on", "click", "traffic tick"}));
+  EXPECT_EQ(s.nowMs() - 1'000'000, 1500);
+  EXPECT_FALSE(s.blocking());
+}
+
+TEST(BlockingCall, AFailureReachesTheCallerAndEndsTheHold) {
+  VirtualScheduler s;
+  int ticks = 0;
+  Timer t(s, 100, [&] { ++ticks; });
+  t.setEnabled(true);
+  EXPECT_THROW(s.runBlocking([&] {
+    s.advance(150);
+    throw std::runtime_error("connection reset");
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(s.blocking());
+  s.runDue();
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST(BlockingCall, FromAnotherThreadRunsThereWithoutHoldingTheWindowThread) {
+  VirtualScheduler s;
+  std::thread::id ranOn;
+  bool heldMeanwhile = true;
+  std::thread pool([&] {
+    s.runBlocking([&] {
+      ranOn = std::this_thread::get_id();
+      heldMeanwhile = s.blocking();
+    });
+  });
+  const std::thread::id poolId = pool.get_id();
+  pool.join();
+  EXPECT_EQ(ranOn, poolId);
+  EXPECT_FALSE(heldMeanwhile);
 }
 
 }  // namespace

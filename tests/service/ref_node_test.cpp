@@ -154,6 +154,58 @@ TEST_F(RefNodeTest, AStalledNodeFailsWithinTheReadTimeOut) {
   EXPECT_LT(elapsed.count(), 3000);  // time-out plus a margin for a busy machine
 }
 
+// A trickled answer outlasts a read time-out shorter than the stall and still
+// arrives whole; with a count, only that many requests stall.
+TEST_F(RefNodeTest, ATrickledAnswerOutlastsTheReadTimeOutAndTheCountLimitsTheStalls) {
+  FailureSwitch slow{FailureSwitch::Mode::None, 3000};
+  slow.trickle = true;
+  slow.stallCount = 1;
+  node.setFailure("usercheck", slow);
+  auto check = [&] {
+    const auto started = std::chrono::steady_clock::now();
+    PostReply reply = postForm(http, serviceUrl(node.hostPort(), "/sysadmin/useradmin/usercheckzelqon20205.php"),
+                               {{"UserID", "demo"}, {"Upassword", "demo123"}}, 2000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    return std::make_pair(reply, ms.count());
+  };
+  const auto [first, firstMs] = check();
+  EXPECT_TRUE(first.ok);
+  EXPECT_EQ(first.body, "到期时间：2027-12-31");
+  EXPECT_GE(firstMs, 2900);
+  const auto [second, secondMs] = check();
+  EXPECT_TRUE(second.ok);
+  EXPECT_LT(secondMs, 1000);
+}
+
+TEST(RefNodeStallOption, EndpointMillisecondsAndCount) {
+  struct Case {
+    const char* text;
+    bool valid;
+    const char* endpoint;
+    int stallMs;
+    int stallCount;
+  };
+  const Case cases[] = {
+      {.text = "vpnlist=30000", .valid = true, .endpoint = "vpnlist", .stallMs = 30000, .stallCount = 0},
+      {.text = "usercheck=30000/1", .valid = true, .endpoint = "usercheck", .stallMs = 30000, .stallCount = 1},
+      {.text = "vpnlist", .valid = false},
+      {.text = "=100", .valid = false},
+      {.text = "vpnlist=-5", .valid = false},
+      {.text = "vpnlist=10s", .valid = false},
+      {.text = "vpnlist=100/0", .valid = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto parsed = refnode::parseStallOption(c.text, true);
+    ASSERT_EQ(parsed.has_value(), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(parsed->first, c.endpoint);
+    EXPECT_EQ(parsed->second.stallMs, c.stallMs);
+    EXPECT_EQ(parsed->second.stallCount, c.stallCount);
+    EXPECT_TRUE(parsed->second.trickle);
+  }
+}
+
 TEST_F(RefNodeTest, RedirectsAreFollowedByGetsOnly) {
   node.setFailure("netcheck", FailureSwitch{FailureSwitch::Mode::Redirect, 0});
   EXPECT_EQ(netCheck(http, node.hostPort()), "redirected");

@@ -15,6 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -309,6 +313,59 @@ TEST(QtSchedulerTest, ScheduledPostedAndCancelledWorkOnTheEventLoop) {
   ASSERT_EQ(ran.size(), 3u);
   EXPECT_EQ(ran.back(), "late");
   EXPECT_FALSE(scheduler.terminating());
+}
+
+// A window that counts its paints and its closes.
+class CountingWindow : public QWidget {
+ public:
+  std::atomic<int> paints{0};
+  std::atomic<int> closes{0};
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+  void closeEvent(QCloseEvent* event) override {
+    ++closes;
+    event->accept();
+  }
+};
+
+// While a blocking call waits on its worker, the window repaints when asked,
+// but a tick, posted work and a request to close the window wait until the
+// call has returned, and then run in that order: posted work, close, tick.
+TEST(QtSchedulerTest, ABlockingCallPaintsButHoldsTicksPostedWorkAndCloses) {
+  ensureApplication();
+  QtScheduler scheduler;
+  CountingWindow window;
+  window.resize(120, 80);
+  window.show();
+  delayMs(scheduler, 50);
+  std::vector<std::string> ran;
+  scheduler.schedule(scheduler.nowMs() + 20, [&] { ran.push_back("tick"); });
+  bool paintedMeanwhile = false;
+  int closesMeanwhile = -1;
+  std::thread::id callThread;
+  scheduler.runBlocking([&] {
+    callThread = std::this_thread::get_id();
+    scheduler.post([&] { ran.push_back("click"); });
+    QCoreApplication::postEvent(&window, new QCloseEvent);  // the window system asks to close
+    const int before = window.paints;
+    QMetaObject::invokeMethod(&window, "update", Qt::QueuedConnection);  // and to repaint
+    for (int i = 0; i < 400 && !paintedMeanwhile; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      paintedMeanwhile = window.paints > before;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the tick falls due
+    closesMeanwhile = window.closes;
+  });
+  EXPECT_NE(callThread, std::this_thread::get_id());
+  EXPECT_TRUE(paintedMeanwhile);
+  EXPECT_EQ(closesMeanwhile, 0);
+  EXPECT_TRUE(ran.empty());  // the handler that made the call goes on first
+  delayMs(scheduler, 50);
+  EXPECT_EQ(ran, (std::vector<std::string>{"click", "tick"}));
+  EXPECT_EQ(window.closes, 1);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(scheduler.blocking());
 }
 
 TEST(QtTrayTest, WithoutASystemTrayEverythingIsSkippedAndTheWindowOnlyMinimises) {

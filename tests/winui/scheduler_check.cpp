@@ -1,8 +1,10 @@
 // The scheduler on the Windows message loop: timer order, a timer ticking inside
 // delayMs without re-entering a running handler, work posted from other threads,
-// and the early return of waits once the application is terminating.
+// the early return of waits once the application is terminating, and the wait
+// of a blocking call: paints and sent messages answered, the rest held.
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,4 +97,92 @@ CHECK_GROUP("scheduler: processMessages never waits; a quit ends waits early") {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
+}
+
+namespace {
+
+// A plain window that counts its paints and the messages posted to it.
+struct CountingWindow {
+  static inline LONG paints = 0;
+  static inline LONG posted = 0;
+  static constexpr UINT kPosted = WM_APP + 7;
+  HWND hwnd = nullptr;
+
+  CountingWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        InterlockedIncrement(&paints);
+        return 0;
+      }
+      if (msg == kPosted) {
+        InterlockedIncrement(&posted);
+        return 0;
+      }
+      return DefWindowProcW(h, msg, wp, lp);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ZqCountingWindow";
+    RegisterClassW(&wc);
+    hwnd = CreateWindowExW(0, wc.lpszClassName, L"blocking call", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+  }
+  ~CountingWindow() { DestroyWindow(hwnd); }
+};
+
+}  // namespace
+
+CHECK_GROUP("scheduler: a blocking call paints and answers sent messages, input and timers wait until it returns") {
+  winui::WinScheduler s;
+  CountingWindow window;
+  delayMs(s, 100);  // shown and painted once
+  std::vector<std::string> ran;
+  s.schedule(s.nowMs() + 20, [&] { ran.push_back("tick"); });
+  bool painted = false, hung = false;
+  DWORD_PTR answer = 0;
+  LRESULT answered = 0;
+  ULONGLONG answerMs = 0;
+  LONG postedMeanwhile = -1;
+  DWORD callThread = 0;
+  s.runBlocking([&] {
+    callThread = GetCurrentThreadId();
+    s.post([&] { ran.push_back("posted work"); });
+    PostMessageW(window.hwnd, CountingWindow::kPosted, 0, 0);
+    const LONG before = CountingWindow::paints;
+    InvalidateRect(window.hwnd, nullptr, TRUE);
+    for (int i = 0; i < 200 && !painted; ++i) {
+      Sleep(5);
+      painted = CountingWindow::paints > before;
+    }
+    const ULONGLONG sent = GetTickCount64();
+    answered = SendMessageTimeoutW(window.hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer);
+    answerMs = GetTickCount64() - sent;
+    Sleep(300);
+    hung = IsHungAppWindow(window.hwnd) != FALSE;
+    postedMeanwhile = CountingWindow::posted;
+  });
+  CHECK(callThread != GetCurrentThreadId());
+  CHECK(painted);
+  CHECK_NOTE(answered != 0 && answerMs < 100, std::to_string(answerMs) + " ms");
+  CHECK(!hung);
+  CHECK(postedMeanwhile == 0);
+  CHECK(ran.empty());
+  delayMs(s, 50);
+  CHECK_NOTE((ran == std::vector<std::string>{"posted work", "tick"}), ran.empty() ? "nothing" : ran.front());
+  CHECK(CountingWindow::posted == 1);
+}
+
+CHECK_GROUP("scheduler: a failure of a blocking call reaches the caller") {
+  winui::WinScheduler s;
+  bool caught = false;
+  try {
+    s.runBlocking([] { throw std::runtime_error("read time-out"); });
+  } catch (const std::runtime_error&) {
+    caught = true;
+  }
+  CHECK(caught);
+  CHECK(!s.blocking());
 }
