@@ -66,10 +66,14 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
 
 void DesktopClient::onProcessSignal(int signal) {
   if (signal == SIGUSR1) {
-    bringForward();
+    // Like a click: after a call that keeps the window's thread waiting.
+    if (desktop_.scheduler.blocking()) desktop_.scheduler.post([this] { bringForward(); });
+    else bringForward();
     return;
   }
-  // The session ends (or the process is asked to end): the exit steps, without questions.
+  // The session ends (or the process is asked to end): the exit steps, without
+  // questions, at once; a request still waiting ends with the process.
+  if (desktop_.scheduler.blocking()) logWarn("the session ends while a request waits: the exit steps run now");
   runHandler(dialogs_, [this] { program_.parts.mainForm.onSessionEnd(); });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/process_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,8 +34,7 @@ ProcessSignals::ProcessSignals(std::function<void(int)> onSignal) : onSignal_(st
              "; SIGTERM and SIGINT end the client without its exit steps");
     return;
   }
-  notifier_ = std::make_unique<QSocketNotifier>(pipeFds[0], QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readPending(); });
+  reader_ = std::thread([this] { readPipe(); });
   struct sigaction action {};
   action.sa_handler = onSignalArrived;
   sigemptyset(&action.sa_mask);
@@ -49,13 +49,31 @@ ProcessSignals::~ProcessSignals() {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   for (int s : kHandled) ::sigaction(s, &action, nullptr);
+  if (reader_.joinable()) {
+    const unsigned char stop = 0;  // no signal has the number 0
+    [[maybe_unused]] auto n = ::write(pipeFds[1], &stop, 1);
+    reader_.join();
+  }
 }
 
-void ProcessSignals::readPending() {
-  unsigned char number = 0;
-  while (::read(pipeFds[0], &number, 1) == 1) {
-    logInfo("signal " + std::to_string(number) + " received");
-    if (onSignal_) onSignal_(number);
+void ProcessSignals::readPipe() {
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  for (;;) {
+    unsigned char number = 0;
+    const ssize_t n = ::read(pipeFds[0], &number, 1);
+    if (n < 0 && errno == EAGAIN) {
+      ::poll(&wait, 1, -1);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n != 1 || number == 0) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, number] {
+          logInfo("signal " + std::to_string(number) + " received");
+          if (onSignal_) onSignal_(number);
+        },
+        Qt::QueuedConnection);
   }
 }
 

@@ -2,12 +2,13 @@
 // Signals the Linux client answers on its own thread: SIGTERM, SIGINT and
 // SIGHUP (the session ends, the terminal closes, the process is asked to end)
 // run the exit steps; SIGUSR1 (another start of the client) brings the main
-// window forward. The handler only writes the signal's number into a pipe;
-// the event loop reads it and calls `onSignal`.
+// window forward. The handler only writes the signal's number into a pipe; a
+// reader thread hands it to the event loop as a queued call, which even the
+// restricted loop of a blocking call delivers (the session's end does not
+// wait for a stalled request).
 #include <QObject>
-#include <QSocketNotifier>
 #include <functional>
-#include <memory>
+#include <thread>
 
 namespace zq {
 
@@ -21,10 +22,10 @@ class ProcessSignals : public QObject {
   static const int kHandled[4];
 
  private:
-  void readPending();
+  void readPipe();
 
   std::function<void(int)> onSignal_;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  std::thread reader_;
 };
 
 }  // namespace zq

@@ -318,6 +318,9 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       // within the few seconds Windows waits here; the process then ends.
       if (wp && !closing_) {
         closing_ = true;
+        // Windows ends the process soon whatever it waits for: a request still
+        // waiting ends with it.
+        if (ctx_.scheduler.blocking()) logWarn("the session ends while a request waits: the exit steps run now");
         binder_.run([this] { form().onSessionEnd(); });
       }
       return 0;
