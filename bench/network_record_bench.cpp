@@ -111,8 +111,8 @@ struct Rig {
       : changes(ip, registry, recording ? NetworkChanges::Recording::On : NetworkChanges::Recording::Off),
         routeTables(ip, changes, store, RouteTableInputs{[] { return std::string(kClient); }, {}, {}}) {
     registry.createKey(Hive::CurrentUser, "Software\\zelqondtsoftclient");
-    routeTables.sizeRouterLists();
-    for (int i = 0; i < routes; ++i) routeTables.routerList[i] = {quad(i), "255.255.255.255", kClient};
+    routeTables.sizeRouteLists();
+    for (int i = 0; i < routes; ++i) routeTables.routeTypeRoutes[i] = {quad(i), "255.255.255.255", kClient};
   }
   TableIpHelper ip;
   CountingRegistry registry;
@@ -134,10 +134,10 @@ void BM_AddRouteList(benchmark::State& state) {
   std::size_t written = 0, record = 0;
   for (auto _ : state) {
     rig.registry.bytesWritten = 0;
-    state.SetIterationTime(secondsOf([&] { rig.routeTables.addRouterList(); }));
+    state.SetIterationTime(secondsOf([&] { rig.routeTables.addRouteTypeRoutes(); }));
     written = rig.registry.bytesWritten;
     record = rig.registry.recordSize();
-    rig.routeTables.delRouterList();
+    rig.routeTables.deleteRouteTypeRoutes();
   }
   if (rig.ip.size() != 3) state.SkipWithError("the routes were not all removed again");
   state.counters["bytes_written"] = static_cast<double>(written);
@@ -148,10 +148,10 @@ void BM_DelRouteList(benchmark::State& state) {
   Rig rig(static_cast<int>(state.range(0)), state.range(1) != 0);
   std::size_t written = 0, record = 0, before = 0;
   for (auto _ : state) {
-    rig.routeTables.addRouterList();
+    rig.routeTables.addRouteTypeRoutes();
     before = rig.registry.recordSize();
     rig.registry.bytesWritten = 0;
-    state.SetIterationTime(secondsOf([&] { rig.routeTables.delRouterList(); }));
+    state.SetIterationTime(secondsOf([&] { rig.routeTables.deleteRouteTypeRoutes(); }));
     written = rig.registry.bytesWritten;
     record = rig.registry.recordSize();
   }

@@ -69,9 +69,9 @@ void BM_DelRouteListAgainstTable(benchmark::State& state) {
   NetworkChanges changes(ip, registry);
   RouteStore store;
   RouteTables routes(ip, changes, store, {});
-  routes.sizeRouterLists();
-  for (int i = 0; i < kUsedSlots; ++i) routes.routerList[i] = {quad(i), "255.255.255.255", "10.8.0.5"};
-  for (auto _ : state) routes.delRouterList();
+  routes.sizeRouteLists();
+  for (int i = 0; i < kUsedSlots; ++i) routes.routeTypeRoutes[i] = {quad(i), "255.255.255.255", "10.8.0.5"};
+  for (auto _ : state) routes.deleteRouteTypeRoutes();
   state.counters["deletions_per_pass"] = static_cast<double>(ip.deletions) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DelRouteListAgainstTable)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app_context.h"
-#include "netconfig/network_steps.h"
+#include "netconfig/network_configuration.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_ras.h"
@@ -78,8 +78,8 @@ void BM_RouteTypeOverTheSimulatedMachine(benchmark::State& state) {
   AppContext ctx(platform, scheduler, dialogs, tray, deployment);
   const RouteStore store(IniDocument::parse(routeSet()));
   RasHandle connection = 0;
-  NetworkSteps network(ctx, store, [&] { return connection; });
-  network.sizeRouterLists();
+  NetworkConfiguration network(ctx, store, [&] { return connection; });
+  network.sizeRouteLists();
   network.startupDns();
   network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
 

@@ -3,6 +3,7 @@
 #include "platform/diag_log.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/convert.h"
@@ -22,6 +23,13 @@ void callIfSet(const Fn& fn, Args&&... args) {
   if (fn) fn(std::forward<Args>(args)...);
 }
 
+// A part every program has: missing, it is an error the step's guard logs.
+template <typename Fn>
+const Fn& required(const Fn& fn, const char* what) {
+  if (!fn) throw std::logic_error(std::string("the main window has no part for ") + what);
+  return fn;
+}
+
 constexpr const char* kMainTopPage = "/zelqonclient/maintop.htm";
 constexpr const char* kNewsPage = "/zelqonclient/news.htm";
 
@@ -32,14 +40,14 @@ void computeCheckDigests(Session& session, const DeploymentSettings& deployment)
   session.checkDigestB = checkDigestBOf(session.checkDigestA, deployment);
 }
 
-MainForm::MainForm(AppContext& ctx, MainFormParts parts, MainFormLaterSteps& later, MainFormShell shell)
-    : ctx_(ctx), parts_(std::move(parts)), later_(later), shell_(std::move(shell)) {
+MainForm::MainForm(AppContext& ctx, MainFormParts parts, NetworkSession& network, MainFormShell shell)
+    : ctx_(ctx), parts_(std::move(parts)), network_(network), shell_(std::move(shell)) {
   ctx_.timers.firstShowTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onFirstShowTick(); }); });
   ctx_.timers.updateReminderTimer.setOnTimer([this] { runHandler(ctx_.dialogs, [this] { onUpdateReminderTick(); }); });
 }
 
 void MainForm::onCreate() {
-  guardStep("main window: restoring the network after an unclean exit", [&] { later_.loadIpHelper(); });
+  guardStep("main window: restoring the network after an unclean exit", [&] { network_.restoreAfterUncleanExit(); });
   ctx_.main.caption = ctx_.appTitle();
   callIfSet(parts_.runLogin);
   callIfSet(parts_.createDialer);
@@ -50,7 +58,7 @@ void MainForm::onCreate() {
   ctx_.tray.setEnabled(true);
   ctx_.tray.setHint(ctx_.main.caption);
   // The list rows carry their records by construction of the list model.
-  guardStep("main window: sizing the route lists", [&] { later_.sizeRouterLists(); });
+  guardStep("main window: sizing the route lists", [&] { network_.sizeRouteLists(); });
 }
 
 void MainForm::onShow() {
@@ -72,8 +80,8 @@ void MainForm::onFirstShowTick() {
   guardStep("first show: line label", [&] {
     ctx_.main.connectedLineLabel.setText(ctx_.texts.pick("Line:", "当前节点：") + ctx_.main.lineBox.text());
   });
-  guardStep("first show: reading the local DNS", [&] { later_.getLocalDns(); });
-  guardStep("first show: loading the options", [&] { later_.loadOptions(ctx_.main, ctx_.options); });
+  guardStep("first show: reading the local DNS", [&] { network_.startupDns(); });
+  guardStep("first show: loading the options", [&] { required(parts_.loadOptions, "loading the options")(ctx_.main, ctx_.options); });
   guardStep("first show: web pages", [&] {
     bannerView.navigate("http://" + ctx_.session.mainHost + kMainTopPage);
     newsView.navigate("http://" + ctx_.session.mainHost + kNewsPage);
@@ -131,18 +139,16 @@ void MainForm::runExitSteps(bool sessionEnding) {
                           });
     if (storable) {
       guardStep("exit: storing the options", [&] {
-        OptionsStore store{[this](const MainControls& c) { later_.storeOptions(c); },
-                           [this](const OptionFlags& f) { later_.applyHotkey(f); }};
-        saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, store);
+        saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, parts_.storeOptions);
       });
     } else {
       logWarn("exit: the options do not pass their check; not stored as the session ends");
     }
   }
-  guardStep("exit: releasing the hotkey", [&] { later_.releaseHotkey(); });
+  guardStep("exit: releasing the hotkey", [&] { required(parts_.releaseHotkey, "releasing the hotkey")(); });
   guardStep("exit: stopping the line test", [&] { callIfSet(parts_.stopBatchTesting); });
-  guardStep("exit: removing the routes", [&] { later_.cleanUpRoutes(); });
-  guardStep("exit: restoring the local DNS", [&] { later_.restoreLocalDns(!sessionEnding); });
+  guardStep("exit: removing the routes", [&] { network_.cleanUpRoutes(); });
+  guardStep("exit: restoring the local DNS", [&] { network_.restoreLocalDns(!sessionEnding); });
   guardStep("exit: hanging up", [&] { callIfSet(parts_.hangUpEntry); });
   guardStep("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
   for (const char* file : kRouteBatchFiles)
@@ -159,7 +165,7 @@ void MainForm::onTopUpItemClick() {
   if (ctx_.platform.urlOpener) ctx_.platform.urlOpener->open(ctx_.deployment.shopPage);
 }
 
-void MainForm::onChangePasswordItemClick() { later_.showChangePassword(); }
+void MainForm::onChangePasswordItemClick() { required(parts_.showChangePassword, "the change-password window")(); }
 
 void MainForm::onRefreshLinesItemClick() {
   zq::onRefreshLinesItemClick(ctx_, parts_.downloadLineList, [this] {
@@ -171,11 +177,11 @@ void MainForm::onRefreshLinesItemClick() {
   });
 }
 
-void MainForm::onAdvancedSettingsItemClick() { later_.showAdvancedSettings(); }
+void MainForm::onAdvancedSettingsItemClick() { required(parts_.showAdvancedSettings, "the advanced settings window")(); }
 
-void MainForm::onForceL2tpItemClick() { later_.onForceL2tpItemClick(); }
+void MainForm::onForceL2tpItemClick() { required(parts_.onForceL2tpItemClick, "forcing the L2TP settings")(); }
 
-void MainForm::onChangeLineItemClick() { later_.onChangeLineItemClick(); }
+void MainForm::onChangeLineItemClick() { required(parts_.onChangeLineItemClick, "the line change")(); }
 
 void MainForm::onTrayExitItemClick() {
   if (parts_.vpnConnected && parts_.vpnConnected()) callIfSet(parts_.onDisconnectButtonClick);

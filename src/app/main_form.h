@@ -7,7 +7,8 @@
 
 #include "core/app_context.h"
 #include "core/controls.h"
-#include "app/main_form_steps.h"
+#include "app/main_form_parts.h"
+#include "netconfig/network_session.h"
 
 namespace zq {
 
@@ -24,7 +25,7 @@ class BrowserPane : public Control {
 
 class MainForm {
  public:
-  MainForm(AppContext& ctx, MainFormParts parts, MainFormLaterSteps& later, MainFormShell shell);
+  MainForm(AppContext& ctx, MainFormParts parts, NetworkSession& network, MainFormShell shell);
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
 
@@ -74,7 +75,7 @@ class MainForm {
 
   AppContext& ctx_;
   MainFormParts parts_;
-  MainFormLaterSteps& later_;
+  NetworkSession& network_;
   MainFormShell shell_;
   bool showMarker_ = false;
 };

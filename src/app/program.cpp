@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "core/convert.h"
+#include "core/user_options.h"
+#include "netconfig/browser_cleanup.h"
+#include "platform/diag_log.h"
+
 namespace zq {
 
 namespace {
@@ -15,17 +20,58 @@ RouteStore offered(MainControls& main, RouteStore routeSets) {
 }  // namespace
 
 Program::Program(AppContext& ctx, RouteStore sets, std::function<void()> runLogin, MainFormShell shell)
-    : routeSets(offered(ctx.main, std::move(sets))),
+    : ctx_(ctx),
+      routeSets(offered(ctx.main, std::move(sets))),
       network(ctx, routeSets,
               [this] {
                 // The connection the dial of this run returned, not whichever is listed first.
-                ConnectionForm* connection = parts.connection();
+                Connection* connection = parts.connection();
                 return connection ? connection->session().connectionHandle : RasHandle{0};
               }),
-      options(ctx, network.dns.choice, [this] { network.dns.chooseDefaultDns(); }),
-      steps(network, options),
-      parts(ctx, std::move(runLogin), std::move(shell), steps, steps) {
-  options.attach(parts);
+      hotkey(*ctx.platform.atoms, *ctx.platform.hotKeys),
+      l2tp(ctx),
+      windows(ctx, network.dns.choice,
+              SmallWindowLinks{[this] { return parts.vpnConnected(); }, [this] { network.dns.chooseDefaultDns(); },
+                               [this] { return &parts.serviceHttp(); }}),
+      parts(ctx, std::move(runLogin), std::move(shell), network, optionParts()) {
+  LineChangeActions actions;
+  actions.hangUpForLineChange = [this] {
+    if (Connection* c = parts.connection()) c->hangUpForLineChange();
+  };
+  actions.dialForLineChange = [this] {
+    if (Connection* c = parts.connection()) c->dialForLineChange();
+  };
+  actions.clearBrowserData = [&ctx] { clearBrowserData(*ctx.platform.urlCache, *ctx.platform.shellFiles); };
+  lineChange = std::make_unique<LineChange>(ctx, parts.lineList, std::move(actions));
+  hotkey.setPressHandler([this] { runHandler(ctx_.dialogs, [this] { lineChange->onChangeLineItemClick(); }); });
+  // Reading another process's command line and ending it need this.
+  if (ctx.platform.processes && !ctx.platform.processes->enableDebugPrivilege())
+    logWarn("the debug privilege could not be enabled; the L2TP preparation may not reach the service host");
+}
+
+Program::~Program() { hotkey.setPressHandler({}); }
+
+OptionParts Program::optionParts() {
+  AppContext& ctx = ctx_;
+  OptionParts o;
+  o.loadOptions = [this](MainControls& controls, OptionFlags& flags) {
+    loadUserOptions(*ctx_.platform.registry, *ctx_.platform.dataProtection, controls, flags,
+                    [this](const OptionFlags& f) { hotkey.apply(f); });
+  };
+  o.storeOptions = OptionsStore{
+      [this](const MainControls& controls) {
+        storeUserOptions(*ctx_.platform.registry, *ctx_.platform.dataProtection, controls);
+      },
+      [this](const OptionFlags& flags) { hotkey.apply(flags); }};
+  o.releaseHotkey = [this] { hotkey.release(); };
+  o.showChangePassword = [this] { windows.showChangePassword(); };
+  o.showAdvancedSettings = [this] { windows.showAdvancedSettings(); };
+  o.onForceL2tpItemClick = [this] { l2tp.onForceL2tpItemClick(); };
+  o.onChangeLineItemClick = [this] { lineChange->onChangeLineItemClick(); };
+  o.cleanBrowser = [&ctx] { clearBrowserData(*ctx.platform.urlCache, *ctx.platform.shellFiles); };
+  o.l2tpCheck = [this] { return l2tp.check(); };
+  o.autoChangeTick = [this] { lineChange->onAutoChangeTick(); };
+  return o;
 }
 
 RouteStore Program::loadRouteSetsBeside(const std::string& deployPath, CodePage& codePage) {

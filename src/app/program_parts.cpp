@@ -14,20 +14,22 @@ AddressDecoder lineAddressDecoder(const DeploymentSettings& deployment) {
 }  // namespace
 
 ProgramParts::ProgramParts(AppContext& context, std::function<void()> runLogin, MainFormShell shell,
-                           MainFormLaterSteps& later, ConnectionSteps& connectionSteps)
+                           NetworkSession& network, OptionParts options)
     : ctx(context),
       pingForm(context),
       catalogue(context, lineList, *context.platform.clipboard,
                 CatalogueCallbacks{[this] { onConnectButtonClick(); }, [this] { latency.onPingLineButtonClick(); },
-                                   [this] { connectionSteps_.selectGlobalRoutes(); },
-                                   [this](const std::string& name) { connectionSteps_.selectRouteSet(name); },
+                                   [this] { network_.selectGlobalRoutes(); },
+                                   [this](const std::string& name) { network_.selectRouteSet(name); },
                                    lineAddressDecoder(context.deployment)}),
       latency(context, lineList, pingForm,
               LatencyCallbacks{[this] { return ras_ ? ras_->dialer.getMessText() : std::string(); },
                                [this] { return ctx.options.on(ctx.options.taskMinFlag); },
                                lineAddressDecoder(context.deployment)}),
-      mainForm(context, mainFormParts(std::move(runLogin)), later, std::move(shell)),
-      connectionSteps_(connectionSteps),
+      mainForm(context, mainFormParts(std::move(runLogin), options), network, std::move(shell)),
+      network_(network),
+      options_(std::move(options)),
+      connectionControls_(context.main),
       serviceHttp_(*context.platform.http, *context.platform.codePage),
       requests_(serviceHttp_) {}
 
@@ -37,7 +39,7 @@ ProgramParts::~ProgramParts() {
   ras_.reset();
 }
 
-MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin) {
+MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin, const OptionParts& options) {
   MainFormParts p;
   p.runLogin = std::move(runLogin);
   p.createDialer = [this] { createDialer(); };
@@ -56,12 +58,22 @@ MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin) {
     if (connection_) connection_->hangUpEntry();
   };
   p.stopBatchTesting = [this] { lineList.batchTesting = false; };
+  p.loadOptions = options.loadOptions;
+  p.storeOptions = options.storeOptions;
+  p.releaseHotkey = options.releaseHotkey;
+  p.showChangePassword = options.showChangePassword;
+  p.showAdvancedSettings = options.showAdvancedSettings;
+  p.onForceL2tpItemClick = options.onForceL2tpItemClick;
+  p.onChangeLineItemClick = options.onChangeLineItemClick;
   return p;
 }
 
 void ProgramParts::createDialer() {
   ras_ = std::make_unique<RasComponents>(*ctx.platform.ras);
-  connection_ = std::make_unique<ConnectionForm>(ctx, lineList, *ras_, requests_, connectionSteps_);
+  connection_ = std::make_unique<Connection>(
+      ctx, lineList, *ras_, requests_, network_,
+      ConnectionHooks{options_.storeOptions, options_.cleanBrowser, options_.l2tpCheck, options_.autoChangeTick},
+      &connectionControls_);
 }
 
 void ProgramParts::destroyDialer() {
@@ -77,6 +89,6 @@ void ProgramParts::onDisconnectButtonClick() {
   if (connection_) connection_->onDisconnectButtonClick();
 }
 
-bool ProgramParts::vpnConnected() const { return connection_ && connection_->session().vpnConnected; }
+bool ProgramParts::vpnConnected() const { return connection_ && connection_->vpnConnected(); }
 
 }  // namespace zq

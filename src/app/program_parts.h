@@ -12,19 +12,36 @@
 #include "catalogue/latency_test.h"
 #include "catalogue/line_list.h"
 #include "catalogue/ping_form.h"
-#include "connection/connection_form.h"
+#include "app/connection_controls.h"
+#include "connection/connection.h"
 #include "connection/connection_requests.h"
-#include "connection/connection_steps.h"
 #include "connection/ras_components.h"
+#include "netconfig/network_session.h"
 #include "service/code_page_http.h"
 
 namespace zq {
 
+// What the program's option work gives the main window and the connection:
+// the user options and the hotkey, the small windows, the L2TP preparation,
+// the browser cleanup and the line change.
+struct OptionParts {
+  std::function<void(MainControls&, OptionFlags&)> loadOptions;
+  OptionsStore storeOptions;
+  std::function<void()> releaseHotkey;
+  std::function<void()> showChangePassword;
+  std::function<void()> showAdvancedSettings;
+  std::function<void()> onForceL2tpItemClick;
+  std::function<void()> onChangeLineItemClick;
+  std::function<void()> cleanBrowser;
+  std::function<bool()> l2tpCheck;
+  std::function<void()> autoChangeTick;
+};
+
 class ProgramParts {
  public:
   // `runLogin` shows the login window modally; `shell` is the main window's.
-  ProgramParts(AppContext& ctx, std::function<void()> runLogin, MainFormShell shell,
-               MainFormLaterSteps& later, ConnectionSteps& connectionSteps);
+  ProgramParts(AppContext& ctx, std::function<void()> runLogin, MainFormShell shell, NetworkSession& network,
+               OptionParts options);
   ~ProgramParts();
   ProgramParts(const ProgramParts&) = delete;
   ProgramParts& operator=(const ProgramParts&) = delete;
@@ -38,7 +55,7 @@ class ProgramParts {
 
   // Made right after the login while the main window is created, gone at exit.
   RasComponents* ras() { return ras_.get(); }
-  ConnectionForm* connection() { return connection_.get(); }
+  Connection* connection() { return connection_.get(); }
 
   // The client every service request goes through: it speaks the service's
   // code page (the password change and any later request use it too).
@@ -50,15 +67,18 @@ class ProgramParts {
   bool vpnConnected() const;
 
  private:
-  MainFormParts mainFormParts(std::function<void()> runLogin);
+  // Built while the members are made: it reads the constructor's `options`.
+  MainFormParts mainFormParts(std::function<void()> runLogin, const OptionParts& options);
   void createDialer();
   void destroyDialer();
 
-  ConnectionSteps& connectionSteps_;
+  NetworkSession& network_;
+  OptionParts options_;
+  ConnectionControls connectionControls_;
   CodePageHttp serviceHttp_;  // every service request goes through the code page
   HttpConnectionRequests requests_;
   std::unique_ptr<RasComponents> ras_;
-  std::unique_ptr<ConnectionForm> connection_;
+  std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace zq

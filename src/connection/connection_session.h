@@ -8,8 +8,8 @@
 
 namespace zq {
 
+// (Whether the connection is up is its state: Connection::vpnConnected.)
 struct ConnectionSession {
-  bool vpnConnected = false;
   bool ownCredentials = true;  // no reports until the service issued the credentials
   RasHandle connectionHandle = 0;
   std::string entryName;

@@ -25,60 +25,60 @@ std::string inputOr(const std::function<std::string()>& f) { return f ? f() : st
 RouteTables::RouteTables(IpHelper& ipHelper, NetworkChanges& changes, const RouteStore& store, RouteTableInputs inputs)
     : ipHelper_(ipHelper), changes_(changes), store_(store), inputs_(std::move(inputs)) {}
 
-void RouteTables::sizeRouterLists() {
-  for (RouteSlots* list : {&routerList, &routerList2, &routerListDef, &routerListDef2, &routerListIp, &routerListDns})
+void RouteTables::sizeRouteLists() {
+  for (RouteSlots* list : {&routeTypeRoutes, &directRoute, &defaultRoutes, &restoredDefaultRoute, &serverHostRoute, &dnsHostRoutes})
     list->resize(kRouteListSlots);
 }
 
 // ---------------------------------------------------------------- load
 
-void RouteTables::loadRouterList(const std::string& name) {
-  clearList(routerList);
+void RouteTables::loadRouteTypeRoutes(const std::string& name) {
+  clearList(routeTypeRoutes);
   if (inputs_.english && inputs_.english() && name == "global") return;
   std::string client;
   guardStep("route set: the connection's client address", [&] { client = inputOr(inputs_.vpnClientAddress); });
-  store_.forEachValue(name, routerList.size(), [&](std::size_t i, const std::string& value) {
+  store_.forEachValue(name, routeTypeRoutes.size(), [&](std::size_t i, const std::string& value) {
     auto fields = splitFields(value, "|");
-    if (fields.size() >= 2 && !fields[0].empty() && !fields[1].empty()) routerList[i] = {fields[0], fields[1], client};
+    if (fields.size() >= 2 && !fields[0].empty() && !fields[1].empty()) routeTypeRoutes[i] = {fields[0], fields[1], client};
   });
 }
 
-void RouteTables::loadRouterList2(const std::string&) {
-  clearList(routerList2);
+void RouteTables::loadDirectRoute() {
+  clearList(directRoute);
   const std::string gw = getDefaultGateway(ipHelper_);
-  if (!routerList2.empty()) routerList2[0] = {inputOr(inputs_.directIp), "255.255.255.255", gw};
-  routerGatewayDef = gw;
-  ifIndexDef = getIfIndexByArp(ipHelper_, gw);
+  if (!directRoute.empty()) directRoute[0] = {inputOr(inputs_.directIp), "255.255.255.255", gw};
+  defaultGateway = gw;
+  defaultGatewayInterface = getIfIndexByArp(ipHelper_, gw);
 }
 
-void RouteTables::loadRouterListDef() {
-  clearList(routerListDef);
+void RouteTables::loadDefaultRoutes() {
+  clearList(defaultRoutes);
   const std::string gw = getDefaultGateway(ipHelper_);
-  if (!routerListDef.empty()) routerListDef[0] = {"0.0.0.0", "0.0.0.0", gw};
-  routerGatewayDef = gw;
-  ifIndexDef = getIfIndexByArp(ipHelper_, gw);
+  if (!defaultRoutes.empty()) defaultRoutes[0] = {"0.0.0.0", "0.0.0.0", gw};
+  defaultGateway = gw;
+  defaultGatewayInterface = getIfIndexByArp(ipHelper_, gw);
 }
 
-void RouteTables::loadRouterListDef2() {
-  clearList(routerListDef2);
-  if (!routerListDef2.empty()) routerListDef2[0] = {"0.0.0.0", "0.0.0.0", routerGatewayDef};
+void RouteTables::loadRestoredDefaultRoute() {
+  clearList(restoredDefaultRoute);
+  if (!restoredDefaultRoute.empty()) restoredDefaultRoute[0] = {"0.0.0.0", "0.0.0.0", defaultGateway};
 }
 
-void RouteTables::loadRouterListIp(const std::string& address) {
-  clearList(routerListIp);
-  if (!routerListIp.empty()) routerListIp[0] = {address, "255.255.255.255", routerGatewayDef};
+void RouteTables::loadServerHostRoute(const std::string& address) {
+  clearList(serverHostRoute);
+  if (!serverHostRoute.empty()) serverHostRoute[0] = {address, "255.255.255.255", defaultGateway};
 }
 
-void RouteTables::loadRouterListDns(const std::string& dnsList) {
-  clearList(routerListDns);
+void RouteTables::loadDnsHostRoutes(const std::string& dnsList) {
+  clearList(dnsHostRoutes);
   if (!dnsList.empty()) {
     auto items = splitFields(dnsList, ",");
     dnsFirst = items.size() > 0 ? items[0] : std::string();
     dnsSecond = items.size() > 1 ? items[1] : std::string();
   }
-  if (routerListDns.size() >= 2) {
-    routerListDns[0] = {dnsFirst, "255.255.255.255", routerGatewayDef};
-    routerListDns[1] = {dnsSecond, "255.255.255.255", routerGatewayDef};
+  if (dnsHostRoutes.size() >= 2) {
+    dnsHostRoutes[0] = {dnsFirst, "255.255.255.255", defaultGateway};
+    dnsHostRoutes[1] = {dnsSecond, "255.255.255.255", defaultGateway};
   }
 }
 
@@ -131,26 +131,26 @@ void RouteTables::addList(const RouteSlots& list, const char* what, const std::f
           std::to_string(ifIndex) + (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }
 
-void RouteTables::addRouterList() {
-  addList(routerList, "route-type routes", [&] { return getIfIndexByAddr(ipHelper_, routerList[0].gateway); },
+void RouteTables::addRouteTypeRoutes() {
+  addList(routeTypeRoutes, "route-type routes", [&] { return getIfIndexByAddr(ipHelper_, routeTypeRoutes[0].gateway); },
           Field::Fixed3, Field::Template);
 }
 
-void RouteTables::addRouterList2() {
-  addList(routerList2, "direct routes", [&] { return getIfIndexByArp(ipHelper_, routerList2[0].gateway); },
+void RouteTables::addDirectRoute() {
+  addList(directRoute, "direct routes", [&] { return getIfIndexByArp(ipHelper_, directRoute[0].gateway); },
           Field::Template, Field::Template);
 }
 
-void RouteTables::addRouterListDef2() {
-  addList(routerListDef2, "default routes", [&] { return ifIndexDef; }, Field::Fixed3, Field::Fixed3);
+void RouteTables::addRestoredDefaultRoute() {
+  addList(restoredDefaultRoute, "default routes", [&] { return defaultGatewayInterface; }, Field::Fixed3, Field::Fixed3);
 }
 
-void RouteTables::addRouterListIp() {
-  addList(routerListIp, "server host route", [&] { return ifIndexDef; }, Field::Fixed3, Field::Fixed3);
+void RouteTables::addServerHostRoute() {
+  addList(serverHostRoute, "server host route", [&] { return defaultGatewayInterface; }, Field::Fixed3, Field::Fixed3);
 }
 
-void RouteTables::addRouterListDns() {
-  addList(routerListDns, "DNS host routes", [&] { return ifIndexDef; }, Field::Fixed3, Field::Fixed3);
+void RouteTables::addDnsHostRoutes() {
+  addList(dnsHostRoutes, "DNS host routes", [&] { return defaultGatewayInterface; }, Field::Fixed3, Field::Fixed3);
 }
 
 // ---------------------------------------------------------------- del
@@ -184,10 +184,10 @@ void RouteTables::delList(const RouteSlots& list, const char* what) {
           (refused ? ", " + std::to_string(refused) + " refused" : ""));
 }
 
-void RouteTables::delRouterList() { delList(routerList, "route-type routes"); }
-void RouteTables::delRouterList2() { delList(routerList2, "direct routes"); }
-void RouteTables::delRouterListDef() { delList(routerListDef, "default routes"); }
-void RouteTables::delRouterListIp() { delList(routerListIp, "server host route"); }
-void RouteTables::delRouterListDns() { delList(routerListDns, "DNS host routes"); }
+void RouteTables::deleteRouteTypeRoutes() { delList(routeTypeRoutes, "route-type routes"); }
+void RouteTables::deleteDirectRoute() { delList(directRoute, "direct routes"); }
+void RouteTables::deleteDefaultRoutes() { delList(defaultRoutes, "default routes"); }
+void RouteTables::deleteServerHostRoute() { delList(serverHostRoute, "server host route"); }
+void RouteTables::deleteDnsHostRoutes() { delList(dnsHostRoutes, "DNS host routes"); }
 
 }  // namespace zq

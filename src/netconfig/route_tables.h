@@ -34,30 +34,30 @@ class RouteTables {
   RouteTables(IpHelper& ipHelper, NetworkChanges& changes, const RouteStore& store, RouteTableInputs inputs);
 
   // Gives every list its slots (main window creation).
-  void sizeRouterLists();
+  void sizeRouteLists();
 
-  void loadRouterList(const std::string& name);
-  void loadRouterList2(const std::string& unused = "aa");
-  void loadRouterListDef();
-  void loadRouterListDef2();
-  void loadRouterListIp(const std::string& address);
-  void loadRouterListDns(const std::string& dnsList);
+  void loadRouteTypeRoutes(const std::string& name);
+  void loadDirectRoute();
+  void loadDefaultRoutes();
+  void loadRestoredDefaultRoute();
+  void loadServerHostRoute(const std::string& address);
+  void loadDnsHostRoutes(const std::string& dnsList);
 
-  void addRouterList();
-  void addRouterList2();
-  void addRouterListDef2();
-  void addRouterListIp();
-  void addRouterListDns();
+  void addRouteTypeRoutes();
+  void addDirectRoute();
+  void addRestoredDefaultRoute();
+  void addServerHostRoute();
+  void addDnsHostRoutes();
 
-  void delRouterList();
-  void delRouterList2();
-  void delRouterListDef();
-  void delRouterListIp();
-  void delRouterListDns();
+  void deleteRouteTypeRoutes();
+  void deleteDirectRoute();
+  void deleteDefaultRoutes();
+  void deleteServerHostRoute();
+  void deleteDnsHostRoutes();
 
-  RouteSlots routerList, routerList2, routerListDef, routerListDef2, routerListIp, routerListDns;
-  std::string routerGatewayDef;
-  std::uint32_t ifIndexDef = 0;
+  RouteSlots routeTypeRoutes, directRoute, defaultRoutes, restoredDefaultRoute, serverHostRoute, dnsHostRoutes;
+  std::string defaultGateway;
+  std::uint32_t defaultGatewayInterface = 0;
   std::string dnsFirst, dnsSecond;  // the DNS pair last split
 
   // The last add operation read the table and had no route refused.

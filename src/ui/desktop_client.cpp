@@ -49,7 +49,7 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
       hotkeyForwarder_(desktop.hotKeys()),
       signals_([this](int signal) { onProcessSignal(signal); }) {
   context_ = &ctx_;
-  program_.options.setWindows(OptionWindows{
+  program_.windows.setWindows(OptionWindows{
       [this](AdvancedSettingsForm& form, std::function<void()>& close) {
         runAdvancedSettingsWindow(form, close, dialogs_, &window_);
       },
@@ -113,7 +113,7 @@ void DesktopClient::runLogin() {
 int DesktopClient::run() {
   window_.runFormCreate();  // the login; a failed one has ended the process here
   window_.createLaterWindows();
-  program_.options.loadAdvancedSettings();
+  program_.windows.loadAdvancedSettings();
   window_.show();
   scheduleTestAids();
   return app_.exec();

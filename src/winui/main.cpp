@@ -203,7 +203,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   zq::Program program(ctx, zq::Program::loadRouteSetsBeside(deployPath, *platform.codePage), runLogin,
                       std::move(shell));
   zq::winui::MainView window(ctx, http, program.parts, tray);
-  program.options.setWindows(zq::OptionWindows{
+  program.windows.setWindows(zq::OptionWindows{
       [&](zq::AdvancedSettingsForm& form, std::function<void()>& close) {
         zq::winui::runAdvancedSettingsView(ctx, form, close, window.hwnd());
       },
@@ -213,7 +213,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   window.runFormCreate();  // the login; a failed one has ended the process here
   window.createLaterWindows();
-  program.options.loadAdvancedSettings();
+  program.windows.loadAdvancedSettings();
   window.show();
   zq::logInfo("main window shown");
 

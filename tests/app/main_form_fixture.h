@@ -38,23 +38,23 @@ class SmallCharMapping : public CharMapping {
   }
 };
 
-// Every later step logs its name.
-class RecordingLaterSteps : public MainFormLaterSteps {
+// Every network step logs its name.
+class RecordingNetwork : public NetworkSession {
  public:
-  explicit RecordingLaterSteps(std::vector<std::string>& steps) : steps_(steps) {}
-  void loadIpHelper() override { steps_.push_back("loadIpHelper"); }
-  void sizeRouterLists() override { steps_.push_back("sizeRouterLists"); }
-  void getLocalDns() override { steps_.push_back("getLocalDns"); }
-  void loadOptions(MainControls&, OptionFlags&) override { steps_.push_back("loadOptions"); }
-  void storeOptions(const MainControls&) override { steps_.push_back("storeOptions"); }
-  void applyHotkey(const OptionFlags&) override {}
-  void releaseHotkey() override { steps_.push_back("releaseHotkey"); }
+  explicit RecordingNetwork(std::vector<std::string>& steps) : steps_(steps) {}
+  void restoreAfterUncleanExit() override { steps_.push_back("restoreAfterUncleanExit"); }
+  void sizeRouteLists() override { steps_.push_back("sizeRouteLists"); }
+  void startupDns() override { steps_.push_back("startupDns"); }
+  void selectGlobalRoutes() override { steps_.push_back("selectGlobalRoutes"); }
+  void selectRouteSet(const std::string& name) override { steps_.push_back("selectRouteSet:" + name); }
+  void installGlobalRoute(bool) override { steps_.push_back("installGlobalRoute"); }
+  void applyLocalLock(bool, const std::function<std::string()>&) override { steps_.push_back("applyLocalLock"); }
+  std::string lookupHost(const std::string& host) override { return host; }
+  bool installRouteTypeRoutes(const std::string&) override { return true; }
+  bool applyVpnDns() override { return true; }
+  void releaseNetworkChanges() override { steps_.push_back("releaseNetworkChanges"); }
   void cleanUpRoutes() override { steps_.push_back("cleanUpRoutes"); }
   void restoreLocalDns(bool tellUser) override { steps_.push_back(tellUser ? "restoreLocalDns" : "restoreLocalDns quietly"); }
-  void showChangePassword() override { steps_.push_back("changepassword"); }
-  void showAdvancedSettings() override { steps_.push_back("advancedsettings"); }
-  void onForceL2tpItemClick() override { steps_.push_back("onForceL2tpItemClick"); }
-  void onChangeLineItemClick() override { steps_.push_back("onChangeLineItemClick"); }
 
  private:
   std::vector<std::string>& steps_;
@@ -73,7 +73,7 @@ struct MainFormRig {
                  ("zq_main_form_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(programDir);
     ctx = std::make_unique<AppContext>(platform, scheduler, dialogs, tray, deployment, 7);
-    form = std::make_unique<MainForm>(*ctx, parts(), later, shell());
+    form = std::make_unique<MainForm>(*ctx, parts(), network, shell());
   }
   ~MainFormRig() {
     std::error_code ec;
@@ -115,6 +115,13 @@ struct MainFormRig {
     p.onDisconnectButtonClick = [this] { steps.push_back("onDisconnectButtonClick"); connected = false; };
     p.hangUpEntry = [this] { steps.push_back("hangUpEntry"); connected = false; };
     p.stopBatchTesting = log("stopBatchTesting");
+    p.loadOptions = [this](MainControls&, OptionFlags&) { steps.push_back("loadOptions"); };
+    p.storeOptions = OptionsStore{[this](const MainControls&) { steps.push_back("storeOptions"); }, [](const OptionFlags&) {}};
+    p.releaseHotkey = log("releaseHotkey");
+    p.showChangePassword = log("changepassword");
+    p.showAdvancedSettings = log("advancedsettings");
+    p.onForceL2tpItemClick = log("onForceL2tpItemClick");
+    p.onChangeLineItemClick = log("onChangeLineItemClick");
     return p;
   }
 
@@ -159,7 +166,7 @@ struct MainFormRig {
   FakeDialogs dialogs;
   FakeTray tray;
   DeploymentSettings deployment;
-  RecordingLaterSteps later{steps};
+  RecordingNetwork network{steps};
   std::filesystem::path programDir;
   std::unique_ptr<AppContext> ctx;
   std::unique_ptr<MainForm> form;

@@ -22,7 +22,7 @@ TEST(MainFormLifeCycle, CancelledLoginEndsAtOnceWithoutStoringAnything) {
   rig.ctx->main.autoChangeCheck.setChecked(true);  // option controls are not stored either
   rig.form->onCreate();
 
-  EXPECT_THAT(rig.steps, ElementsAre("loadIpHelper", "login", "createDialer", "close", "releaseHotkey",
+  EXPECT_THAT(rig.steps, ElementsAre("restoreAfterUncleanExit", "login", "createDialer", "close", "releaseHotkey",
                                      "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry",
                                      "tray off", "destroyDialer", "exit 0"));
   EXPECT_EQ(rig.machineValue("AREACombobox2"), "<absent>");
@@ -34,7 +34,7 @@ TEST(MainFormLifeCycle, CancelledLoginEndsAtOnceWithoutStoringAnything) {
 TEST(MainFormLifeCycle, FirstShowRunsEachStepOnceInOrder) {
   MainFormRig rig;
   rig.form->onCreate();
-  EXPECT_THAT(rig.steps, ElementsAre("loadIpHelper", "login", "createDialer", "tray on", "sizeRouterLists"));
+  EXPECT_THAT(rig.steps, ElementsAre("restoreAfterUncleanExit", "login", "createDialer", "tray on", "sizeRouteLists"));
   EXPECT_EQ(rig.tray.hint, "岚鲸动态IP官方版 v2020.5");
 
   rig.steps.clear();
@@ -43,7 +43,7 @@ TEST(MainFormLifeCycle, FirstShowRunsEachStepOnceInOrder) {
   EXPECT_THAT(rig.steps, IsEmpty());
   rig.scheduler.advance(1);
   EXPECT_THAT(rig.steps,
-              ElementsAre("loadAreas", "clickFirstShowTitle", "onRouteTypeBoxChange", "getLocalDns", "loadOptions"));
+              ElementsAre("loadAreas", "clickFirstShowTitle", "onRouteTypeBoxChange", "startupDns", "loadOptions"));
 
   const Session& s = rig.ctx->session;
   EXPECT_EQ(s.checkDigestA, checkDigestAOf("u-digest", "p-digest", rig.deployment));
@@ -71,7 +71,7 @@ TEST(MainFormLifeCycle, FailingAreaBuildFallsBackToFirstAreaAndLaterStepsStillRu
   rig.scheduler.advance(1000);
 
   EXPECT_THAT(rig.steps, ElementsAre("loadAreas", "onAreaBoxChange:香港", "clickFirstShowTitle", "onRouteTypeBoxChange",
-                                     "getLocalDns", "loadOptions"));
+                                     "startupDns", "loadOptions"));
   EXPECT_EQ(rig.ctx->main.connectedLineLabel.text(), "Line:JP-02");
   EXPECT_THAT(rig.dialogs.log, IsEmpty());
 }

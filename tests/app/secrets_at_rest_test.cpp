@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "connection/connection_fixture.h"
-#include "connection/connection_form.h"
+#include "connection/connection.h"
 #include "login_fixture.h"
 #include "platform/diag_log.h"
 #include "service/digests.h"
@@ -122,14 +122,14 @@ TEST(SecretsAtRest, NoPasswordInAnyFileOrLogLineAfterARememberedSession) {
     RasComponents ras(*run.ctx.platform.ras);
     HttpConnectionRequests requests(run.http);
     conntest::RecordingSteps steps;
-    ConnectionForm connection(run.ctx, lines, ras, requests, steps);
+    Connection connection(run.ctx, lines, ras, requests, steps, steps.hooks());
     connection.onConnectButtonClick();
     run.scheduler.advance(2000);
-    ASSERT_TRUE(connection.session().vpnConnected) << m.statusLabel.text();
+    ASSERT_TRUE(connection.vpnConnected()) << m.statusLabel.text();
     ASSERT_FALSE(connection.session().ownCredentials);
     run.scheduler.advance(30000);  // the early status reports
     connection.onDisconnectButtonClick();
-    EXPECT_FALSE(connection.session().vpnConnected);
+    EXPECT_FALSE(connection.vpnConnected());
 
     // The next start restores the remembered password from its protected form.
     LoginRun next(file, node.deployment);

@@ -29,19 +29,19 @@ TEST_P(ConnectOutcome, LeavesTheExpectedState) {
   f.faulty.failSetEntry = o.failSetEntry;
   f.faulty.failDial = o.failDial;
 
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(o.waitMs);
 
   EXPECT_EQ(f.status(), o.status);
-  EXPECT_EQ(f.form->session().vpnConnected, o.connected);
+  EXPECT_EQ(f.connection->vpnConnected(), o.connected);
   if (o.locked)
     EXPECT_TRUE(f.locked());
   else
     EXPECT_TRUE(f.unlocked());
-  EXPECT_EQ(f.timers().dialProgressTimer.enabled(), o.dialProgressTimer);
-  EXPECT_EQ(f.timers().dialCheckTimer.enabled(), o.dialCheckTimer);
-  EXPECT_EQ(f.timers().dropWatchTimer.enabled(), o.dropWatchTimer);
-  EXPECT_EQ(f.timers().trafficTimer.enabled(), o.trafficTimer);
+  EXPECT_EQ(f.connectionTimers().dialProgressTimer.enabled(), o.dialProgressTimer);
+  EXPECT_EQ(f.connectionTimers().dialCheckTimer.enabled(), o.dialCheckTimer);
+  EXPECT_EQ(f.connectionTimers().dropWatchTimer.enabled(), o.dropWatchTimer);
+  EXPECT_EQ(f.connectionTimers().trafficTimer.enabled(), o.trafficTimer);
   // The temporary entry never outlives the attempt's outcome.
   EXPECT_FALSE(f.entryExists());
   if (o.message) {
@@ -109,24 +109,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConnectSequence, NothingIsDecidedBeforeTheDialer) {
   // While the dial is in progress (state 601 or a progress state) nothing fails.
   ConnectionFixture f;
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_TRUE(f.locked());
   EXPECT_EQ(f.ctx->main.dialStatusBar.panel(0), "Connecting....");
   EXPECT_EQ(f.ctx->main.connectedLineLabel.text(), "Line:HK-01");
   EXPECT_EQ(f.ras->dialer.connectState(), kRasStateUnknown);
-  f.form->onDialProgressTick();
-  EXPECT_TRUE(f.timers().dialProgressTimer.enabled());
+  f.connection->onDialProgressTick();
+  EXPECT_TRUE(f.connectionTimers().dialProgressTimer.enabled());
   EXPECT_TRUE(f.entryExists());
   f.advance(1000);
   EXPECT_EQ(f.status(), "Connecting...");
-  EXPECT_TRUE(f.timers().dialCheckTimer.enabled());
+  EXPECT_TRUE(f.connectionTimers().dialCheckTimer.enabled());
 }
 
 TEST(ConnectSequence, ChineseStatusTexts) {
   ConnectionFixture f;
   f.ctx->session.languageIndex = 0;
   f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(3000);
   EXPECT_EQ(f.status(), "错误：691 用户名和密码无法验证");
 }
@@ -136,7 +136,7 @@ TEST(ConnectSequence, OptionRuleFailureStopsBeforeAnythingElse) {
   f.ctx->main.autoChangeCheck.setChecked(true);
   f.ctx->main.redialCheck.setChecked(true);
   f.ctx->main.autoChangeSecondsEdit.setText("abc");  // never looked at: rule 1 fails first
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.texts("warning").size(), 1u);
   EXPECT_EQ(f.dialogs.texts("warning")[0], "Auto redial and Auto Change IP cannot simultaneously enabled");
   EXPECT_TRUE(f.ctx->options.autoChangeFlag.empty());  // nothing stored
@@ -147,7 +147,7 @@ TEST(ConnectSequence, OptionRuleFailureStopsBeforeAnythingElse) {
 TEST(ConnectSequence, NonNumberIntervalEndsWithTheConversionError) {
   ConnectionFixture f;
   f.ctx->main.redialSecondsEdit.setText("1x");
-  EXPECT_THROW(f.form->onConnectButtonClick(), ConvertError);
+  EXPECT_THROW(f.connection->onConnectButtonClick(), ConvertError);
   EXPECT_TRUE(f.unlocked());
 }
 
@@ -158,7 +158,7 @@ TEST(ConnectSequence, EmptyLineSelectionFocusesTheLineBox) {
   record.name = "HK-01";
   const RowId row = f.lines.append(record);
   f.lines.setFocused(row);
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_EQ(f.lines.currentNode, row);  // taken before the selection is looked at
   EXPECT_EQ(f.ctx->main.lineBox.focusRequests(), 1);
   EXPECT_TRUE(f.dialogs.notices().empty());
@@ -169,50 +169,50 @@ TEST(ConnectSequence, EmptyLineSelectionFocusesTheLineBox) {
 TEST(ConnectSequence, ExpiredAccountStopsOnlyTheButton) {
   ConnectionFixture f;
   f.ctx->session.expiredFlag = "2";
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0], "你的账户已过期，请充值后重新登录连接");  // in the English interface too
   EXPECT_TRUE(f.unlocked());
-  EXPECT_FALSE(f.timers().dialProgressTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().dialProgressTimer.enabled());
 
-  f.form->dialForLineChange();  // the line change dials anyway
-  EXPECT_TRUE(f.timers().dialProgressTimer.enabled());
+  f.connection->dialForLineChange();  // the line change dials anyway
+  EXPECT_TRUE(f.connectionTimers().dialProgressTimer.enabled());
 }
 
 TEST(ConnectSequence, BrowserCleanupOnlyOnTheButton) {
   ConnectionFixture f;
   f.ctx->main.cleanBrowserCheck.setChecked(true);
-  f.form->dialForLineChange();
+  f.connection->dialForLineChange();
   EXPECT_EQ(f.steps.count("cleanBrowser"), 0);
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_EQ(f.steps.count("cleanBrowser"), 1);
 
   // A failing cleanup ends the handler silently before anything is locked.
   ConnectionFixture g;
   g.ctx->main.cleanBrowserCheck.setChecked(true);
   g.steps.cleanupThrows = true;
-  g.form->onConnectButtonClick();
+  g.connection->onConnectButtonClick();
   EXPECT_EQ(g.status(), "cleaning IE cache and cookies");
   EXPECT_TRUE(g.unlocked());
-  EXPECT_FALSE(g.timers().dialProgressTimer.enabled());
+  EXPECT_FALSE(g.connectionTimers().dialProgressTimer.enabled());
 }
 
 TEST(ConnectSequence, MissingCatalogueEntryKeepsTheControlsLocked) {
   ConnectionFixture f;
   f.ctx->main.lineBox.setItems({"HK-01", "GONE"});
   f.selectLine("GONE");
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0], "Error occurred, please close the program to run");
   EXPECT_TRUE(f.locked());
-  f.form->onDisconnectButtonClick();
+  f.connection->onDisconnectButtonClick();
   EXPECT_TRUE(f.unlocked());
 }
 
 TEST(ConnectSequence, BadModeNumberStopsWithTheConversionError) {
   ConnectionFixture f;
   f.setCatalogue({{"HK-01", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "x")}});
-  EXPECT_THROW(f.form->onConnectButtonClick(), ConvertError);
+  EXPECT_THROW(f.connection->onConnectButtonClick(), ConvertError);
   EXPECT_TRUE(f.locked());
 }
 
@@ -221,8 +221,8 @@ TEST(ConnectSequence, LinesWithoutAModeDial) {
     SCOPED_TRACE(protocol);
     ConnectionFixture f;
     f.setCatalogue({{"HK-01", encodeLineAddress(ConnectionFixture::kGood, f.deployment()) + ",98%,1" + protocol}});
-    f.form->onConnectButtonClick();
-    EXPECT_TRUE(f.timers().dialProgressTimer.enabled());
+    f.connection->onConnectButtonClick();
+    EXPECT_TRUE(f.connectionTimers().dialProgressTimer.enabled());
     EXPECT_EQ(f.ras->editor.props.localPhoneNumber, ConnectionFixture::kGood);
     if (*protocol) {  // mode one over PPTP: the simulated server accepts it
       f.advance(3000);
@@ -236,15 +236,15 @@ TEST(ConnectSequence, CompositeLineWithoutMembersEndsUnlocked) {
   f.setCatalogue({{"智能", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "2", "JP")},
                   {"HK-01", lineValue(f.deployment(), ConnectionFixture::kGood, "1")}});
   // Left over from an earlier connection: the failed attempt stops them too.
-  f.timers().trafficTimer.setEnabled(true);
-  f.timers().statusReportTimer.setEnabled(true);
-  f.form->onConnectButtonClick();
+  f.connectionTimers().trafficTimer.setEnabled(true);
+  f.connectionTimers().statusReportTimer.setEnabled(true);
+  f.connection->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0], "No line matches this smart line, please choose another line");
   EXPECT_TRUE(f.unlocked());
-  EXPECT_FALSE(f.timers().dialProgressTimer.enabled());
-  EXPECT_FALSE(f.timers().trafficTimer.enabled());
-  EXPECT_FALSE(f.timers().statusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().dialProgressTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().trafficTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().statusReportTimer.enabled());
   EXPECT_EQ(f.faulty.deletes, 4);  // the hang-up before the attempt and the one ending it
 }
 
@@ -252,8 +252,8 @@ TEST(ConnectSequence, CompositeLineDialsAMember) {
   ConnectionFixture f;
   f.setCatalogue({{"智能", lineValue(f.deployment(), ConnectionFixture::kGood, "1", "1", "2", "HK")},
                   {"HK-01", lineValue(f.deployment(), "203.0.113.21", "4")}});
-  f.form->onConnectButtonClick();
-  EXPECT_EQ(f.form->session().lineServer, "203.0.113.21");
+  f.connection->onConnectButtonClick();
+  EXPECT_EQ(f.connection->session().lineServer, "203.0.113.21");
   EXPECT_EQ(f.ras->editor.userName, "radiuszel04\\demo");
   f.advance(3000);
   EXPECT_EQ(f.status(), "Connected");
@@ -264,7 +264,7 @@ TEST(ConnectSequence, NetworkStepsAndAutoChangeArming) {
   f.ctx->main.localLockCheck.setChecked(true);
   f.ctx->main.autoChangeCheck.setChecked(true);
   f.ctx->main.autoChangeSecondsEdit.setText("180");
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_EQ(f.steps.calls, (std::vector<std::string>{"globalRoute", "lock:203.0.113.11"}));
   EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
   EXPECT_EQ(f.timers().autoChangeTimer.interval(), 190000);
@@ -273,7 +273,7 @@ TEST(ConnectSequence, NetworkStepsAndAutoChangeArming) {
 
   // The variant leaves the auto-change timer as it is.
   f.timers().autoChangeTimer.setInterval(55000);
-  f.form->dialForLineChange();
+  f.connection->dialForLineChange();
   EXPECT_EQ(f.timers().autoChangeTimer.interval(), 55000);
 }
 
@@ -282,7 +282,7 @@ TEST(ConnectSequence, FailureWithAutoChangeStartsTheNextLineAtOnce) {
   f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
   f.ctx->main.autoChangeCheck.setChecked(true);
   f.ctx->main.autoChangeSecondsEdit.setText("60");
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(3000);
   EXPECT_EQ(f.steps.count("autoChangeTimer"), 1);
   EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
@@ -293,10 +293,10 @@ TEST(ConnectSequence, LateConfirmationWithAutoChangeStartsALineChangeAtOnce) {
   ConnectionFixture f;
   f.ctx->main.autoChangeCheck.setChecked(true);
   f.ctx->main.autoChangeSecondsEdit.setText("60");
-  f.form->onConnectButtonClick();
-  f.timers().dialProgressTimer.setEnabled(false);  // as if its ticks had been missed
+  f.connection->onConnectButtonClick();
+  f.connectionTimers().dialProgressTimer.setEnabled(false);  // as if its ticks had been missed
   f.advance(14000);  // the check confirms, waits its second and changes the line
-  EXPECT_TRUE(f.form->session().vpnConnected);
+  EXPECT_TRUE(f.connection->vpnConnected());
   EXPECT_EQ(f.steps.count("autoChangeTimer"), 1);
   EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
   EXPECT_EQ(f.timers().autoChangeTimer.interval(), 70000);
@@ -330,12 +330,12 @@ TEST(ConnectSequence, L2tpCheckAndDeviceByProtocolChoice) {
       f.ctx->main.l2tpRadio.setChecked(c.modeTwo);
       f.ctx->main.pptpRadio.setChecked(!c.modeTwo);
       f.steps.l2tpAvailable = opens;
-      f.form->onConnectButtonClick();
+      f.connection->onConnectButtonClick();
       EXPECT_EQ(f.steps.count("l2tpCheck"), c.checkRuns ? 1 : 0);
       const bool pptp = c.pptpWhenCheckOpens || (c.checkRuns && !opens);
       EXPECT_EQ(f.ras->editor.props.deviceName, pptp ? "WAN Miniport (PPTP)" : "WAN Miniport (L2TP)");
       EXPECT_EQ(f.ras->editor.props.vpnStrategy, pptp ? VpnStrategy::PptpFirst : VpnStrategy::L2tpOnly);
-      EXPECT_TRUE(f.timers().dialProgressTimer.enabled());  // the dial started
+      EXPECT_TRUE(f.connectionTimers().dialProgressTimer.enabled());  // the dial started
     }
   }
 }
@@ -359,7 +359,7 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
     ConnectionFixture f;
     withRouteType(f);
     f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
-    f.form->onConnectButtonClick();
+    f.connection->onConnectButtonClick();
     EXPECT_EQ(f.steps.calls, setUp);
     f.advance(3000);
     auto expected = setUp;
@@ -370,10 +370,10 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
     SCOPED_TRACE("drop");
     ConnectionFixture f;
     withRouteType(f);
-    f.form->onConnectButtonClick();
+    f.connection->onConnectButtonClick();
     f.advance(3000);
     EXPECT_EQ(f.steps.calls, connected(setUp));
-    f.simRas().dropConnection(f.form->session().connectionHandle);
+    f.simRas().dropConnection(f.connection->session().connectionHandle);
     f.advance(20000);
     auto expected = connected(setUp);
     expected.push_back("release");
@@ -386,9 +386,9 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
     SCOPED_TRACE("disconnect");
     ConnectionFixture f;
     withRouteType(f);
-    f.form->onConnectButtonClick();
+    f.connection->onConnectButtonClick();
     f.advance(3000);
-    f.form->onDisconnectButtonClick();
+    f.connection->onDisconnectButtonClick();
     auto expected = connected(setUp);
     expected.push_back("release");
     EXPECT_EQ(f.steps.calls, expected);
@@ -397,13 +397,13 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
 
 TEST(ConnectSequence, ConnectionConfirmedOnlyByTheLateCheck) {
   ConnectionFixture f;
-  f.form->onConnectButtonClick();
-  f.timers().dialProgressTimer.setEnabled(false);  // as if its ticks had been missed
+  f.connection->onConnectButtonClick();
+  f.connectionTimers().dialProgressTimer.setEnabled(false);  // as if its ticks had been missed
   f.advance(14000);
   EXPECT_EQ(f.status(), "Connected");
-  EXPECT_TRUE(f.form->session().vpnConnected);
-  EXPECT_TRUE(f.timers().dropWatchTimer.enabled());
-  EXPECT_FALSE(f.timers().dialCheckTimer.enabled());
+  EXPECT_TRUE(f.connection->vpnConnected());
+  EXPECT_TRUE(f.connectionTimers().dropWatchTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().dialCheckTimer.enabled());
   EXPECT_FALSE(f.entryExists());
 }
 
@@ -429,18 +429,75 @@ TEST(ConnectSequence, ConnectedWithoutAllRoutesOrDnsStaysUpAndTellsTheUserOnce) 
     f.ctx->main.routeTypeBox.setItemIndex(1);
     f.steps.routesComplete = c.routes;
     f.steps.dnsWritten = c.dns;
-    f.form->onConnectButtonClick();
+    f.connection->onConnectButtonClick();
     f.advance(60000);
-    EXPECT_TRUE(f.form->session().vpnConnected) << c.text;
+    EXPECT_TRUE(f.connection->vpnConnected()) << c.text;
     EXPECT_EQ(f.status(), c.text);
     ASSERT_EQ(f.tray.balloons.size(), 1u) << c.text;
     EXPECT_EQ(f.tray.balloons[0], std::string("Status Info|") + c.text + "|10");
   }
   ConnectionFixture all;  // everything in place: nothing more is said
-  all.form->onConnectButtonClick();
+  all.connection->onConnectButtonClick();
   all.advance(60000);
   EXPECT_EQ(all.status(), "Connected");
   EXPECT_TRUE(all.tray.balloons.empty());
+}
+
+}  // namespace
+}  // namespace zq::conntest
+
+namespace zq::conntest {
+namespace {
+
+TEST(ConnectionStates, EachWayThroughTheConnectionInItsStates) {
+  using States = std::vector<std::string>;
+  {
+    SCOPED_TRACE("up, dropped without redial, up again, disconnected");
+    ConnectionFixture f;
+    f.connection->onConnectButtonClick();
+    f.advance(3000);
+    f.simRas().dropConnection(f.connection->session().connectionHandle);
+    f.advance(20000);
+    EXPECT_EQ(f.connection->state(), ConnectionState::Dropped);
+    EXPECT_TRUE(f.unlocked());
+    f.connection->onConnectButtonClick();
+    f.advance(3000);
+    f.connection->onDisconnectButtonClick();
+    EXPECT_EQ(f.controls->seen, (States{"preparing", "dialling", "connected", "dropped", "preparing", "dialling",
+                                        "connected", "disconnecting", "idle"}));
+    EXPECT_FALSE(f.connection->vpnConnected());
+  }
+  {
+    SCOPED_TRACE("a dial the server refuses");
+    ConnectionFixture f;
+    f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
+    f.connection->onConnectButtonClick();
+    f.advance(3000);
+    EXPECT_EQ(f.controls->seen, (States{"preparing", "dialling", "idle"}));
+  }
+  {
+    SCOPED_TRACE("the line's entry cannot be read: the controls stay locked");
+    ConnectionFixture f;
+    f.ctx->main.lineBox.setItems({"HK-01", "GONE"});
+    f.selectLine("GONE");
+    f.connection->onConnectButtonClick();
+    EXPECT_EQ(f.controls->seen, (States{"preparing"}));
+    EXPECT_TRUE(f.locked());
+  }
+  {
+    SCOPED_TRACE("the service says too many computers");
+    ConnectionFixture f(true);
+    Session& s = f.ctx->session;
+    s.loginUser = "crowded";
+    s.checkDigestA = checkDigestAOf(userDigestOf("crowded", f.deployment()), passDigestOf("demo123", f.deployment()),
+                                    f.deployment());
+    s.checkDigestB = checkDigestBOf(s.checkDigestA, f.deployment());
+    f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
+    f.connection->onConnectButtonClick();
+    f.advance(6000);
+    EXPECT_EQ(f.controls->seen, (States{"preparing", "dialling", "connected", "disconnecting", "idle"}));
+    EXPECT_EQ(f.status(), "Disconnected");
+  }
 }
 
 }  // namespace

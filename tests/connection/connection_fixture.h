@@ -15,7 +15,8 @@
 
 #include "core/app_context.h"
 #include "core/convert.h"
-#include "connection/connection_form.h"
+#include "app/connection_controls.h"
+#include "connection/connection.h"
 #include "platform/blocking_calls.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/sim/sim_hotkeys.h"
@@ -77,31 +78,43 @@ class FaultyRas : public RasApi {
   RasApi& inner_;
 };
 
-// Records which named steps ran.
-class RecordingSteps : public ConnectionSteps {
+// Records which named steps ran: the network session's, and the connection's
+// other steps (options, cleanup, L2TP check, line change) through hooks().
+class RecordingSteps : public NetworkSession {
  public:
   std::vector<std::string> calls;
   bool l2tpAvailable = true;
   bool cleanupThrows = false;
   std::function<void()> onAutochange;
-
   int stores = 0;
-  void storeOptions(const MainControls&) override { ++stores; }
-  void applyHotkey(const OptionFlags&) override {}
-  void cleanBrowser() override {
-    calls.push_back("cleanBrowser");
-    if (cleanupThrows) throw std::runtime_error("cleanup failed");
+  bool routesComplete = true;
+  bool dnsWritten = true;
+
+  ConnectionHooks hooks() {
+    ConnectionHooks h;
+    h.options = OptionsStore{[this](const MainControls&) { ++stores; }, [](const OptionFlags&) {}};
+    h.cleanBrowser = [this] {
+      calls.push_back("cleanBrowser");
+      if (cleanupThrows) throw std::runtime_error("cleanup failed");
+    };
+    h.l2tpCheck = [this] {
+      calls.push_back("l2tpCheck");
+      return l2tpAvailable;
+    };
+    h.autoChangeTick = [this] {
+      calls.push_back("autoChangeTimer");
+      if (onAutochange) onAutochange();
+    };
+    return h;
   }
+
+  void restoreAfterUncleanExit() override { calls.push_back("restoreAfterUncleanExit"); }
+  void sizeRouteLists() override { calls.push_back("sizeRouteLists"); }
+  void startupDns() override { calls.push_back("startupDns"); }
   void installGlobalRoute(bool global) override { calls.push_back(global ? "globalRoute" : "noGlobalRoute"); }
   void applyLocalLock(bool on, const std::function<std::string()>& server) override {
     calls.push_back(on ? "lock:" + server() : "unlock");
   }
-  bool l2tpCheck() override {
-    calls.push_back("l2tpCheck");
-    return l2tpAvailable;
-  }
-  bool routesComplete = true;
-  bool dnsWritten = true;
   bool installRouteTypeRoutes(const std::string& r) override {
     calls.push_back("routes:" + r);
     return routesComplete;
@@ -114,10 +127,8 @@ class RecordingSteps : public ConnectionSteps {
   std::string lookupHost(const std::string& host) override { return host; }
   void selectGlobalRoutes() override { calls.push_back("selectGlobalRoutes"); }
   void selectRouteSet(const std::string& name) override { calls.push_back("selectRouteSet:" + name); }
-  void onAutoChangeTick() override {
-    calls.push_back("autoChangeTimer");
-    if (onAutochange) onAutochange();
-  }
+  void cleanUpRoutes() override { calls.push_back("cleanUpRoutes"); }
+  void restoreLocalDns(bool) override { calls.push_back("restoreLocalDns"); }
   int count(const std::string& name) const {
     int n = 0;
     for (const auto& c : calls) n += c == name;
@@ -181,6 +192,20 @@ inline std::string lineValue(const DeploymentSettings& d, const std::string& add
   return encodeLineAddress(address, d) + ",98%," + markNum + "," + l2tp + "|" + mode + "," + modeKey;
 }
 
+// The program's mapping of states to controls, and the states seen, in order.
+class RecordingControls : public ConnectionStateListener {
+ public:
+  explicit RecordingControls(MainControls& main) : inner_(main) {}
+  void onConnectionStateChange(ConnectionState from, ConnectionState to) override {
+    if (from != to) seen.push_back(std::string(nameOf(to)));
+    inner_.onConnectionStateChange(from, to);
+  }
+  std::vector<std::string> seen;
+
+ private:
+  ConnectionControls inner_;
+};
+
 class ConnectionFixture {
  public:
   // The VPN servers of the simulated machine.
@@ -200,7 +225,8 @@ class ConnectionFixture {
     ras = std::make_unique<RasComponents>(faulty);
     if (useRefNode) startNode();
     requests = useRefNode ? static_cast<ConnectionRequests*>(&httpRequests_) : &scripted;
-    form = std::make_unique<ConnectionForm>(*ctx, lines, *ras, *requests, steps);
+    controls = std::make_unique<RecordingControls>(ctx->main);
+    connection = std::make_unique<Connection>(*ctx, lines, *ras, *requests, steps, steps.hooks(), controls.get());
 
     machine_.update([](nlohmann::json& doc) {
       nlohmann::json users{
@@ -230,7 +256,7 @@ class ConnectionFixture {
   }
 
   ~ConnectionFixture() {
-    form.reset();
+    connection.reset();
     ras.reset();
     ctx.reset();
     if (node) node->stop();
@@ -263,10 +289,11 @@ class ConnectionFixture {
            ctx->main.lineTable.enabled();
   }
   bool entryExists() {
-    return !form->session().entryName.empty() && !faulty.validateEntryName(form->session().entryName).ok();
+    return !connection->session().entryName.empty() && !faulty.validateEntryName(connection->session().entryName).ok();
   }
   std::string status() const { return ctx->main.statusLabel.text(); }
   MainTimers& timers() { return ctx->timers; }
+  ConnectionTimers& connectionTimers() { return connection->timers(); }
   SimRasApi& simRas() { return sim_->ras(); }
   SimHotKeys& simHotKeys() { return sim_->hotKeys(); }
   SimMachine& machine() { return machine_; }
@@ -337,7 +364,8 @@ class ConnectionFixture {
   std::unique_ptr<AppContext> ctx;
   std::unique_ptr<RasComponents> ras;
   ConnectionRequests* requests = nullptr;
-  std::unique_ptr<ConnectionForm> form;
+  std::unique_ptr<RecordingControls> controls;
+  std::unique_ptr<Connection> connection;
 };
 
 }  // namespace zq::conntest

@@ -49,7 +49,7 @@ TEST_P(LineQuery, ReplyDecidesTheCredentials) {
   const QueryCase& c = GetParam();
   ConnectionFixture f(true);
   f.setCatalogue({{"L", lineValue(f.deployment(), c.server, "2")}});
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
 
   auto queries = f.nodeRequests("ipcheck");
   ASSERT_EQ(queries.size(), 1u);
@@ -62,12 +62,12 @@ TEST_P(LineQuery, ReplyDecidesTheCredentials) {
   if (!c.user.empty()) {
     EXPECT_EQ(f.ras->editor.userName, c.user);
     EXPECT_EQ(f.ras->editor.password, c.password);
-    EXPECT_EQ(f.form->session().ownCredentials, c.own);
+    EXPECT_EQ(f.connection->session().ownCredentials, c.own);
     f.advance(2000);
     EXPECT_EQ(f.status(), "Connected");
   } else {
     EXPECT_TRUE(f.unlocked());
-    EXPECT_FALSE(f.timers().dialProgressTimer.enabled());
+    EXPECT_FALSE(f.connectionTimers().dialProgressTimer.enabled());
     EXPECT_FALSE(f.entryExists());
     EXPECT_EQ(f.status(), c.status);
   }
@@ -124,10 +124,10 @@ TEST(LineQuery, OwnAndRadiusMarksNeverAsk) {
   ConnectionFixture f(true);
   f.setCatalogue({{"A", lineValue(f.deployment(), ConnectionFixture::kGood, "1")},
                   {"B", lineValue(f.deployment(), ConnectionFixture::kGood, "4")}});
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_EQ(f.ras->editor.userName, "demo");
   f.selectLine("B");
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_EQ(f.ras->editor.userName, "radiuszel04\\demo");
   EXPECT_EQ(f.ras->editor.password, "demo123");
   EXPECT_TRUE(f.nodeRequests("ipcheck").empty());
@@ -137,7 +137,7 @@ TEST(LineQuery, UnreachableNodeCountsAsEmptyReply) {
   ConnectionFixture f(true);
   f.ctx->session.mainHost = "127.0.0.1:9";  // nothing listens there
   f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "9")}});
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_EQ(f.status(), "network quality is poor, please try connecting again or try again later");
   EXPECT_TRUE(f.unlocked());
 }
@@ -149,10 +149,10 @@ TEST(LineQuery, ReplyStartingWithTheFirstSeparatorFallsToTheSecond) {
   // The empty first piece is dropped, so the second piece reads empty.
   f.scripted.ipcheckReplies.push_back(d.separatorFirst + base64Encode(base64Encode("x")) + d.separatorSecond +
                                       base64Encode(base64Encode("vpnuser01")));
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   EXPECT_EQ(f.ras->editor.userName, "vpnuser01");
   EXPECT_EQ(f.ras->editor.password, "demo123");
-  EXPECT_TRUE(f.form->session().ownCredentials);
+  EXPECT_TRUE(f.connection->session().ownCredentials);
 }
 
 }  // namespace

@@ -8,26 +8,26 @@ namespace zq::conntest {
 namespace {
 
 void connect(ConnectionFixture& f) {
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_TRUE(f.form->session().vpnConnected) << f.status();
+  ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
 }
 
 TEST(DropMonitor, WithoutRedialTheBalloonRepeatsEveryTwentySeconds) {
   ConnectionFixture f;
   connect(f);
-  f.simRas().dropConnection(f.form->session().connectionHandle);
+  f.simRas().dropConnection(f.connection->session().connectionHandle);
   f.advance(60000);
   ASSERT_EQ(f.tray.balloons.size(), 3u);
   EXPECT_EQ(f.tray.balloons[0], "Status Info|vpn is disconnected|10");
   EXPECT_EQ(f.tray.balloonTimesMs[1] - f.tray.balloonTimesMs[0], 20000);
   EXPECT_EQ(f.status(), "Disconnected");
-  EXPECT_FALSE(f.form->session().vpnConnected);
+  EXPECT_FALSE(f.connection->vpnConnected());
   EXPECT_TRUE(f.unlocked());
-  EXPECT_FALSE(f.timers().trafficTimer.enabled());
-  EXPECT_TRUE(f.timers().dropWatchTimer.enabled());
-  EXPECT_EQ(f.form->session().redialCount, 0);
-  EXPECT_EQ(f.form->session().connectionHandle, 0u);
+  EXPECT_FALSE(f.connectionTimers().trafficTimer.enabled());
+  EXPECT_TRUE(f.connectionTimers().dropWatchTimer.enabled());
+  EXPECT_EQ(f.connection->session().redialCount, 0);
+  EXPECT_EQ(f.connection->session().connectionHandle, 0u);
 }
 
 TEST(DropMonitor, RedialReconnectsAndChecksAtTheRedialInterval) {
@@ -35,51 +35,51 @@ TEST(DropMonitor, RedialReconnectsAndChecksAtTheRedialInterval) {
   f.ctx->main.redialCheck.setChecked(true);
   f.ctx->main.redialSecondsEdit.setText("30");
   connect(f);
-  const RasHandle first = f.form->session().connectionHandle;
+  const RasHandle first = f.connection->session().connectionHandle;
   f.simRas().dropConnection(first);
   f.advance(20000);  // the drop check ticks, redials
-  EXPECT_EQ(f.form->session().redialCount, 1);
-  EXPECT_EQ(f.timers().dropWatchTimer.interval(), 30000);
+  EXPECT_EQ(f.connection->session().redialCount, 1);
+  EXPECT_EQ(f.connectionTimers().dropWatchTimer.interval(), 30000);
   ASSERT_EQ(f.tray.balloons.size(), 1u);
   f.advance(3000);
-  EXPECT_TRUE(f.form->session().vpnConnected);
-  EXPECT_NE(f.form->session().connectionHandle, first);
+  EXPECT_TRUE(f.connection->vpnConnected());
+  EXPECT_NE(f.connection->session().connectionHandle, first);
   EXPECT_EQ(f.status(), "Connected");
 
   // The second drop is seen at the 30 s rhythm, counted from the redial.
-  f.simRas().dropConnection(f.form->session().connectionHandle);
+  f.simRas().dropConnection(f.connection->session().connectionHandle);
   f.advance(26000);
   EXPECT_EQ(f.tray.balloons.size(), 1u);
   f.advance(2000);
   EXPECT_EQ(f.tray.balloons.size(), 2u);
-  EXPECT_EQ(f.form->session().redialCount, 2);
+  EXPECT_EQ(f.connection->session().redialCount, 2);
 }
 
 TEST(DropMonitor, StopsAfterOneThousandRedials) {
   ConnectionFixture f;
   f.ctx->main.redialCheck.setChecked(true);
   connect(f);
-  f.form->session().redialCount = 999;
-  f.simRas().dropConnection(f.form->session().connectionHandle);
+  f.connection->session().redialCount = 999;
+  f.simRas().dropConnection(f.connection->session().connectionHandle);
   f.advance(20000);
-  EXPECT_EQ(f.form->session().redialCount, 1000);
-  EXPECT_FALSE(f.timers().dropWatchTimer.enabled());
+  EXPECT_EQ(f.connection->session().redialCount, 1000);
+  EXPECT_FALSE(f.connectionTimers().dropWatchTimer.enabled());
 }
 
 TEST(TrafficDisplay, ShowsKilobytesAndOnlineTimeWhileConnected) {
   ConnectionFixture f;
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.ctx->main.trafficLabel.setText("old");
-  f.form->onTrafficTick();  // still dialling: nothing changes
+  f.connection->onTrafficTick();  // still dialling: nothing changes
   EXPECT_EQ(f.ctx->main.trafficLabel.text(), "old");
   f.advance(2000);
   // Connected at 1.5 s; 1000 B/s sent and 4000 B/s received.
   f.advance(10500 - 2000);
-  f.form->onTrafficTick();
+  f.connection->onTrafficTick();
   EXPECT_EQ(f.ctx->main.dialStatusBar.panel(1), "Data:9KB/36KB  Time:00:00:10");
   EXPECT_EQ(f.ctx->main.trafficLabel.text(), f.ctx->main.dialStatusBar.panel(1));
   EXPECT_EQ(f.ctx->main.trafficLabel.color(), kRed);
-  f.form->onDisconnectButtonClick();
+  f.connection->onDisconnectButtonClick();
   EXPECT_EQ(f.ctx->main.trafficLabel.color(), kWindowText);
   EXPECT_EQ(f.ras->counters.statsXmit(), 0u);
 }
@@ -89,8 +89,8 @@ TEST(StatusReports, NoneForTheAccountsOwnCredentials) {
   connect(f);
   f.advance(400000);
   EXPECT_TRUE(f.scripted.statusReports.empty());
-  EXPECT_FALSE(f.timers().statusReportTimer.enabled());
-  f.form->onDisconnectButtonClick();
+  EXPECT_FALSE(f.connectionTimers().statusReportTimer.enabled());
+  f.connection->onDisconnectButtonClick();
   EXPECT_TRUE(f.scripted.stopReports.empty());
 }
 
@@ -101,22 +101,22 @@ void connectIssued(ConnectionFixture& f, const std::string& user = "demo") {
       checkDigestAOf(userDigestOf(user, f.deployment()), passDigestOf("demo123", f.deployment()), f.deployment());
   f.ctx->session.checkDigestB = checkDigestBOf(f.ctx->session.checkDigestA, f.deployment());
   f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_TRUE(f.form->session().vpnConnected) << f.status();
-  ASSERT_FALSE(f.form->session().ownCredentials);
+  ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
+  ASSERT_FALSE(f.connection->session().ownCredentials);
 }
 
 TEST(StatusReports, TwoEarlyReportsThenOnePerPeriod) {
   ConnectionFixture f(true);
   connectIssued(f);
-  EXPECT_EQ(f.timers().statusReportTimer.interval(), 300000);
+  EXPECT_EQ(f.connectionTimers().statusReportTimer.interval(), 300000);
   f.advance(4000);
   ASSERT_EQ(f.nodeRequests("statuscheck").size(), 1u);
   f.advance(16000);
   EXPECT_EQ(f.nodeRequests("statuscheck").size(), 2u);
-  EXPECT_FALSE(f.timers().firstStatusReportTimer.enabled());
-  EXPECT_FALSE(f.timers().secondStatusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().firstStatusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().secondStatusReportTimer.enabled());
   f.advance(300000 - 20000);
   auto reports = f.nodeRequests("statuscheck");
   ASSERT_EQ(reports.size(), 3u);
@@ -128,7 +128,7 @@ TEST(StatusReports, TwoEarlyReportsThenOnePerPeriod) {
   EXPECT_EQ(form[0].second, "203.0.113.21");
   EXPECT_EQ(form[1].second, "198.18.0.7");
   EXPECT_EQ(form[2].second, "172.16.200.2");  // the sim's projection
-  EXPECT_EQ(form[3].second, f.form->session().uniqueId);
+  EXPECT_EQ(form[3].second, f.connection->session().uniqueId);
   EXPECT_EQ(form[4].second, "demo");
   EXPECT_EQ(form[7].second, "302000");  // counted from the start of the dial
 }
@@ -137,7 +137,7 @@ TEST(StatusReports, MarkerOnTheFirstReportHangsUpAndSkipsTheSecond) {
   ConnectionFixture f(true);
   connectIssued(f, "crowded");
   f.advance(4000);
-  EXPECT_FALSE(f.form->session().vpnConnected);
+  EXPECT_FALSE(f.connection->vpnConnected());
   EXPECT_EQ(f.status(), "Disconnected");
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0],
@@ -146,8 +146,8 @@ TEST(StatusReports, MarkerOnTheFirstReportHangsUpAndSkipsTheSecond) {
   EXPECT_EQ(f.nodeRequests("stopcheck").size(), 1u);
   f.advance(20000);
   EXPECT_EQ(f.nodeRequests("statuscheck").size(), 1u);
-  EXPECT_FALSE(f.timers().secondStatusReportTimer.enabled());
-  EXPECT_FALSE(f.timers().statusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().secondStatusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().statusReportTimer.enabled());
 }
 
 TEST(StatusReports, MarkerTextsFollowTheirOwnColumnInTraditional) {
@@ -156,9 +156,9 @@ TEST(StatusReports, MarkerTextsFollowTheirOwnColumnInTraditional) {
   f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "2")}});
   f.scripted.ipcheckReplies.push_back(base64Encode(base64Encode("vpnuser01")) + f.deployment().separatorFirst +
                                       encodeCredential("vpnpass01", f.deployment()));
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_TRUE(f.form->session().vpnConnected);
+  ASSERT_TRUE(f.connection->vpnConnected());
   f.scripted.statusReplies.push_back(f.deployment().markerUsedUp);
   f.advance(4000);
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
@@ -171,12 +171,12 @@ TEST(StatusReports, FailingNodeKeepsTheFirstReportRetrying) {
   f.node->setFailure("statuscheck", {refnode::FailureSwitch::Mode::Http500, 0});
   f.advance(12000);
   EXPECT_EQ(f.nodeRequests("statuscheck").size(), 3u);
-  EXPECT_TRUE(f.timers().firstStatusReportTimer.enabled());
-  EXPECT_FALSE(f.timers().secondStatusReportTimer.enabled());
+  EXPECT_TRUE(f.connectionTimers().firstStatusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().secondStatusReportTimer.enabled());
   f.node->setFailure("statuscheck", {});
   f.advance(4000);
-  EXPECT_FALSE(f.timers().firstStatusReportTimer.enabled());
-  EXPECT_TRUE(f.timers().secondStatusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().firstStatusReportTimer.enabled());
+  EXPECT_TRUE(f.connectionTimers().secondStatusReportTimer.enabled());
 }
 
 // A report that keeps the window's thread waiting 6 s: the user's click on
@@ -195,10 +195,10 @@ TEST(StatusReports, ClickAndTickDuringAReportRunAfterItClickFirst) {
     traffic.setText("while the report waits");
     f.scheduler().post([&] {
       labelAtClick = traffic.text();
-      reportDoneAtClick = !f.timers().firstStatusReportTimer.enabled();
+      reportDoneAtClick = !f.connectionTimers().firstStatusReportTimer.enabled();
       traffic.setText("clicked");
       f.timedHttp.takesMs = 0;
-      f.form->onDisconnectButtonClick();
+      f.connection->onDisconnectButtonClick();
     });
   };
   f.advance(4000);  // the first report falls due
@@ -209,16 +209,16 @@ TEST(StatusReports, ClickAndTickDuringAReportRunAfterItClickFirst) {
   EXPECT_TRUE(reportDoneAtClick);
   EXPECT_EQ(labelAtClick, "while the report waits");    // no tick before the click
   EXPECT_EQ(traffic.text().rfind("Data:", 0), 0u) << traffic.text();  // the tick, inside the click
-  EXPECT_TRUE(f.timers().secondStatusReportTimer.enabled());
-  EXPECT_FALSE(f.timers().trafficTimer.enabled());
-  EXPECT_FALSE(f.form->session().vpnConnected);
+  EXPECT_TRUE(f.connectionTimers().secondStatusReportTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().trafficTimer.enabled());
+  EXPECT_FALSE(f.connection->vpnConnected());
 }
 
 TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
   ConnectionFixture f(true);
   connectIssued(f);
   f.advance(88000);  // 90 s after the dial started
-  f.form->onDisconnectButtonClick();
+  f.connection->onDisconnectButtonClick();
   auto stops = f.nodeRequests("stopcheck");
   ASSERT_EQ(stops.size(), 1u);
   const auto& form = stops[0].form;
@@ -228,7 +228,7 @@ TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
                                              "onlinetime"}));
   EXPECT_EQ(form[0].second, "203.0.113.21");
   EXPECT_EQ(form[1].second, "198.18.0.7");
-  EXPECT_EQ(form[2].second, f.form->session().uniqueId);
+  EXPECT_EQ(form[2].second, f.connection->session().uniqueId);
   EXPECT_EQ(form[3].second, "demo");
   EXPECT_EQ(form[6].second, "90000");
   EXPECT_TRUE(f.unlocked());
@@ -240,11 +240,11 @@ TEST(StopReport, NotSentForAConnectionThatHasDropped) {
   f.setCatalogue({{"L", lineValue(f.deployment(), ConnectionFixture::kGood, "2")}});
   f.scripted.ipcheckReplies.push_back(base64Encode(base64Encode("vpnuser01")) + f.deployment().separatorFirst +
                                       encodeCredential("vpnpass01", f.deployment()));
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(2000);
-  ASSERT_FALSE(f.form->session().ownCredentials);
-  f.simRas().dropConnection(f.form->session().connectionHandle);
-  f.form->onDisconnectButtonClick();
+  ASSERT_FALSE(f.connection->session().ownCredentials);
+  f.simRas().dropConnection(f.connection->session().connectionHandle);
+  f.connection->onDisconnectButtonClick();
   EXPECT_TRUE(f.scripted.stopReports.empty());
 }
 
@@ -253,11 +253,11 @@ TEST(Disconnect, OnlyTheButtonStopsTheAutoChange) {
   f.ctx->main.autoChangeCheck.setChecked(true);
   connect(f);
   ASSERT_TRUE(f.timers().autoChangeTimer.enabled());
-  f.form->hangUpForLineChange();
+  f.connection->hangUpForLineChange();
   EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
   EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.steps.count("release"), 1);
-  f.form->onDisconnectButtonClick();
+  f.connection->onDisconnectButtonClick();
   EXPECT_FALSE(f.timers().autoChangeTimer.enabled());
   EXPECT_EQ(f.ctx->main.dialStatusBar.panel(0), "Disconnected");
   EXPECT_EQ(f.status(), "Disconected");
@@ -265,26 +265,26 @@ TEST(Disconnect, OnlyTheButtonStopsTheAutoChange) {
 
 TEST(Disconnect, HangupOfAValidNameWithoutEntryDoesNothing) {
   ConnectionFixture f;
-  f.form->session().entryName = "0101000";
-  f.form->hangUpEntry();
+  f.connection->session().entryName = "0101000";
+  f.connection->hangUpEntry();
   EXPECT_EQ(f.faulty.deletes, 0);
   EXPECT_EQ(f.faulty.hangUps, 0);
 }
 
 TEST(Disconnect, DuringTheDialHangsUpAndDeletesTheEntry) {
   ConnectionFixture f;
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   ASSERT_TRUE(f.entryExists());
-  f.form->onDisconnectButtonClick();
+  f.connection->onDisconnectButtonClick();
   EXPECT_FALSE(f.entryExists());
-  EXPECT_EQ(f.form->session().connectionHandle, 0u);
+  EXPECT_EQ(f.connection->session().connectionHandle, 0u);
   std::vector<RasConnInfo> active;
   f.faulty.enumConnections(active);
   EXPECT_TRUE(active.empty());
   // The progress monitor stays until it sees a result; it never reports one now.
   f.advance(20000);
   EXPECT_EQ(f.status(), "Disconected");
-  EXPECT_FALSE(f.form->session().vpnConnected);
+  EXPECT_FALSE(f.connection->vpnConnected());
 }
 
 }  // namespace

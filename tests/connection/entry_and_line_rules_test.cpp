@@ -6,7 +6,7 @@
 
 #include "core/convert.h"
 #include "core/language.h"
-#include "connection/connection_form.h"
+#include "connection/connection.h"
 #include "connection/line_resolution.h"
 #include "connection/phonebook_entry.h"
 #include "platform/char_mapping.h"

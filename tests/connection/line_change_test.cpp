@@ -22,11 +22,11 @@ class LineChangeTest : public ::testing::Test {
     LineChangeActions actions;
     actions.hangUpForLineChange = [this] {
       ++disconnects;
-      f.form->hangUpForLineChange();
+      f.connection->hangUpForLineChange();
     };
     actions.dialForLineChange = [this] {
       dials.push_back({f.scheduler().nowMs(), f.ctx->main.lineBox.text()});
-      f.form->dialForLineChange();
+      f.connection->dialForLineChange();
     };
     actions.clearBrowserData = [this] {
       ++cleanups;
@@ -70,7 +70,7 @@ TEST_F(LineChangeTest, TimerDialsTheNextLineEvery190SecondsAndWraps) {
   MainControls& m = f.ctx->main;
   m.autoChangeCheck.setChecked(true);
   m.autoChangeSecondsEdit.setText("180");
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   const std::int64_t start = f.scheduler().nowMs();
   EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
   EXPECT_EQ(f.timers().autoChangeTimer.interval(), 190000);
@@ -84,12 +84,12 @@ TEST_F(LineChangeTest, TimerDialsTheNextLineEvery190SecondsAndWraps) {
   EXPECT_EQ(dials[1].atMs - dials[0].atMs, 190000);
   EXPECT_EQ(dials[2].atMs - dials[1].atMs, 190000);
   EXPECT_EQ(disconnects, 3);
-  EXPECT_TRUE(f.form->session().vpnConnected);
+  EXPECT_TRUE(f.connection->vpnConnected());
   EXPECT_EQ(f.lines.focusedRow()->record.name, "HK-01");
   EXPECT_EQ(cleanups, 0);  // the cleanup option is off
 
   // The user's disconnect stops the changes.
-  f.form->onDisconnectButtonClick();
+  f.connection->onDisconnectButtonClick();
   f.advance(400000);
   EXPECT_EQ(dials.size(), 3u);
 }

@@ -37,7 +37,7 @@ const char* kQueryFailed = "Unable to query the server line information, please 
 // Connects the line whose credentials the node issues (the account's own check digests).
 void connect(ConnectionFixture& f) {
   f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
-  f.form->onConnectButtonClick();
+  f.connection->onConnectButtonClick();
   f.advance(2000);
 }
 
@@ -48,7 +48,7 @@ class MisbehavingNode : public ::testing::TestWithParam<Misbehaviour> {
     ConnectionFixture f(true);
     connect(f);
     f.advance(4000);
-    f.form->onDisconnectButtonClick();
+    f.connection->onDisconnectButtonClick();
     return f.registry();
   }
 };
@@ -60,10 +60,10 @@ TEST_P(MisbehavingNode, LineQueryRefusesTheConnectAndUnlocks) {
   f.node->setFailure("ipcheck", m.failure);
   const auto before = f.registry();
   connect(f);
-  EXPECT_FALSE(f.form->session().vpnConnected);
+  EXPECT_FALSE(f.connection->vpnConnected());
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.entryExists());
-  EXPECT_FALSE(f.timers().dialProgressTimer.enabled());
+  EXPECT_FALSE(f.connectionTimers().dialProgressTimer.enabled());
   if (m.bodyArrives) {
     // Neither a marker nor credentials: the query failed.
     ASSERT_EQ(f.dialogs.notices().size(), 1u);
@@ -80,17 +80,17 @@ TEST_P(MisbehavingNode, StatusReportKeepsTheConnection) {
   ConnectionFixture f(true);
   f.http.divisor = kTimeoutDivisor;
   connect(f);
-  ASSERT_TRUE(f.form->session().vpnConnected) << f.status();
+  ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
   f.node->setFailure("statuscheck", m.failure);
   f.advance(4000);  // the first report
   f.advance(16000); // the second one, when the first came back
-  EXPECT_TRUE(f.form->session().vpnConnected);
+  EXPECT_TRUE(f.connection->vpnConnected());
   EXPECT_TRUE(f.locked());
   EXPECT_TRUE(f.dialogs.notices().empty());
   // A failed report is tried again; any reply, even an empty one, moves the reports on.
-  EXPECT_EQ(f.timers().firstStatusReportTimer.enabled(), !m.replyArrives);
+  EXPECT_EQ(f.connectionTimers().firstStatusReportTimer.enabled(), !m.replyArrives);
   f.node->setFailure("statuscheck", {});
-  f.form->onDisconnectButtonClick();
+  f.connection->onDisconnectButtonClick();
   EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.registry(), normalRegistry());
 }
@@ -99,11 +99,11 @@ TEST_P(MisbehavingNode, StopReportDoesNotHoldUpTheDisconnect) {
   ConnectionFixture f(true);
   f.http.divisor = kTimeoutDivisor;
   connect(f);
-  ASSERT_TRUE(f.form->session().vpnConnected) << f.status();
+  ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
   f.advance(4000);
   f.node->setFailure("stopcheck", GetParam().failure);
-  f.form->onDisconnectButtonClick();
-  EXPECT_FALSE(f.form->session().vpnConnected);
+  f.connection->onDisconnectButtonClick();
+  EXPECT_FALSE(f.connection->vpnConnected());
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.entryExists());
   EXPECT_EQ(f.status(), "Disconected");  // the status text as the program spells it

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "connection/connection_form.h"
+#include "app/connection_controls.h"
+#include "connection/connection.h"
 #include "net_fixture.h"
-#include "netconfig/network_steps.h"
+#include "netconfig/network_configuration.h"
 #include "platform/sim/sim_ras.h"
 #include "service/scramble.h"
 #include "support/demo_files.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_tray.h"
-#include "support/network_only_steps.h"
 #include "support/temp_machine_file.h"
 
 namespace zq::nettest {
@@ -150,10 +150,9 @@ struct ClientRun {
         deployment(demoDeployment()),
         ctx(platform, scheduler, dialogs, tray, deployment, 7u),
         store(IniDocument::parse("[games]\n1=192.0.2.0|255.255.255.0\n2=198.18.0.0|255.254.0.0\n")),
-        network(ctx, store, [this] { return form ? form->session().connectionHandle : RasHandle{0}; }),
-        later(network),
-        steps(network),
-        rasComponents(ras) {
+        network(ctx, store, [this] { return connection ? connection->session().connectionHandle : RasHandle{0}; }),
+        rasComponents(ras),
+        controls(ctx.main) {
     kill.killAt = killAt;
     ctx.main.routeTypeBox.setItems({"全局加速", "games"});
     ctx.main.routeTypeBox.setItemIndex(0);
@@ -177,13 +176,22 @@ struct ClientRun {
       ctx.session.directIp = kDirect;
       ctx.session.mainHost = "127.0.0.1:9";
     };
-    parts.createDialer = [this] { form = std::make_unique<ConnectionForm>(ctx, lines, rasComponents, requests, steps); };
-    parts.onRouteTypeBoxChange = [this] { onRouteTypeBoxChange(); };
-    parts.vpnConnected = [this] { return form && form->session().vpnConnected; };
-    parts.hangUpEntry = [this] {
-      if (form) form->hangUpEntry();
+    // The option work is not part of these runs: no options stored, no
+    // browser to clean, L2TP always there, no line change.
+    const OptionsStore noOptions{[](const MainControls&) {}, [](const OptionFlags&) {}};
+    parts.createDialer = [this, noOptions] {
+      connection = std::make_unique<Connection>(ctx, lines, rasComponents, requests, network,
+                                                ConnectionHooks{noOptions, [] {}, [] { return true; }, [] {}}, &controls);
     };
-    mainForm = std::make_unique<MainForm>(ctx, parts, later, MainFormShell{{}, {}, [](int) {}, {}});
+    parts.onRouteTypeBoxChange = [this] { onRouteTypeBoxChange(); };
+    parts.vpnConnected = [this] { return connection && connection->vpnConnected(); };
+    parts.hangUpEntry = [this] {
+      if (connection) connection->hangUpEntry();
+    };
+    parts.loadOptions = [](MainControls&, OptionFlags&) {};
+    parts.storeOptions = noOptions;
+    parts.releaseHotkey = [] {};
+    mainForm = std::make_unique<MainForm>(ctx, parts, network, MainFormShell{{}, {}, [](int) {}, {}});
   }
 
   Platform withKillables(Platform p) {
@@ -194,8 +202,8 @@ struct ClientRun {
   }
 
   void onRouteTypeBoxChange() {
-    if (ctx.main.routeTypeBox.itemIndex() == 0) steps.selectGlobalRoutes();
-    else steps.selectRouteSet(ctx.main.routeTypeBox.text());
+    if (ctx.main.routeTypeBox.itemIndex() == 0) network.selectGlobalRoutes();
+    else network.selectRouteSet(ctx.main.routeTypeBox.text());
   }
 
   void start() {
@@ -220,13 +228,12 @@ struct ClientRun {
   DeploymentSettings deployment;
   AppContext ctx;
   RouteStore store;
-  NetworkSteps network;
-  NetworkOnlySteps later;
-  NetworkOnlySteps steps;
+  NetworkConfiguration network;
   LineList lines;
   NoRequests requests;
   RasComponents rasComponents;
-  std::unique_ptr<ConnectionForm> form;
+  ConnectionControls controls;
+  std::unique_ptr<Connection> connection;
   std::unique_ptr<MainForm> mainForm;
 };
 

@@ -24,38 +24,38 @@ bool runSession(ClientRun& run, std::mt19937& random, std::string& trail) {
   MainControls& m = run.ctx.main;
   run.start();
   for (int step = 0, steps = 8 + pick(20); step < steps && !run.kill.dead; ++step) {
-    const bool connected = run.form && run.form->session().vpnConnected;
+    const bool connected = run.connection && run.connection->vpnConnected();
     switch (pick(10)) {
       case 0:
       case 1:
         trail += "connect ";
         m.lineBox.setItemIndex(pick(2));
-        run.form->onConnectButtonClick();
+        run.connection->onConnectButtonClick();
         run.scheduler.advance(3000);
         break;
       case 2:
         trail += "failing-dial ";
         m.lineBox.setItemIndex(2);
-        run.form->onConnectButtonClick();
+        run.connection->onConnectButtonClick();
         run.scheduler.advance(3000);
         break;
       case 3:
         if (!connected) break;
         trail += "drop ";
-        run.sim->ras().dropConnection(run.form->session().connectionHandle);
+        run.sim->ras().dropConnection(run.connection->session().connectionHandle);
         run.scheduler.advance(25000 + pick(10000));
         break;
       case 4:
         if (!connected) break;
         trail += "line-change ";
-        run.form->hangUpForLineChange();
+        run.connection->hangUpForLineChange();
         m.lineBox.setItemIndex(pick(2));
-        run.form->dialForLineChange();
+        run.connection->dialForLineChange();
         run.scheduler.advance(3000);
         break;
       case 5:
         trail += "disconnect ";
-        run.form->onDisconnectButtonClick();
+        run.connection->onDisconnectButtonClick();
         break;
       case 6:
         trail += "lock-toggle ";
@@ -169,7 +169,7 @@ TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
     }
     {
       ClientRun next(file.path(), 0);
-      next.later.loadIpHelper();
+      next.network.restoreAfterUncleanExit();
     }
     const NetworkState after = stateOf(file.path());
     ASSERT_EQ(after, before) << "seed " << seed << ", killed at call " << killAt << " of " << calls << ": " << trail
@@ -198,14 +198,14 @@ TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnected
     run.start();
     EXPECT_TRUE(hasRoute(file.path(), lanDefault)) << "the lock is not applied at start-up";
 
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     run.scheduler.advance(3000);
-    ASSERT_TRUE(run.form->session().vpnConnected);
+    ASSERT_TRUE(run.connection->vpnConnected());
     EXPECT_FALSE(hasRoute(file.path(), lanDefault));
     EXPECT_TRUE(hasRoute(file.path(), serverRoute));
     EXPECT_TRUE(hasRoute(file.path(), dnsRoute));
 
-    run.form->onDisconnectButtonClick();
+    run.connection->onDisconnectButtonClick();
     EXPECT_FALSE(hasRoute(file.path(), lanDefault)) << "locked while disconnected";
     EXPECT_FALSE(hasRoute(file.path(), serverRoute));
     EXPECT_FALSE(hasRoute(file.path(), dnsRoute));
@@ -213,16 +213,16 @@ TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnected
     // Turned off: nothing changes until the next connect writes the default route back.
     run.ctx.main.localLockCheck.setChecked(false);
     EXPECT_FALSE(hasRoute(file.path(), lanDefault));
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     EXPECT_TRUE(hasRoute(file.path(), lanDefault));
     run.scheduler.advance(3000);
 
     // On again, connected at exit.
     run.ctx.main.localLockCheck.setChecked(true);
-    run.form->hangUpForLineChange();
-    run.form->dialForLineChange();
+    run.connection->hangUpForLineChange();
+    run.connection->dialForLineChange();
     run.scheduler.advance(3000);
-    ASSERT_TRUE(run.form->session().vpnConnected);
+    ASSERT_TRUE(run.connection->vpnConnected());
     EXPECT_FALSE(hasRoute(file.path(), lanDefault));
     run.exit();
     EXPECT_TRUE(run.dialogs.log.empty() || run.dialogs.log.back().rfind("information:", 0) != 0);
@@ -244,13 +244,13 @@ TEST(LocalNetworkLock, AGatewayLookUpWhileLockedDoesNotLoseTheDefaultRoute) {
     run.ctx.main.localLockCheck.setChecked(true);
     run.start();
     run.ctx.main.routeTypeBox.setItemIndex(1);
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     run.scheduler.advance(3000);
-    run.form->onDisconnectButtonClick();
+    run.connection->onDisconnectButtonClick();
     // Back to global routing while locked: the look-up finds no default route.
     run.ctx.main.routeTypeBox.setItemIndex(0);
     run.onRouteTypeBoxChange();
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     run.scheduler.advance(3000);
     EXPECT_TRUE(hasRoute(file.path(), key(kServers[0], "255.255.255.255", "192.168.1.1", 11)))
         << "the server stays reachable through the LAN gateway";
@@ -267,9 +267,9 @@ TEST(LocalNetworkLock, KilledWhileLockedTheNextStartRestoresAndSaysSoOnce) {
     ClientRun run(file.path(), 0);
     run.ctx.main.localLockCheck.setChecked(true);
     run.start();
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     run.scheduler.advance(3000);
-    run.form->onDisconnectButtonClick();
+    run.connection->onDisconnectButtonClick();
     // killed: no exit
   }
   EXPECT_NE(stateOf(file.path()), before);

@@ -50,12 +50,12 @@ bool everyKindOfChange(ClientRun& run) {
   m.routeTypeBox.setItemIndex(1);
   run.onRouteTypeBoxChange();
   m.lineBox.setItemIndex(0);
-  if (run.form) run.form->onConnectButtonClick();
+  if (run.connection) run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);
-  if (run.form) run.form->onDisconnectButtonClick();
+  if (run.connection) run.connection->onDisconnectButtonClick();
   m.routeTypeBox.setItemIndex(0);
   run.onRouteTypeBoxChange();
-  if (run.form) run.form->onConnectButtonClick();
+  if (run.connection) run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);
   if (run.kill.dead) return false;
   run.exit();
@@ -74,7 +74,7 @@ void hangUpAndRestart(const std::string& machinePath, FakeDialogs* dialogs = nul
     for (const auto& c : open) sim->ras().hangUp(c.handle, 0);
   }
   ClientRun next(machinePath, 0);
-  next.later.loadIpHelper();
+  next.network.restoreAfterUncleanExit();
   if (dialogs) *dialogs = next.dialogs;
 }
 
@@ -118,9 +118,9 @@ TEST(NetworkRecord, ARouteTheUserHadIsNeverTakenAwayByTheRestore) {
 
   auto session = [](ClientRun& run) {
     run.start();
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     run.scheduler.advance(3000);
-    run.form->onDisconnectButtonClick();
+    run.connection->onDisconnectButtonClick();
     if (!run.kill.dead) run.exit();
   };
   long calls = 0;
@@ -153,7 +153,7 @@ TEST(NetworkRecord, AnUndoTheSystemRefusesStaysRecordedIsNamedAndIsTriedAgain) {
     ClientRun run(file.path(), 0);
     run.start();
     run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     run.scheduler.advance(3000);
     ASSERT_EQ(stateOf(file.path()).nameServers.at(kLanAdapter), "8.8.8.8,8.8.4.4");
     // killed
@@ -192,7 +192,7 @@ TEST(NetworkRecord, AnExitThatCannotPutTheDefaultRouteBackKeepsItAndSaysSo) {
     run.ctx.session.languageIndex = 2;
     run.ctx.main.localLockCheck.setChecked(true);
     run.start();
-    run.form->onConnectButtonClick();
+    run.connection->onConnectButtonClick();
     run.scheduler.advance(3000);
     run.exit();
     ASSERT_EQ(run.dialogs.texts("warning").size(), 1u);
@@ -221,9 +221,9 @@ TEST(NetworkRecord, TheEndOfTheSessionRunsTheExitStepsWithoutABox) {
   run.ctx.main.localLockCheck.setChecked(true);
   run.start();
   run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
-  run.form->onConnectButtonClick();
+  run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);
-  ASSERT_TRUE(run.form->session().vpnConnected);
+  ASSERT_TRUE(run.connection->vpnConnected());
   run.ctx.main.redialSecondsEdit.setText("abc");  // an option that would stop a close with a box
   run.dialogs.log.clear();
 
@@ -257,16 +257,16 @@ TEST(NetworkRecord, RouteTypeRoutesAndDnsGoToTheConnectionTheDialReturned) {
   run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
   run.ctx.main.routeTypeBox.setItemIndex(1);
   run.onRouteTypeBoxChange();
-  run.form->onConnectButtonClick();
+  run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);
-  ASSERT_TRUE(run.form->session().vpnConnected);
+  ASSERT_TRUE(run.connection->vpnConnected());
   std::vector<RasConnInfo> open;
   run.sim->ras().enumConnections(open);
   ASSERT_EQ(open.size(), 2u);
   ASSERT_EQ(open.front().handle, otherHandle) << "the other connection is listed first";
 
   const NetworkState connected = stateOf(file.path());
-  const int ourInterface = 100 + static_cast<int>(run.form->session().connectionHandle % 1000);
+  const int ourInterface = 100 + static_cast<int>(run.connection->session().connectionHandle % 1000);
   EXPECT_EQ(connected.routes.count(key("192.0.2.0", "255.255.255.0", "10.8.0.5", ourInterface)), 1u);
   EXPECT_EQ(connected.routes.count(key("198.18.0.0", "255.254.0.0", "10.8.0.5", ourInterface)), 1u);
   std::vector<AdapterInfo> adapters;
@@ -286,17 +286,17 @@ TEST(NetworkRecord, TheDirectRouteOnlyInGlobalModeKeptUntilExit) {
   run.start();
   run.ctx.main.routeTypeBox.setItemIndex(1);
   run.onRouteTypeBoxChange();
-  run.form->onConnectButtonClick();
+  run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);
   EXPECT_FALSE(stateOf(file.path()).routes.count(kDirectRoute)) << "route-type mode: no direct route";
-  run.form->onDisconnectButtonClick();
+  run.connection->onDisconnectButtonClick();
 
   run.ctx.main.routeTypeBox.setItemIndex(0);
   run.onRouteTypeBoxChange();
-  run.form->onConnectButtonClick();
+  run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);
   EXPECT_TRUE(stateOf(file.path()).routes.count(kDirectRoute)) << "global mode installs it";
-  run.form->onDisconnectButtonClick();
+  run.connection->onDisconnectButtonClick();
   EXPECT_TRUE(stateOf(file.path()).routes.count(kDirectRoute)) << "it stays after the connection";
   run.exit();
   EXPECT_FALSE(stateOf(file.path()).routes.count(kDirectRoute)) << "and is gone at exit";
@@ -308,19 +308,19 @@ TEST(NetworkRecord, TheLockAndItsReleaseStepByStep) {
   const NetworkState before = stateOf(file.path());
   ClientRun run(file.path(), 0);
   run.start();
-  NetworkSteps& n = run.network;
+  NetworkConfiguration& n = run.network;
   const std::string serverRoute = key(kServers[0], "255.255.255.255", "192.168.1.1", 11);
   const std::string dnsRoute = key("192.168.1.1", "255.255.255.255", "192.168.1.1", 11);
 
   n.applyLocalLock(true, [] { return std::string(kServers[0]); });
-  EXPECT_TRUE(n.defaultRouteDeleted && n.routerListDnsAdded && n.routerListIpAdded);
+  EXPECT_TRUE(n.defaultRouteDeleted && n.dnsHostRoutesAdded && n.serverHostRouteAdded);
   NetworkState locked = stateOf(file.path());
   EXPECT_FALSE(locked.routes.count(kLanDefault));
   EXPECT_TRUE(locked.routes.count(serverRoute));
   EXPECT_TRUE(locked.routes.count(dnsRoute));
 
   n.applyLocalLock(false, [] { return std::string(kServers[0]); });
-  EXPECT_FALSE(n.defaultRouteDeleted || n.routerListDnsAdded || n.routerListIpAdded);
+  EXPECT_FALSE(n.defaultRouteDeleted || n.dnsHostRoutesAdded || n.serverHostRouteAdded);
   const NetworkState unlocked = stateOf(file.path());
   EXPECT_TRUE(unlocked.routes.count(kLanDefault)) << "the default route is back";
   EXPECT_FALSE(unlocked.routes.count(serverRoute));
@@ -348,7 +348,7 @@ TEST(OneClientAtATime, ASecondStartLeavesTheFirstRunsNetworkAlone) {
   run.ctx.main.localLockCheck.setChecked(true);
   run.start();
   run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
-  run.form->onConnectButtonClick();
+  run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);
   const NetworkState connected = stateOf(file.path());
   const std::string record = recordOf(file.path());

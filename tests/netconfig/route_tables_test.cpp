@@ -19,7 +19,7 @@ struct RouteRig {
       : rig(doc.dump()), ip(*rig.p.ipHelper), changes(ip, *rig.p.registry), store(IniDocument::parse(storeText)),
         routes(ip, changes, store,
                RouteTableInputs{[this] { return client; }, [this] { return directIp; }, [this] { return english; }}) {
-    routes.sizeRouterLists();
+    routes.sizeRouteLists();
   }
   std::multiset<std::string> table() { return routeKeys(ip); }
 
@@ -79,8 +79,8 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   doc["network"]["addresses"].push_back({{"addr", "10.8.0.5"}, {"if_index", 40}, {"mask", "255.255.255.255"}});
   RouteRig r(doc, "[games]\n1=203.0.113.0|255.255.255.0\n2=bad.address|255.255.255.0\n3=198.51.100.0|255.255.255.0\n");
 
-  r.routes.loadRouterList("games");
-  r.routes.addRouterList();
+  r.routes.loadRouteTypeRoutes("games");
+  r.routes.addRouteTypeRoutes();
   ASSERT_EQ(r.ip.created.size(), 2u) << "a slot that is not a dotted quad is skipped";
   const IpForwardRow& vpnRoute = r.ip.created[0];
   EXPECT_EQ(networkToDotted(vpnRoute.dest), "203.0.113.0");
@@ -92,8 +92,8 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   EXPECT_EQ(vpnRoute.age, 99u);
   EXPECT_EQ(vpnRoute.metric1, 25u);
 
-  r.routes.loadRouterList2("aa");
-  r.routes.addRouterList2();
+  r.routes.loadDirectRoute();
+  r.routes.addDirectRoute();
   const IpForwardRow& direct = r.ip.created.back();
   EXPECT_EQ(networkToDotted(direct.dest), "198.51.100.7");
   EXPECT_EQ(networkToDotted(direct.mask), "255.255.255.255") << "a host route, nothing more goes outside the tunnel";
@@ -102,25 +102,25 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   EXPECT_EQ(direct.type, 4u) << "type and protocol from the template";
   EXPECT_EQ(direct.proto, 2u);
 
-  r.routes.loadRouterListIp("203.0.113.11");
-  r.routes.addRouterListIp();
+  r.routes.loadServerHostRoute("203.0.113.11");
+  r.routes.addServerHostRoute();
   EXPECT_EQ(r.ip.created.back().type, 3u);
   EXPECT_EQ(r.ip.created.back().proto, 3u);
   EXPECT_EQ(r.ip.created.back().ifIndex, 11u);
   EXPECT_TRUE(r.table().count(key("203.0.113.11", "255.255.255.255", "192.168.1.1", 11)));
 
-  r.routes.loadRouterListDef();
-  r.routes.loadRouterListDns("192.168.1.53");
-  r.routes.addRouterListDns();
+  r.routes.loadDefaultRoutes();
+  r.routes.loadDnsHostRoutes("192.168.1.53");
+  r.routes.addDnsHostRoutes();
   EXPECT_EQ(networkToDotted(r.ip.created.back().mask), "255.255.255.255");
   EXPECT_EQ(r.ip.created.back().type, 3u);
   EXPECT_EQ(r.ip.created.back().proto, 3u);
 
   // The default route put back: type and protocol 3, never the template's (a
   // row the system may refuse to copy would leave the user offline).
-  r.routes.delRouterListDef();
-  r.routes.loadRouterListDef2();
-  r.routes.addRouterListDef2();
+  r.routes.deleteDefaultRoutes();
+  r.routes.loadRestoredDefaultRoute();
+  r.routes.addRestoredDefaultRoute();
   const IpForwardRow& back = r.ip.created.back();
   EXPECT_EQ(networkToDotted(back.dest), "0.0.0.0");
   EXPECT_EQ(networkToDotted(back.mask), "0.0.0.0");
@@ -133,8 +133,8 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
 TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
   {  // slot 0 unused: nothing is written, whatever the later slots hold
     RouteRig r;
-    r.routes.routerListIp[1] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
-    r.routes.addRouterListIp();
+    r.routes.serverHostRoute[1] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
+    r.routes.addServerHostRoute();
     EXPECT_TRUE(r.ip.created.empty());
   }
   {  // the gateway has no neighbour entry: index 65540, the system refuses, nothing reported
@@ -142,10 +142,10 @@ TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
     doc["network"]["arp"] = json::array();
     RouteRig r(doc);
     auto before = r.table();
-    r.routes.loadRouterListDef();
-    EXPECT_EQ(r.routes.ifIndexDef, kNoNeighbourIfIndex);
-    r.routes.loadRouterListIp("203.0.113.11");
-    r.routes.addRouterListIp();
+    r.routes.loadDefaultRoutes();
+    EXPECT_EQ(r.routes.defaultGatewayInterface, kNoNeighbourIfIndex);
+    r.routes.loadServerHostRoute("203.0.113.11");
+    r.routes.addServerHostRoute();
     EXPECT_EQ(r.ip.created.size(), 1u);
     EXPECT_EQ(r.table(), before);
     EXPECT_TRUE(r.changes.journal().empty()) << "a refused route leaves nothing to undo";
@@ -153,33 +153,33 @@ TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
   {  // English "global": the store is not asked
     RouteRig r(lanMachine(), "[global]\n1=203.0.113.0|255.255.255.0\n");
     r.english = true;
-    r.routes.loadRouterList("global");
-    EXPECT_TRUE(r.routes.routerList[0].destination.empty());
+    r.routes.loadRouteTypeRoutes("global");
+    EXPECT_TRUE(r.routes.routeTypeRoutes[0].destination.empty());
     r.english = false;
-    r.routes.loadRouterList("global");
-    EXPECT_EQ(r.routes.routerList[0].destination, "203.0.113.0");
+    r.routes.loadRouteTypeRoutes("global");
+    EXPECT_EQ(r.routes.routeTypeRoutes[0].destination, "203.0.113.0");
   }
   {  // more keys than slots: the first 20000 are used; holes stay holes
     std::string text = "[big]\n1=|255.0.0.0\n";
     for (int i = 2; i <= 20001; ++i)
       text += std::to_string(i) + "=10." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256) + ".0|255.255.255.0\n";
     RouteRig r(lanMachine(), text);
-    r.routes.loadRouterList("big");
-    EXPECT_EQ(r.routes.routerList.size(), kRouteListSlots);
-    EXPECT_TRUE(r.routes.routerList[0].destination.empty()) << "a value without destination leaves a hole";
-    EXPECT_EQ(r.routes.routerList[19999].destination, "10.78.32.0");
+    r.routes.loadRouteTypeRoutes("big");
+    EXPECT_EQ(r.routes.routeTypeRoutes.size(), kRouteListSlots);
+    EXPECT_TRUE(r.routes.routeTypeRoutes[0].destination.empty()) << "a value without destination leaves a hole";
+    EXPECT_EQ(r.routes.routeTypeRoutes[19999].destination, "10.78.32.0");
   }
   {  // DNS lists: split at commas, an empty list keeps the last pair, blanks are no separator
     RouteRig r;
-    r.routes.loadRouterListDef();
-    r.routes.loadRouterListDns("");
-    EXPECT_EQ(r.routes.routerListDns[0].destination, "");
-    r.routes.loadRouterListDns("192.168.1.1,8.8.8.8,1.1.1.1");
-    r.routes.loadRouterListDns("");
-    EXPECT_EQ(r.routes.routerListDns[0].destination, "192.168.1.1");
-    EXPECT_EQ(r.routes.routerListDns[1].destination, "8.8.8.8");
-    r.routes.loadRouterListDns("192.168.1.1 8.8.8.8");
-    r.routes.addRouterListDns();
+    r.routes.loadDefaultRoutes();
+    r.routes.loadDnsHostRoutes("");
+    EXPECT_EQ(r.routes.dnsHostRoutes[0].destination, "");
+    r.routes.loadDnsHostRoutes("192.168.1.1,8.8.8.8,1.1.1.1");
+    r.routes.loadDnsHostRoutes("");
+    EXPECT_EQ(r.routes.dnsHostRoutes[0].destination, "192.168.1.1");
+    EXPECT_EQ(r.routes.dnsHostRoutes[1].destination, "8.8.8.8");
+    r.routes.loadDnsHostRoutes("192.168.1.1 8.8.8.8");
+    r.routes.addDnsHostRoutes();
     EXPECT_TRUE(r.ip.created.empty()) << "the whole text is one item and no address";
   }
 }
@@ -195,15 +195,15 @@ TEST(RouteLists, DelMatchesTheDestinationAloneAndZeroesOddTypeAndProtocol) {
   doc["network"]["routes"].push_back(odd);
   RouteRig r(doc);
 
-  r.routes.loadRouterListDef();
-  r.routes.delRouterListDef();
+  r.routes.loadDefaultRoutes();
+  r.routes.deleteDefaultRoutes();
   for (const auto& k : r.table()) EXPECT_NE(k.rfind("0.0.0.0/", 0), 0u) << "every default route goes: " << k;
   EXPECT_EQ(r.changes.journal().deletedDefaultRoutes.size(), 2u);
 
-  r.routes.routerListIp[0] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
-  r.routes.routerListIp[5] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
+  r.routes.serverHostRoute[0] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
+  r.routes.serverHostRoute[5] = {"203.0.113.11", "255.255.255.255", "192.168.1.1"};
   r.ip.deleted.clear();
-  r.routes.delRouterListIp();
+  r.routes.deleteServerHostRoute();
   ASSERT_EQ(r.ip.deleted.size(), 2u) << "two slots ask for the same deletion twice";
   EXPECT_EQ(networkToDotted(r.ip.deleted[0].mask), "255.255.255.0");
   EXPECT_EQ(r.ip.deleted[0].type, 0u);
@@ -215,10 +215,10 @@ TEST(RouteLists, UnreadableTableChangesNothing) {
   json doc = lanMachine();
   doc["network"]["iphlpapi_available"] = false;
   RouteRig r(doc);
-  r.routes.loadRouterListIp("203.0.113.11");
-  r.routes.addRouterListIp();
-  r.routes.loadRouterListDef();
-  r.routes.delRouterListDef();
+  r.routes.loadServerHostRoute("203.0.113.11");
+  r.routes.addServerHostRoute();
+  r.routes.loadDefaultRoutes();
+  r.routes.deleteDefaultRoutes();
   EXPECT_TRUE(r.ip.created.empty());
   EXPECT_TRUE(r.ip.deleted.empty());
 }
@@ -276,8 +276,8 @@ TEST(RouteLists, TheMetricIsRaisedToTheInterfacesWhichTheSystemInsistsOn) {
     if (c.vpnMetric) vpn["metric"] = *c.vpnMetric;
     doc["network"]["addresses"].push_back(vpn);
     RouteRig r(doc, "[games]\n1=203.0.113.0|255.255.255.0\n2=198.51.100.0|255.255.255.0\n");
-    r.routes.loadRouterList("games");
-    r.routes.addRouterList();
+    r.routes.loadRouteTypeRoutes("games");
+    r.routes.addRouteTypeRoutes();
     ASSERT_EQ(r.ip.created.size(), 2u) << c.what;
     EXPECT_EQ(r.ip.created[0].metric1, c.written) << c.what;
     EXPECT_TRUE(r.routes.lastAddComplete()) << c.what;

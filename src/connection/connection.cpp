@@ -1,4 +1,4 @@
-#include "connection/connection_form.h"
+#include "connection/connection.h"
 
 #include "platform/diag_log.h"
 
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <stdexcept>
 
 #include "core/convert.h"
 #include "core/options_check.h"
@@ -17,38 +18,64 @@
 
 namespace zq {
 
-ConnectionForm::ConnectionForm(AppContext& ctx, LineList& lines, RasComponents& ras, ConnectionRequests& requests,
-                               ConnectionSteps& steps)
-    : ctx_(ctx), lines_(lines), ras_(ras), requests_(requests), steps_(steps) {
-  auto bind = [this](Timer& timer, void (ConnectionForm::*handler)()) {
+std::string_view nameOf(ConnectionState state) {
+  switch (state) {
+    case ConnectionState::Idle: return "idle";
+    case ConnectionState::Preparing: return "preparing";
+    case ConnectionState::Dialling: return "dialling";
+    case ConnectionState::Connected: return "connected";
+    case ConnectionState::Dropped: return "dropped";
+    case ConnectionState::Disconnecting: return "disconnecting";
+  }
+  return "?";
+}
+
+namespace {
+
+template <typename Hook>
+const Hook& required(const Hook& hook, const char* what) {
+  if (!hook) throw std::logic_error(std::string("the connection has no step for ") + what);
+  return hook;
+}
+
+}  // namespace
+
+Connection::Connection(AppContext& ctx, LineList& lines, RasComponents& ras, ConnectionRequests& requests,
+                       NetworkSession& network, ConnectionHooks hooks, ConnectionStateListener* listener)
+    : ctx_(ctx),
+      lines_(lines),
+      ras_(ras),
+      requests_(requests),
+      network_(network),
+      hooks_(std::move(hooks)),
+      listener_(listener),
+      timers_(ctx.scheduler) {
+  auto bind = [this](Timer& timer, void (Connection::*handler)()) {
     timer.setOnTimer([this, handler] { runHandler(ctx_.dialogs, [this, handler] { (this->*handler)(); }); });
   };
-  MainTimers& t = ctx_.timers;
-  bind(t.dialProgressTimer, &ConnectionForm::onDialProgressTick);
-  bind(t.dialCheckTimer, &ConnectionForm::onDialCheckTick);
-  bind(t.dropWatchTimer, &ConnectionForm::onDropWatchTick);
-  bind(t.trafficTimer, &ConnectionForm::onTrafficTick);
-  bind(t.firstStatusReportTimer, &ConnectionForm::onFirstStatusReportTick);
-  bind(t.secondStatusReportTimer, &ConnectionForm::onSecondStatusReportTick);
-  bind(t.statusReportTimer, &ConnectionForm::onStatusReportTick);
+  bind(timers_.dialProgressTimer, &Connection::onDialProgressTick);
+  bind(timers_.dialCheckTimer, &Connection::onDialCheckTick);
+  bind(timers_.dropWatchTimer, &Connection::onDropWatchTick);
+  bind(timers_.trafficTimer, &Connection::onTrafficTick);
+  bind(timers_.firstStatusReportTimer, &Connection::onFirstStatusReportTick);
+  bind(timers_.secondStatusReportTimer, &Connection::onSecondStatusReportTick);
+  bind(timers_.statusReportTimer, &Connection::onStatusReportTick);
 }
 
-// ---------------------------------------------------------------- controls
-
-void ConnectionForm::lockControls() { setConnectionControls(false); }
-void ConnectionForm::unlockControls() { setConnectionControls(true); }
-
-// The connection controls and connectButton follow `enabled`; disconnectButton the opposite.
-void ConnectionForm::setConnectionControls(bool enabled) {
-  MainControls& m = ctx_.main;
-  for (Control* c :
-       std::initializer_list<Control*>{&m.lineBox, &m.areaBox, &m.routeTypeBox, &m.encryptionCheck, &m.pptpRadio, &m.l2tpRadio,
-                                       &m.pingLineButton, &m.batchTestButton, &m.lineTable, &m.lineSearchEdit, &m.lineSearchButton, &m.connectButton})
-    c->setEnabled(enabled);
-  m.disconnectButton.setEnabled(!enabled);
+bool Connection::vpnConnected() const {
+  return state_ == ConnectionState::Connected ||
+         (state_ == ConnectionState::Disconnecting && disconnectingFromConnected_);
 }
 
-void ConnectionForm::setStatus(const std::string& text, bool red) {
+void Connection::enter(ConnectionState next) {
+  const ConnectionState from = state_;
+  if (next == ConnectionState::Disconnecting) disconnectingFromConnected_ = vpnConnected();
+  state_ = next;
+  if (from != next) logInfo(std::string("connection: ") + std::string(nameOf(from)) + " -> " + std::string(nameOf(next)));
+  if (listener_) listener_->onConnectionStateChange(from, next);
+}
+
+void Connection::setStatus(const std::string& text, bool red) {
   if (red) ctx_.main.statusLabel.setColor(kRed);
   ctx_.main.statusLabel.setText(text);
 }
@@ -100,63 +127,62 @@ std::string formatTraffic(std::uint32_t sent, std::uint32_t received, std::int64
   return t.pick("Data:", "已加速:") + kb(sent) + "KB/" + kb(received) + "KB" + t.pick("  Time:", "  在线时间:") + hms;
 }
 
-std::int64_t ConnectionForm::onlineTimeMs() const { return ctx_.scheduler.localTimeMs() - conn_.connectTime; }
+std::int64_t Connection::onlineTimeMs() const { return ctx_.scheduler.localTimeMs() - conn_.connectTime; }
 
-std::string ConnectionForm::trafficText() const {
+std::string Connection::trafficText() const {
   return formatTraffic(ras_.counters.statsXmit(), ras_.counters.statsRecv(), onlineTimeMs(), ctx_.texts);
 }
 
-bool ConnectionForm::dialerSeesConnected() {
+bool Connection::dialerSeesConnected() {
   return ras_.dialer.connectState() == kRasConnected || ras_.dialer.getMessText() == kConnectedOnline;
 }
 
 // ---------------------------------------------------------------- connect
 
-void ConnectionForm::onConnectButtonClick() { connectSequence(false); }
-void ConnectionForm::dialForLineChange() { connectSequence(true); }
+void Connection::connectSequence(DialKind kind) {
+  if (auto end = prepareAndDial(kind)) endEarly(*end);
+}
 
-void ConnectionForm::connectSequence(bool variant) {
+std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
   MainControls& m = ctx_.main;
   const Texts& t = ctx_.texts;
   OptionFlags& o = ctx_.options;
+  const bool userConnect = kind == DialKind::UserConnect;
 
   // The options first: their rules, then storing them (a non-number interval throws).
   if (auto failed = checkOptions(m, t)) {
     ctx_.dialogs.warning(*failed);
-    return;
+    return EarlyEnd::BeforeAnything;
   }
-  OptionsStore store{[this](const MainControls& c) { steps_.storeOptions(c); },
-                     [this](const OptionFlags& f) { steps_.applyHotkey(f); }};
-  if (!saveOptions(m, t, ctx_.dialogs, o, store)) return;
+  if (!saveOptions(m, t, ctx_.dialogs, o, hooks_.options)) return EarlyEnd::BeforeAnything;
 
   // The browser cleanup the user asked for; when it fails nothing is dialled.
-  if (!variant && o.on(o.cleanIeFlag)) {
+  if (userConnect && o.on(o.cleanIeFlag)) {
     setStatus(t.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"), true);
-    if (!guardStep("connect: cleaning the browser cache", [&] { steps_.cleanBrowser(); })) return;
+    if (!guardStep("connect: cleaning the browser cache", [&] { required(hooks_.cleanBrowser, "the browser cleanup")(); }))
+      return EarlyEnd::BeforeAnything;
   }
 
   // Nothing to dial without a line; an expired account may not connect.
   lines_.currentNode = lines_.focused();
   if (trim(m.lineBox.text()).empty()) {
     m.lineBox.setFocus();
-    return;
+    return EarlyEnd::BeforeAnything;
   }
-  if (!variant && ctx_.session.expiredFlag == "2") {
+  if (userConnect && ctx_.session.expiredFlag == "2") {
     ctx_.dialogs.message("你的账户已过期，请充值后重新登录连接");
-    onDisconnectButtonClick();
-    return;
+    return EarlyEnd::Disconnect;
   }
 
   // Lock the controls and hang up what is left of an earlier connection.
-  lockControls();
-  conn_.vpnConnected = false;
+  enter(ConnectionState::Preparing);
   hangUpEntry();
 
   // The line: a bad mode or protocol number throws and leaves the controls locked.
   const std::string value = ctx_.session.lineCatalogue.value(m.areaBox.text(), m.lineBox.text());
   if (value.empty()) {
     ctx_.dialogs.message(t.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
-    return;
+    return EarlyEnd::ControlsLocked;
   }
   const DeploymentSettings& deployment = ctx_.deployment;
   auto decode = [&deployment](const std::string& text) { return decodeLineAddress(text, deployment); };
@@ -164,15 +190,14 @@ void ConnectionForm::connectSequence(bool variant) {
   if (!line) {
     ctx_.dialogs.message(t.pick("No line matches this smart line, please choose another line",
                                 "此智能线路没有可用的线路，请选择其它线路"));
-    endWithoutDial();
-    return;
+    return EarlyEnd::WithoutDial;
   }
   const std::string server = line->serverAddress;
 
   // The global route and the local network lock; their failures never stop the dial.
-  guardStep("connect: global route", [&] { steps_.installGlobalRoute(m.routeTypeBox.itemIndex() == 0); });
+  guardStep("connect: global route", [&] { network_.installGlobalRoute(m.routeTypeBox.itemIndex() == 0); });
   guardStep("connect: local network lock", [&] {
-    steps_.applyLocalLock(o.on(o.stopLocalFlag), [this, server] { return steps_.lookupHost(server); });
+    network_.applyLocalLock(o.on(o.stopLocalFlag), [this, server] { return network_.lookupHost(server); });
   });
 
   // Tell the user the dial is starting.
@@ -188,7 +213,7 @@ void ConnectionForm::connectSequence(bool variant) {
   // The L2TP check, for the lines that dial over L2TP.
   bool l2tpUnavailable = false;
   if ((m.l2tpRadio.checked() && line->l2tpStatus == "1") || line->l2tpStatus == "3")
-    l2tpUnavailable = !steps_.l2tpCheck();
+    l2tpUnavailable = !required(hooks_.l2tpCheck, "the L2TP check")();
 
   // Device, fixed properties, credentials.
   const bool pptp = usesPptpDevice(m.pptpRadio.checked(), line->l2tpStatus, l2tpUnavailable);
@@ -196,7 +221,7 @@ void ConnectionForm::connectSequence(bool variant) {
   editor.props.previewUserPw = editor.props.previewPhoneNumber = true;
   editor.props.localPhoneNumber = server;
   conn_.lineServer = server;
-  if (!resolveCredentials(server, line->markNum)) return;
+  if (auto end = resolveCredentials(server, line->markNum)) return end;
 
   // Names, encryption, the entry and its credentials, the dial.
   conn_.uniqueId.clear();
@@ -207,8 +232,7 @@ void ConnectionForm::connectSequence(bool variant) {
   logInfo("connect: line " + m.lineBox.text() + ", server " + server + (pptp ? ", PPTP" : ", L2TP"));
   if (!editor.putAllEntryProps(conn_.entryName).ok() || !editor.putDialProps(conn_.entryName).ok()) {
     ctx_.dialogs.message(entryFailureText(t));
-    onDisconnectButtonClick();
-    return;
+    return EarlyEnd::Disconnect;
   }
   RasDialer& dialer = ras_.dialer;
   dialer.entryName = conn_.entryName;
@@ -216,39 +240,52 @@ void ConnectionForm::connectSequence(bool variant) {
   conn_.connectionHandle = 0;
   RasResult rc = dialer.getDialParams();
   if (rc.ok()) rc = dialer.autoConnectEx(conn_.connectionHandle);
-
-  // The dial did not start.
-  MainTimers& timers = ctx_.timers;
   if (!rc.ok()) {
     setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc.code) + "-" + ras_.dialer.statusStr(), false);
-    endWithoutDial();
-    return;
+    return EarlyEnd::WithoutDial;
   }
 
   // The dial started: the monitors take over.
-  timers.dialProgressTimer.setEnabled(true);
-  timers.dialCheckTimer.setEnabled(true);
-  timers.trayMinimizeTimer.setEnabled(true);
-  timers.trafficTimer.setEnabled(true);
-  m.connectButton.setEnabled(false);
+  timers_.dialProgressTimer.setEnabled(true);
+  timers_.dialCheckTimer.setEnabled(true);
+  ctx_.timers.trayMinimizeTimer.setEnabled(true);
+  timers_.trafficTimer.setEnabled(true);
+  enter(ConnectionState::Dialling);
   m.trafficLabel.setText("");
   conn_.connectTime = ctx_.scheduler.localTimeMs();
-  if (!variant && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) && strToInt(o.autoChangeTime) > 29) {
-    timers.autoChangeTimer.setInterval(*secondsToInterval(o.autoChangeTime, 10));
-    timers.autoChangeTimer.setEnabled(true);
+  if (userConnect && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) && strToInt(o.autoChangeTime) > 29) {
+    ctx_.timers.autoChangeTimer.setInterval(*secondsToInterval(o.autoChangeTime, 10));
+    ctx_.timers.autoChangeTimer.setEnabled(true);
+  }
+  return std::nullopt;
+}
+
+void Connection::endEarly(EarlyEnd end) {
+  switch (end) {
+    case EarlyEnd::BeforeAnything:
+    case EarlyEnd::ControlsLocked:
+      return;
+    case EarlyEnd::WithoutDial:
+      // Controls back, nothing left ticking.
+      enter(ConnectionState::Idle);
+      timers_.trafficTimer.setEnabled(false);
+      timers_.statusReportTimer.setEnabled(false);
+      hangUpEntry();
+      return;
+    case EarlyEnd::Disconnect:
+      onDisconnectButtonClick();
+      return;
+    case EarlyEnd::DisconnectServiceBusy:
+      onDisconnectButtonClick();
+      setStatus(ctx_.texts.pick("network quality is poor, please try connecting again or try again later",
+                                "服务器繁忙或此时网络质量差，请更换线路或稍后再试"),
+                false);
+      return;
   }
 }
 
-// The attempt ends before any dial is running: controls back, nothing left ticking.
-void ConnectionForm::endWithoutDial() {
-  unlockControls();
-  ctx_.timers.trafficTimer.setEnabled(false);
-  ctx_.timers.statusReportTimer.setEnabled(false);
-  conn_.vpnConnected = false;
-  hangUpEntry();
-}
-
-bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const std::string& markNum) {
+std::optional<Connection::EarlyEnd> Connection::resolveCredentials(const std::string& serverAddress,
+                                                                   const std::string& markNum) {
   const Session& s = ctx_.session;
   const Texts& t = ctx_.texts;
   PhonebookEntryEditor& editor = ras_.editor;
@@ -256,82 +293,70 @@ bool ConnectionForm::resolveCredentials(const std::string& serverAddress, const 
     editor.userName = fixed->userName;
     editor.password = fixed->password;
     conn_.ownCredentials = fixed->ownCredentials;
-    return true;
+    return std::nullopt;
   }
   const DeploymentSettings& d = ctx_.deployment;
   std::string reply = requests_.ipCheck(s.mainHost, serverAddress, s.loginUser, s.loginPass,
                                         checkCodeOf(s.checkDigestA, s.checkDigestB, d));
   ctx_.scheduler.processMessages();
   IpcheckCredentials r = readIpCheckReply(reply, d, s.loginUser, s.loginPass, *ctx_.platform.codePage);
-  if (r.kind == IpcheckCredentials::Kind::Empty) {
-    onDisconnectButtonClick();
-    setStatus(t.pick("network quality is poor, please try connecting again or try again later",
-                     "服务器繁忙或此时网络质量差，请更换线路或稍后再试"),
-              false);
-    return false;
-  }
+  if (r.kind == IpcheckCredentials::Kind::Empty) return EarlyEnd::DisconnectServiceBusy;
   if (r.userName.empty()) {
     ctx_.dialogs.message(
         t.pick("Unable to query the server line information, please try connecting again or try "
                "again later.",
                "无法向服务器查询线路信息，请重新尝试连接或稍后再试."));
-    onDisconnectButtonClick();
-    return false;
+    return EarlyEnd::Disconnect;
   }
   editor.userName = r.userName;
   editor.password = r.password;
   conn_.ownCredentials = r.ownCredentials;
-  return true;
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------- monitors
 
-void ConnectionForm::successActions() {
+void Connection::successActions() {
   MainControls& m = ctx_.main;
   const Texts& t = ctx_.texts;
-  MainTimers& timers = ctx_.timers;
-  conn_.vpnConnected = true;
-  m.gameBox.setEnabled(false);
+  enter(ConnectionState::Connected);
   setStatus(t.pick("Connected", "连接成功"), true);
   m.dialStatusBar.setPanel(0, t.pick("Connected", "服务器连接成功"));
   // The connection stays up without them; the user is told once.
   ConnectedShortfall shortfall;
   if (m.routeTypeBox.itemIndex() != 0 && !m.routeTypeBox.text().empty()) {
     shortfall.routes = !guardStepOr("connected: route-type routes", false,
-                                    [&] { return steps_.installRouteTypeRoutes(m.routeTypeBox.text()); });
+                                    [&] { return network_.installRouteTypeRoutes(m.routeTypeBox.text()); });
   }
-  shortfall.dns = !guardStepOr("connected: DNS servers", false, [&] { return steps_.applyVpnDns(); });
+  shortfall.dns = !guardStepOr("connected: DNS servers", false, [&] { return network_.applyVpnDns(); });
   if (shortfall.any()) tellConnectedShortfall(shortfall);
-  m.batchTestButton.setEnabled(false);
-  m.lineTable.setEnabled(false);
-  timers.trafficTimer.setEnabled(true);
-  m.disconnectButton.setEnabled(true);
+  timers_.trafficTimer.setEnabled(true);
   if (conn_.ownCredentials) {
-    timers.statusReportTimer.setEnabled(false);
+    timers_.statusReportTimer.setEnabled(false);
   } else {
-    if (auto period = reportPeriod(ctx_.session.reportInterval)) timers.statusReportTimer.setInterval(*period);
-    timers.firstStatusReportTimer.setEnabled(true);
-    timers.statusReportTimer.setEnabled(true);
+    if (auto period = reportPeriod(ctx_.session.reportInterval)) timers_.statusReportTimer.setInterval(*period);
+    timers_.firstStatusReportTimer.setEnabled(true);
+    timers_.statusReportTimer.setEnabled(true);
   }
 }
 
-void ConnectionForm::tellConnectedShortfall(const ConnectedShortfall& shortfall) {
+void Connection::tellConnectedShortfall(const ConnectedShortfall& shortfall) {
   const std::string text = connectedShortfallText(shortfall, ctx_.texts);
   logWarn("connected: " + text);
   setStatus(text, true);
   ctx_.tray.showBalloon(ctx_.texts.pick("Status Info", "连接提示"), text, BalloonIcon::Warning, 10);
 }
 
-void ConnectionForm::failureActions() {
-  conn_.vpnConnected = false;
-  unlockControls();
-  ctx_.timers.trafficTimer.setEnabled(false);
-  ctx_.timers.statusReportTimer.setEnabled(false);
+// A dial that failed (to Idle) or a connection that dropped (to Dropped).
+void Connection::failureActions(ConnectionState next) {
+  enter(next);
+  timers_.trafficTimer.setEnabled(false);
+  timers_.statusReportTimer.setEnabled(false);
   hangUpEntry();
-  guardStep("failed dial: releasing the network changes", [&] { steps_.releaseNetworkChanges(); });
+  guardStep("failed dial: releasing the network changes", [&] { network_.releaseNetworkChanges(); });
 }
 
-void ConnectionForm::lineChangeAfterFailure() {
+void Connection::lineChangeAfterFailure() {
   OptionFlags& o = ctx_.options;
   Timer& autoChange = ctx_.timers.autoChangeTimer;
   if (!o.on(o.autoChangeFlag) || !isInteger(o.autoChangeTime) || strToInt(o.autoChangeTime) < 30 ||
@@ -340,12 +365,12 @@ void ConnectionForm::lineChangeAfterFailure() {
   autoChange.setEnabled(false);
   delayMs(ctx_.scheduler, 1000);
   autoChange.setInterval(*secondsToInterval(o.autoChangeTime, 10));
-  steps_.onAutoChangeTick();
+  required(hooks_.autoChangeTick, "the automatic line change")();
   autoChange.setEnabled(true);
 }
 
-void ConnectionForm::onDialProgressTick() {
-  MainTimers& timers = ctx_.timers;
+void Connection::onDialProgressTick() {
+  ConnectionTimers& timers = timers_;
   RasDialer& dialer = ras_.dialer;
   if (dialer.getMessText() == kConnectedOnline || dialer.connectState() == kRasConnected) {
     successActions();
@@ -359,7 +384,7 @@ void ConnectionForm::onDialProgressTick() {
   const int state = dialer.connectState();
   if (state > kRasStateUnknown && state <= 1000) {
     setStatus(dialErrorText(state, ctx_.texts), true);
-    failureActions();
+    failureActions(ConnectionState::Idle);
     ras_.counters.resetPerfStats();
     timers.dialCheckTimer.setEnabled(false);
     timers.dialProgressTimer.setEnabled(false);
@@ -367,37 +392,36 @@ void ConnectionForm::onDialProgressTick() {
   }
 }
 
-void ConnectionForm::onDialCheckTick() {
+void Connection::onDialCheckTick() {
   RasDialer& dialer = ras_.dialer;
   dialer.currentStatusEx(conn_.connectionHandle);
   ras_.counters.setSlot1(conn_.connectionHandle);
   if (dialer.connectState() == kRasConnected) {
     successActions();
-    ctx_.timers.dropWatchTimer.setEnabled(true);
+    timers_.dropWatchTimer.setEnabled(true);
   } else {
     setStatus(ctx_.texts.pick("Unable to connect, please replace the other line retry", "不能连接，请更换其它线路再试"),
               true);
-    failureActions();
+    failureActions(ConnectionState::Idle);
   }
   dialer.deletePhonebook();
   lineChangeAfterFailure();
-  ctx_.timers.dialCheckTimer.setEnabled(false);
+  timers_.dialCheckTimer.setEnabled(false);
 }
 
-void ConnectionForm::onDropWatchTick() {
+void Connection::onDropWatchTick() {
   guardStep("drop monitor", [&] {
-    MainTimers& timers = ctx_.timers;
+    ConnectionTimers& timers = timers_;
     const Texts& t = ctx_.texts;
     RasDialer& dialer = ras_.dialer;
     dialer.currentStatusEx(conn_.connectionHandle);
     ras_.counters.setSlot1(conn_.connectionHandle);
     if (dialer.connectState() == kRasConnected && dialer.getMessText() == kConnectedOnline) return;
 
-    conn_.vpnConnected = false;
     setStatus(t.pick("Disconnected", "已断开连接"), true);
     ctx_.tray.showBalloon(t.pick("Status Info", "断开提示"), t.pick("vpn is disconnected", "已经断开连接"),
                           BalloonIcon::Info, 10);
-    failureActions();
+    failureActions(ConnectionState::Dropped);
     timers.dialCheckTimer.setEnabled(false);
     const OptionFlags& o = ctx_.options;
     if (o.on(o.redialFlag)) {
@@ -414,7 +438,7 @@ void ConnectionForm::onDropWatchTick() {
   });
 }
 
-void ConnectionForm::onTrafficTick() {
+void Connection::onTrafficTick() {
   MainControls& m = ctx_.main;
   ras_.counters.setSlot1(conn_.connectionHandle);
   if (!dialerSeesConnected()) return;
@@ -428,15 +452,13 @@ void ConnectionForm::onTrafficTick() {
 
 // ---------------------------------------------------------------- disconnect
 
-void ConnectionForm::onDisconnectButtonClick() { disconnectSequence(true); }
-void ConnectionForm::hangUpForLineChange() { disconnectSequence(false); }
-
-void ConnectionForm::disconnectSequence(bool stopAutochange) {
+void Connection::disconnectSequence(bool stopAutochange) {
   MainControls& m = ctx_.main;
-  MainTimers& timers = ctx_.timers;
+  ConnectionTimers& timers = timers_;
   const Texts& t = ctx_.texts;
   RasDialer& dialer = ras_.dialer;
 
+  enter(ConnectionState::Disconnecting);
   setStatus(t.pick("disconnecting....", "正在断开"), false);
   if (!conn_.ownCredentials) {
     guardStep("disconnect: stop report", [&] {
@@ -453,12 +475,10 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
     });
   }
 
-  unlockControls();
-  m.gameBox.setEnabled(true);
-  m.relayButton.setEnabled(true);
+  // The controls come back: the connection is over for everyone else.
+  enter(ConnectionState::Idle);
   timers.trafficTimer.setEnabled(false);
   timers.statusReportTimer.setEnabled(false);
-  conn_.vpnConnected = false;
 
   m.dialStatusBar.setPanel(0, t.pick("Disconnected", "连接已断开"));
   setStatus(t.pick("Disconected", "连接已经断开"), false);
@@ -469,11 +489,11 @@ void ConnectionForm::disconnectSequence(bool stopAutochange) {
   timers.dialCheckTimer.setEnabled(false);
   timers.dropWatchTimer.setEnabled(false);
   hangUpEntry();
-  if (stopAutochange) timers.autoChangeTimer.setEnabled(false);
-  guardStep("disconnect: releasing the network changes", [&] { steps_.releaseNetworkChanges(); });
+  if (stopAutochange) ctx_.timers.autoChangeTimer.setEnabled(false);
+  guardStep("disconnect: releasing the network changes", [&] { network_.releaseNetworkChanges(); });
 }
 
-void ConnectionForm::hangUpEntry() {
+void Connection::hangUpEntry() {
   RasDialer& dialer = ras_.dialer;
   if (conn_.connectionHandle != 0) {
     guardStep("hang-up", [&] { dialer.disconnectEx(conn_.connectionHandle, 0, 3000, true); });
@@ -491,7 +511,7 @@ void ConnectionForm::hangUpEntry() {
 
 // ---------------------------------------------------------------- status reports
 
-ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
+Connection::ReportResult Connection::sendStatusReport() {
   RasDialer& dialer = ras_.dialer;
   dialer.currentStatusEx(conn_.connectionHandle);
   ras_.counters.setSlot1(conn_.connectionHandle);
@@ -506,6 +526,13 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
                                           ras_.counters.statsXmit(), ras_.counters.statsRecv(), onlineTimeMs()});
   if (!reply) return ReportResult::Failed;
 
+  // An empty reply is never an order to hang up, whatever the markers are set to.
+  const StatusMarker said = reply->empty() ? StatusMarker::None : readStatusMarker(*reply, ctx_.deployment);
+  if (said != StatusMarker::None) endOrderedByService(said);
+  return ReportResult::Sent;
+}
+
+void Connection::endOrderedByService(StatusMarker marker) {
   struct MarkerText {
     StatusMarker marker;
     const char *english, *chinese, *traditionalSource;
@@ -522,10 +549,9 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
        "您的帐户使用时间已用过，请充值后再试", "您的帐户使用时间已用完，请充值后再试"},
   };
   const Texts& t = ctx_.texts;
-  // An empty reply is never an order to hang up, whatever the markers are set to.
-  const StatusMarker said = reply->empty() ? StatusMarker::None : readStatusMarker(*reply, ctx_.deployment);
   for (const auto& mt : markers) {
-    if (mt.marker != said) continue;
+    if (mt.marker != marker) continue;
+    logInfo("the service ends the connection");
     onDisconnectButtonClick();
     setStatus(t.pick("Disconnected", "已经断开"), false);
     if (t.english())
@@ -534,22 +560,21 @@ ConnectionForm::ReportResult ConnectionForm::sendStatusReport() {
       ctx_.dialogs.message(t.traditional(mt.traditionalSource));
     else
       ctx_.dialogs.message(mt.chinese);
-    break;
+    return;
   }
-  return ReportResult::Sent;
 }
 
-void ConnectionForm::onFirstStatusReportTick() {
+void Connection::onFirstStatusReportTick() {
   if (sendStatusReport() == ReportResult::Failed) return;
-  ctx_.timers.firstStatusReportTimer.setEnabled(false);
-  ctx_.timers.secondStatusReportTimer.setEnabled(true);
+  timers_.firstStatusReportTimer.setEnabled(false);
+  timers_.secondStatusReportTimer.setEnabled(true);
 }
 
-void ConnectionForm::onSecondStatusReportTick() {
+void Connection::onSecondStatusReportTick() {
   if (sendStatusReport() == ReportResult::Failed) return;
-  ctx_.timers.secondStatusReportTimer.setEnabled(false);
+  timers_.secondStatusReportTimer.setEnabled(false);
 }
 
-void ConnectionForm::onStatusReportTick() { sendStatusReport(); }
+void Connection::onStatusReportTick() { sendStatusReport(); }
 
 }  // namespace zq

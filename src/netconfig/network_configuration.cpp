@@ -1,4 +1,4 @@
-#include "netconfig/network_steps.h"
+#include "netconfig/network_configuration.h"
 
 #include <stdexcept>
 
@@ -23,7 +23,8 @@ std::string clientAddressOf(RasApi& ras, RasHandle connection) {
   return client;
 }
 
-NetworkSteps::NetworkSteps(AppContext& ctx, const RouteStore& store, std::function<RasHandle()> currentConnection)
+NetworkConfiguration::NetworkConfiguration(AppContext& ctx, const RouteStore& store,
+                                           std::function<RasHandle()> currentConnection)
     : changes(*ctx.platform.ipHelper, *ctx.platform.registry),
       routes(*ctx.platform.ipHelper, changes, store,
              RouteTableInputs{[this] { return vpnClientAddress(); }, [&ctx] { return ctx.session.directIp; },
@@ -32,7 +33,7 @@ NetworkSteps::NetworkSteps(AppContext& ctx, const RouteStore& store, std::functi
       ctx_(ctx),
       currentConnection_(std::move(currentConnection)) {}
 
-std::string NetworkSteps::vpnClientAddress() {
+std::string NetworkConfiguration::vpnClientAddress() {
   if (!ctx_.platform.ras) throw std::logic_error("no dialer to ask for the connection's client address");
   const RasHandle connection = currentConnection_ ? currentConnection_() : 0;
   const std::string client = clientAddressOf(*ctx_.platform.ras, connection);
@@ -40,7 +41,7 @@ std::string NetworkSteps::vpnClientAddress() {
   return client;
 }
 
-void NetworkSteps::restoreAfterUncleanExit() {
+void NetworkConfiguration::restoreAfterUncleanExit() {
   UndoReport report;
   guardStep("network restore", [&] { report = zq::restoreAfterUncleanExit(*ctx_.platform.ipHelper, *ctx_.platform.registry); });
   if (!report.hadRecord) return;
@@ -57,47 +58,47 @@ void NetworkSteps::restoreAfterUncleanExit() {
     ctx_.dialogs.information(text);
 }
 
-void NetworkSteps::selectGlobalRoutes() { routes.loadRouterList2("aa"); }
+void NetworkConfiguration::selectGlobalRoutes() { routes.loadDirectRoute(); }
 
-void NetworkSteps::selectRouteSet(const std::string& name) { routes.loadRouterList(name); }
+void NetworkConfiguration::selectRouteSet(const std::string& name) { routes.loadRouteTypeRoutes(name); }
 
 // ---------------------------------------------------------------- before dialling
 
-void NetworkSteps::installGlobalRoute(bool globalRoutingSelected) {
-  if (routerList2Added || !globalRoutingSelected) return;
+void NetworkConfiguration::installGlobalRoute(bool globalRoutingSelected) {
+  if (directRouteAdded || !globalRoutingSelected) return;
   if (guardStep("global direct route", [&] {
-        routes.loadRouterList2("aa");
-        routes.addRouterList2();
+        routes.loadDirectRoute();
+        routes.addDirectRoute();
       }))
-    routerList2Added = true;
+    directRouteAdded = true;
 }
 
-void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::string()>& serverAddress) {
-  if (stoplocalOn) {
+void NetworkConfiguration::applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) {
+  if (lockWanted) {
     if (!defaultRouteDeleted) logInfo("local network lock: on");
     if (!defaultRouteDeleted) {
       guardStep("lock: delete default routes", [&] {
-        routes.loadRouterListDef();
-        lockGateway_ = routes.routerGatewayDef;
-        lockIfIndex_ = routes.ifIndexDef;
-        routes.delRouterListDef();
+        routes.loadDefaultRoutes();
+        lockGateway_ = routes.defaultGateway;
+        lockIfIndex_ = routes.defaultGatewayInterface;
+        routes.deleteDefaultRoutes();
       });
       defaultRouteDeleted = true;
     }
     useLockGateway();
-    if (!routerListDnsAdded) {
+    if (!dnsHostRoutesAdded) {
       guardStep("lock: DNS host routes", [&] {
-        routes.loadRouterListDns(dns.localDns);
-        routes.addRouterListDns();
+        routes.loadDnsHostRoutes(dns.localDns);
+        routes.addDnsHostRoutes();
       });
-      routerListDnsAdded = true;
+      dnsHostRoutesAdded = true;
     }
-    if (!routerListIpAdded) {
+    if (!serverHostRouteAdded) {
       guardStep("lock: server host route", [&] {
-        routes.loadRouterListIp(serverAddress ? serverAddress() : std::string());
-        routes.addRouterListIp();
+        routes.loadServerHostRoute(serverAddress ? serverAddress() : std::string());
+        routes.addServerHostRoute();
       });
-      routerListIpAdded = true;
+      serverHostRouteAdded = true;
     }
     return;
   }
@@ -105,28 +106,28 @@ void NetworkSteps::applyLocalLock(bool stoplocalOn, const std::function<std::str
     logInfo("local network lock: off");
     useLockGateway();
     guardStep("unlock: default route back", [&] {
-      routes.loadRouterListDef2();
-      routes.addRouterListDef2();
+      routes.loadRestoredDefaultRoute();
+      routes.addRestoredDefaultRoute();
     });
     defaultRouteDeleted = false;
   }
-  if (routerListDnsAdded) {
-    guardStep("unlock: DNS host routes", [&] { routes.delRouterListDns(); });
-    routerListDnsAdded = false;
+  if (dnsHostRoutesAdded) {
+    guardStep("unlock: DNS host routes", [&] { routes.deleteDnsHostRoutes(); });
+    dnsHostRoutesAdded = false;
   }
-  if (routerListIpAdded) {
-    guardStep("unlock: server host route", [&] { routes.delRouterListIp(); });
-    routerListIpAdded = false;
+  if (serverHostRouteAdded) {
+    guardStep("unlock: server host route", [&] { routes.deleteServerHostRoute(); });
+    serverHostRouteAdded = false;
   }
 }
 
-void NetworkSteps::useLockGateway() {
+void NetworkConfiguration::useLockGateway() {
   if (!defaultRouteDeleted) return;
-  routes.routerGatewayDef = lockGateway_;
-  routes.ifIndexDef = lockIfIndex_;
+  routes.defaultGateway = lockGateway_;
+  routes.defaultGatewayInterface = lockIfIndex_;
 }
 
-std::string NetworkSteps::lookupHost(const std::string& host) {
+std::string NetworkConfiguration::lookupHost(const std::string& host) {
   if (!ctx_.platform.resolver) return {};
   HostLookup found = zq::lookupHost(*ctx_.platform.resolver, host);
   if (!found.found) logWarn("lookuphost: " + host + " does not resolve");
@@ -135,19 +136,19 @@ std::string NetworkSteps::lookupHost(const std::string& host) {
 
 // ---------------------------------------------------------------- connected
 
-bool NetworkSteps::installRouteTypeRoutes(const std::string& routeTypeBox) {
-  if (routerListAdded || routeTypeBox.empty()) return true;
+bool NetworkConfiguration::installRouteTypeRoutes(const std::string& routeType) {
+  if (routeTypeRoutesAdded || routeType.empty()) return true;
   bool complete = false;
   if (guardStep("route-type routes", [&] {
-        routes.loadRouterList(routeTypeBox);
-        routes.addRouterList();
+        routes.loadRouteTypeRoutes(routeType);
+        routes.addRouteTypeRoutes();
         complete = routes.lastAddComplete();
       }))
-    routerListAdded = true;
+    routeTypeRoutesAdded = true;
   return complete;
 }
 
-bool NetworkSteps::applyVpnDns() {
+bool NetworkConfiguration::applyVpnDns() {
   bool written = false;
   guardStep("VPN DNS", [&] { written = dns.applyChosenDns(); });
   return written;
@@ -155,7 +156,7 @@ bool NetworkSteps::applyVpnDns() {
 
 // ---------------------------------------------------------------- ended, exit
 
-bool NetworkSteps::restoreDns() {
+bool NetworkConfiguration::restoreDns() {
   bool done = guardStep("restore local DNS", [&] { dns.restoreLocalDns(); });
   // The VPN adapter's value too, so no adapter keeps the client's list.
   int refused = 0;
@@ -163,38 +164,38 @@ bool NetworkSteps::restoreDns() {
   return done && refused == 0;
 }
 
-void NetworkSteps::releaseNetworkChanges() {
-  if (routerListAdded) {
-    guardStep("remove route-type routes", [&] { routes.delRouterList(); });
-    routerListAdded = false;
+void NetworkConfiguration::releaseNetworkChanges() {
+  if (routeTypeRoutesAdded) {
+    guardStep("remove route-type routes", [&] { routes.deleteRouteTypeRoutes(); });
+    routeTypeRoutesAdded = false;
   }
-  if (routerListIpAdded) {
-    guardStep("remove server host route", [&] { routes.delRouterListIp(); });
-    routerListIpAdded = false;
+  if (serverHostRouteAdded) {
+    guardStep("remove server host route", [&] { routes.deleteServerHostRoute(); });
+    serverHostRouteAdded = false;
   }
-  if (routerListDnsAdded) {
-    guardStep("remove DNS host routes", [&] { routes.delRouterListDns(); });
-    routerListDnsAdded = false;
+  if (dnsHostRoutesAdded) {
+    guardStep("remove DNS host routes", [&] { routes.deleteDnsHostRoutes(); });
+    dnsHostRoutesAdded = false;
   }
   restoreDns();
 }
 
-void NetworkSteps::cleanUpRoutes() {
-  if (routerListAdded) guardStep("exit: route-type routes", [&] { routes.delRouterList(); });
-  if (routerList2Added) guardStep("exit: direct route", [&] { routes.delRouterList2(); });
-  if (routerListIpAdded) guardStep("exit: server host route", [&] { routes.delRouterListIp(); });
-  if (routerListDnsAdded) guardStep("exit: DNS host routes", [&] { routes.delRouterListDns(); });
+void NetworkConfiguration::cleanUpRoutes() {
+  if (routeTypeRoutesAdded) guardStep("exit: route-type routes", [&] { routes.deleteRouteTypeRoutes(); });
+  if (directRouteAdded) guardStep("exit: direct route", [&] { routes.deleteDirectRoute(); });
+  if (serverHostRouteAdded) guardStep("exit: server host route", [&] { routes.deleteServerHostRoute(); });
+  if (dnsHostRoutesAdded) guardStep("exit: DNS host routes", [&] { routes.deleteDnsHostRoutes(); });
   if (defaultRouteDeleted) {
     useLockGateway();
     guardStep("exit: default route back", [&] {
-      routes.loadRouterListDef2();
-      routes.addRouterListDef2();
+      routes.loadRestoredDefaultRoute();
+      routes.addRestoredDefaultRoute();
     });
     defaultRouteDeleted = false;
   }
 }
 
-void NetworkSteps::restoreLocalDns(bool tellUser) {
+void NetworkConfiguration::restoreLocalDns(bool tellUser) {
   restoreDns();
   // A clean exit: the record keeps only what could not be undone.
   NetworkJournal left;

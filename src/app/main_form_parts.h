@@ -1,13 +1,12 @@
 #pragma once
-// The main window's steps that other pieces of the program carry out: the
-// parts it is wired to (login, area lists, connection) and the steps others
-// carry out (options, hotkey, routes, DNS, the smaller windows). The option
-// steps (OptionSteps) have no default; a network step without its real one
-// does nothing.
+// What the main window is wired to: the login, the area lists, the
+// connection, the user options and the hotkey, the smaller windows; the
+// network session's steps it names come from the session itself.
 #include <functional>
 #include <string>
 
 #include "core/main_controls.h"
+#include "core/options_check.h"
 #include "core/option_flags.h"
 #include "core/session.h"
 
@@ -41,38 +40,20 @@ struct MainFormParts {
   std::function<void()> hangUpEntry;
   // Makes the batch latency test stop writing results (clears batchTesting).
   std::function<void()> stopBatchTesting;
-};
 
-// Steps the main window names and others carry out; the program entry hands an
-// object implementing them.
-class MainFormLaterSteps {
- public:
-  virtual ~MainFormLaterSteps() = default;
-  // Creation: load the IP helper functions; size the six route lists.
-  virtual void loadIpHelper() = 0;
-  virtual void sizeRouterLists() = 0;
-  // First show: read the local DNS setting and the chosen DNS option.
-  virtual void getLocalDns() = 0;
   // First show: load the user options into their controls and flags, register
   // or release the hotkey.
-  virtual void loadOptions(MainControls&, OptionFlags&) = 0;
+  std::function<void(MainControls&, OptionFlags&)> loadOptions;
   // saveOptions: persist the option controls; register or release the hotkey.
-  virtual void storeOptions(const MainControls&) = 0;
-  virtual void applyHotkey(const OptionFlags&) = 0;
+  OptionsStore storeOptions;
   // Close: release the hotkey and its global atom.
-  virtual void releaseHotkey() = 0;
-  // Close: remove every route the session added and re-create the default
-  // route if the local network lock deleted it.
-  virtual void cleanUpRoutes() = 0;
-  // Close: restore the local DNS setting when it was changed; what could not
-  // be undone is kept for the next start and, when `tellUser`, shown.
-  virtual void restoreLocalDns(bool tellUser) = 0;
+  std::function<void()> releaseHotkey;
   // Menus: the change-password window and the advanced settings window, modal.
-  virtual void showChangePassword() = 0;
-  virtual void showAdvancedSettings() = 0;
+  std::function<void()> showChangePassword;
+  std::function<void()> showAdvancedSettings;
   // Menus: the hidden items "L2TP强制生效" and "一键换IP" (the hotkey's action).
-  virtual void onForceL2tpItemClick() = 0;
-  virtual void onChangeLineItemClick() = 0;
+  std::function<void()> onForceL2tpItemClick;
+  std::function<void()> onChangeLineItemClick;
 };
 
 // What the main window's system window does for the logic.

@@ -1,0 +1,65 @@
+#pragma once
+// The network session over the system: the route lists, the DNS
+// configuration and the local network lock, every change recorded before it
+// is made (NetworkChanges), with the flags that say what is in place.
+#include <functional>
+#include <string>
+
+#include "core/app_context.h"
+#include "netconfig/dns_config.h"
+#include "netconfig/network_journal.h"
+#include "netconfig/network_session.h"
+#include "netconfig/route_store.h"
+#include "netconfig/route_tables.h"
+
+namespace zq {
+
+// Lists the route sets after "全局加速" in the route type box and selects global routing.
+void offerRouteTypes(MainControls& main, const RouteStore& store);
+
+// The client address the dialer reports for a connection; "" when it has none.
+std::string clientAddressOf(RasApi& ras, RasHandle connection);
+
+class NetworkConfiguration : public NetworkSession {
+ public:
+  // `currentConnection`: the handle the dial returned for the connection of
+  // this run (0 when none); its client address is the VPN client address.
+  NetworkConfiguration(AppContext& ctx, const RouteStore& store, std::function<RasHandle()> currentConnection);
+
+  void restoreAfterUncleanExit() override;
+  void sizeRouteLists() override { routes.sizeRouteLists(); }
+  void startupDns() override { dns.startup(); }
+  void selectGlobalRoutes() override;
+  void selectRouteSet(const std::string& name) override;
+  void installGlobalRoute(bool globalRoutingSelected) override;
+  void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) override;
+  std::string lookupHost(const std::string& host) override;
+  bool installRouteTypeRoutes(const std::string& routeType) override;
+  bool applyVpnDns() override;
+  void releaseNetworkChanges() override;
+  void cleanUpRoutes() override;
+  void restoreLocalDns(bool tellUser) override;
+
+  NetworkChanges changes;
+  RouteTables routes;
+  DnsConfig dns;
+  bool routeTypeRoutesAdded = false;
+  bool directRouteAdded = false;
+  bool defaultRouteDeleted = false;
+  bool serverHostRouteAdded = false;
+  bool dnsHostRoutesAdded = false;
+
+ private:
+  // False when a "NameServer" could not be put back.
+  bool restoreDns();
+  std::string vpnClientAddress();
+  // While the lock holds the default routes, the gateway they went through:
+  // a later look-up finds no default route and must not replace it.
+  void useLockGateway();
+  AppContext& ctx_;
+  std::function<RasHandle()> currentConnection_;
+  std::string lockGateway_;
+  std::uint32_t lockIfIndex_ = 0;
+};
+
+}  // namespace zq

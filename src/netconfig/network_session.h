@@ -1,0 +1,51 @@
+#pragma once
+// The network changes of one run, as the connection and the main window ask
+// for them, in their moments: at start (undoing what an earlier run left, the
+// route lists, the local DNS setting), when the route type is chosen, before a
+// dial (the direct route, the local network lock), once connected (the route
+// type's routes, the DNS servers), when a connection ends, and at exit.
+#include <functional>
+#include <string>
+
+namespace zq {
+
+class NetworkSession {
+ public:
+  virtual ~NetworkSession() = default;
+
+  // Start: gives back a network an earlier run left changed (one notice).
+  virtual void restoreAfterUncleanExit() = 0;
+  // Start: gives the route lists their slots.
+  virtual void sizeRouteLists() = 0;
+  // First show: the local adapter's DNS setting and the user's DNS choice.
+  virtual void startupDns() = 0;
+
+  // The route type box: index 0 prepares the direct route, any other entry
+  // loads the named route set.
+  virtual void selectGlobalRoutes() = 0;
+  virtual void selectRouteSet(const std::string& name) = 0;
+
+  // Before a dial: the direct route, once per run, in global routing.
+  virtual void installGlobalRoute(bool globalRoutingSelected) = 0;
+  // Before a dial: the local network lock, applied (`lockWanted`) or
+  // released; `serverAddress` resolves the line's server when called.
+  virtual void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) = 0;
+  // Host name to dotted IPv4; "" when it cannot be resolved.
+  virtual std::string lookupHost(const std::string& host) = 0;
+
+  // Connected. Each is false when it could not do all it had to (the
+  // connection stays up; the caller tells the user).
+  virtual bool installRouteTypeRoutes(const std::string& routeType) = 0;
+  virtual bool applyVpnDns() = 0;
+
+  // A connection ended (failed dial, drop, disconnect): its routes go and the
+  // local DNS setting comes back.
+  virtual void releaseNetworkChanges() = 0;
+
+  // Exit, in two steps: the routes, then the DNS setting; what could not be
+  // undone is kept for the next start and, when `tellUser`, shown.
+  virtual void cleanUpRoutes() = 0;
+  virtual void restoreLocalDns(bool tellUser) = 0;
+};
+
+}  // namespace zq
