@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "core/app_context.h"
-#include "catalogue/latency_test.h"
+#include "catalogue/latency_checks.h"
 #include "platform/virtual_scheduler.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_tray.h"
@@ -71,7 +71,7 @@ int run(int rowCount, int queueIntervalMs) {
   PingForm ping(ctx);
   LatencySettings settings;
   settings.queueInterval = std::chrono::milliseconds(queueIntervalMs);
-  LatencyTest tester(ctx, list, ping, {.decodeAddress = [](std::string_view s) { return std::string(s); }}, settings);
+  LatencyChecks tester(ctx, list, ping, {.decodeAddress = [](std::string_view s) { return std::string(s); }}, settings);
 
   const auto start = Clock::now();
   tester.onBatchTestButtonClick();

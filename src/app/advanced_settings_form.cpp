@@ -68,7 +68,7 @@ void AdvancedSettingsForm::onCreate() {
     SettingsKey key(*p.registry, *p.dataProtection);
     c.trayAfterConnectCheck.setChecked(key.valueExists("taskmincheck") && key.readBool("taskmincheck"));
   });
-  ctx_.options.taskMinFlag = c.trayAfterConnectCheck.checked() ? "2" : "1";
+  ctx_.options.taskMinFlag = flagOf(c.trayAfterConnectCheck.checked());
 }
 
 void AdvancedSettingsForm::onShow() {
@@ -133,7 +133,7 @@ void AdvancedSettingsForm::onOkButtonClick() {
   guardStep("advanced settings: store the tray choice", [&] {
     SettingsKey(*p.registry, *p.dataProtection).writeBool("taskmincheck", c.trayAfterConnectCheck.checked());
   });
-  ctx_.options.taskMinFlag = c.trayAfterConnectCheck.checked() ? "2" : "1";
+  ctx_.options.taskMinFlag = flagOf(c.trayAfterConnectCheck.checked());
   if (links_.close) links_.close();
 }
 

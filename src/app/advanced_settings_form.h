@@ -15,7 +15,7 @@ namespace zq {
 struct AdvancedSettingsLinks {
   std::function<bool()> vpnConnected;
   // Writes the local adapter's start-up DNS setting back when the connection
-  // changed it (dnsChanged "2"); nothing otherwise.
+  // changed it (the chosen list is in place); nothing otherwise.
   std::function<void()> restoreLocalDns;
   // Closes the window.
   std::function<void()> close;

@@ -143,7 +143,7 @@ bool LoginForm::versionGate() {
       "download the latest version",
       "已经新版本，旧版本可能无法使用，建议您下载最新版本"));
   if (shell_.showUpdateNotice) shell_.showUpdateNotice();
-  if (s.updateChosen == "2") {
+  if (s.updateChosen) {
     close();
     return false;
   }
@@ -198,7 +198,7 @@ void LoginForm::onLoginButtonClick() {
                                     "此帐户已过期，请及时充值后才能使用此功能");
     ctx_.dialogs.message(text);
     controls.loginStatusLabel.setText(text);
-    s.expiredFlag = "2";
+    s.accountExpired = true;
   }
   s.accountInfo = reply;
   logInfo("login: " + user + (expired ? " accepted, account expired" : " accepted"));

@@ -17,8 +17,8 @@ ProgramParts::ProgramParts(AppContext& context, std::function<void()> runLogin, 
                            NetworkSession& network, OptionParts options)
     : ctx(context),
       pingForm(context),
-      catalogue(context, lineList, *context.platform.clipboard,
-                CatalogueCallbacks{[this] { onConnectButtonClick(); }, [this] { latency.onPingLineButtonClick(); },
+      lineSelection(context, lineList, *context.platform.clipboard,
+                LineSelectionCallbacks{[this] { onConnectButtonClick(); }, [this] { latency.onPingLineButtonClick(); },
                                    [this] { network_.selectGlobalRoutes(); },
                                    [this](const std::string& name) { network_.selectRouteSet(name); },
                                    lineAddressDecoder(context.deployment)}),
@@ -44,12 +44,12 @@ MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin, const 
   p.runLogin = std::move(runLogin);
   p.createDialer = [this] { createDialer(); };
   p.destroyDialer = [this] { destroyDialer(); };
-  p.loadAreas = [this] { catalogue.loadAreas(); };
-  p.onAreaBoxChange = [this] { catalogue.onAreaBoxChange(); };
+  p.loadAreas = [this] { lineSelection.loadAreas(); };
+  p.onAreaBoxChange = [this] { lineSelection.onAreaBoxChange(); };
   p.clickFirstShowTitle = [this] {
-    if (catalogue.firstShowTitle >= 0) catalogue.areaTitleClick(catalogue.firstShowTitle);
+    if (lineSelection.firstShowTitle >= 0) lineSelection.areaTitleClick(lineSelection.firstShowTitle);
   };
-  p.onRouteTypeBoxChange = [this] { catalogue.onRouteTypeBoxChange(); };
+  p.onRouteTypeBoxChange = [this] { lineSelection.onRouteTypeBoxChange(); };
   p.downloadLineList = [this](const Session& session) { return fetchLineList(serviceHttp_, *ctx.platform.codePage, session); };
   p.vpnConnected = [this] { return vpnConnected(); };
   p.onConnectButtonClick = [this] { onConnectButtonClick(); };

@@ -8,8 +8,8 @@
 
 #include "core/app_context.h"
 #include "app/main_form.h"
-#include "catalogue/catalogue_form.h"
-#include "catalogue/latency_test.h"
+#include "catalogue/line_selection.h"
+#include "catalogue/latency_checks.h"
 #include "catalogue/line_list.h"
 #include "catalogue/ping_form.h"
 #include "app/connection_controls.h"
@@ -49,8 +49,8 @@ class ProgramParts {
   AppContext& ctx;
   LineList lineList;
   PingForm pingForm;
-  CatalogueForm catalogue;
-  LatencyTest latency;
+  LineSelection lineSelection;
+  LatencyChecks latency;
   MainForm mainForm;
 
   // Made right after the login while the main window is created, gone at exit.

@@ -37,7 +37,7 @@ void UpdateNoticeForm::onShow() {
 
 void UpdateNoticeForm::onDownloadButtonClick() {
   openUpdateUrl(ctx_, ctx_.session.updateUrl);
-  ctx_.session.updateChosen = "2";
+  ctx_.session.updateChosen = true;
   if (close_) close_();
 }
 

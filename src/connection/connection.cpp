@@ -169,7 +169,7 @@ std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
     m.lineBox.setFocus();
     return EarlyEnd::BeforeAnything;
   }
-  if (userConnect && ctx_.session.expiredFlag == "2") {
+  if (userConnect && ctx_.session.accountExpired) {
     ctx_.dialogs.message("你的账户已过期，请充值后重新登录连接");
     return EarlyEnd::Disconnect;
   }

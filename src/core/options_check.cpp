@@ -23,14 +23,14 @@ std::optional<std::string> checkOptions(const MainControls& c, const Texts& text
 }
 
 void copyOptionFlags(const MainControls& c, OptionFlags& f) {
-  f.autoChangeFlag = c.autoChangeCheck.checked() ? "2" : "1";
+  f.autoChangeFlag = flagOf(c.autoChangeCheck.checked());
   if (c.autoChangeCheck.checked()) f.autoChangeTime = c.autoChangeSecondsEdit.text();
-  f.hotkeyFlag = c.hotkeyCheck.checked() ? "2" : "1";
+  f.hotkeyFlag = flagOf(c.hotkeyCheck.checked());
   if (c.hotkeyCheck.checked()) f.hotkeyName = c.hotkeyBox.text();
-  f.cleanIeFlag = c.cleanBrowserCheck.checked() ? "2" : "1";
-  f.redialFlag = c.redialCheck.checked() ? "2" : "1";
+  f.cleanIeFlag = flagOf(c.cleanBrowserCheck.checked());
+  f.redialFlag = flagOf(c.redialCheck.checked());
   if (c.redialCheck.checked()) f.redialTimeText = c.redialSecondsEdit.text();
-  f.stopLocalFlag = c.localLockCheck.checked() ? "2" : "1";
+  f.stopLocalFlag = flagOf(c.localLockCheck.checked());
 }
 
 bool saveOptions(const MainControls& c, const Texts& texts, Dialogs& dialogs, OptionFlags& flags,

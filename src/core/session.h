@@ -21,14 +21,14 @@ struct Session {
   std::string updateUrl;
   std::string reportInterval;  // decimal milliseconds, as received
   std::string accountInfo;
-  std::string expiredFlag;  // "2" after the reply "expire"
+  bool accountExpired = false;  // the account check answered "expire"
   std::string userDigest;
   std::string passDigest;
   std::string viewStr;
   std::string checkDigestA;
   std::string checkDigestB;
   std::string checkCode;
-  std::string updateChosen;  // "2" once the user chose to download an update
+  bool updateChosen = false;  // the user chose to download an update
   int updateReminders = 0;
   IniDocument lineCatalogue;  // the line list, replaced whole by each download
 };

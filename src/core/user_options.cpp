@@ -14,7 +14,7 @@ void loadUserOptions(Registry& registry, DataProtection& protection, MainControl
   });
   guardStep("load option aclcheck", [&] {
     if (key().readBool("aclcheck")) c.autoChangeCheck.setChecked(true);
-    f.autoChangeFlag = c.autoChangeCheck.checked() ? "2" : "1";
+    f.autoChangeFlag = flagOf(c.autoChangeCheck.checked());
     if (c.autoChangeCheck.checked()) f.autoChangeTime = c.autoChangeSecondsEdit.text();
   });
   guardStep("load option shortcutname", [&] {
@@ -23,13 +23,13 @@ void loadUserOptions(Registry& registry, DataProtection& protection, MainControl
   });
   guardStep("load option shortcutkeycheck", [&] {
     if (key().readBool("shortcutkeycheck")) c.hotkeyCheck.setChecked(true);
-    f.hotkeyFlag = c.hotkeyCheck.checked() ? "2" : "1";
+    f.hotkeyFlag = flagOf(c.hotkeyCheck.checked());
     if (c.hotkeyCheck.checked()) f.hotkeyName = c.hotkeyBox.text();
     if (applyHotkey) applyHotkey(f);
   });
   guardStep("load option acldelcheck", [&] {
     c.cleanBrowserCheck.setChecked(key().readBool("acldelcheck"));
-    f.cleanIeFlag = c.cleanBrowserCheck.checked() ? "2" : "1";
+    f.cleanIeFlag = flagOf(c.cleanBrowserCheck.checked());
   });
   guardStep("load option redialtime", [&] {
     std::string v = key().readString("redialtime");
@@ -37,12 +37,12 @@ void loadUserOptions(Registry& registry, DataProtection& protection, MainControl
   });
   guardStep("load option redialcheck", [&] {
     if (key().readBool("redialcheck")) c.redialCheck.setChecked(true);
-    f.redialFlag = c.redialCheck.checked() ? "2" : "1";
+    f.redialFlag = flagOf(c.redialCheck.checked());
     if (c.redialCheck.checked()) f.redialTimeText = c.redialSecondsEdit.text();
   });
   guardStep("load option stoplocalcheck", [&] {
     c.localLockCheck.setChecked(key().readBool("stoplocalcheck"));
-    f.stopLocalFlag = c.localLockCheck.checked() ? "2" : "1";
+    f.stopLocalFlag = flagOf(c.localLockCheck.checked());
   });
 }
 

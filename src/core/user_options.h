@@ -12,7 +12,7 @@
 
 namespace zq {
 
-// Registers (hotkeyFlag "2") or releases the line-change hotkey.
+// Registers (hotkeyFlag on) or releases the line-change hotkey.
 using HotkeyApply = std::function<void(const OptionFlags&)>;
 
 // Loads the stored options into the controls and sets the flags from them;

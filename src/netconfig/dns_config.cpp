@@ -38,10 +38,10 @@ void DnsConfig::getLocalDns() {
   localAdapter = adapter;
   const std::string path = interfaceKeyPath(adapter);
   if (auto v = readString(registry_, Hive::LocalMachine, path, "NameServer")) localDns = *v;
-  localDnsKind = "2";
+  localDnsKind = LocalDnsKind::Static;
   if (localDns.empty()) {
     if (auto v = readString(registry_, Hive::LocalMachine, path, "DhcpNameServer")) localDns = *v;
-    localDnsKind = "3";
+    localDnsKind = LocalDnsKind::Dhcp;
   }
 }
 
@@ -49,7 +49,7 @@ bool DnsConfig::setLocalDns(const std::string& dnsServers) {
   if (dnsServers.empty()) return true;
   bool written = true;
   if (!localAdapter.empty()) written = changes_.writeNameServer(localAdapter, dnsServers == "aa" ? "" : dnsServers);
-  dnsChanged = "2";
+  dnsChanged = DnsState::ChosenList;
   return written;
 }
 
@@ -62,21 +62,21 @@ bool DnsConfig::setVpnDns(const std::string& dnsServers) {
   const std::string adapter = getVpnAdapter(ipHelper_, client);
   bool written = true;
   if (!adapter.empty()) written = changes_.writeNameServer(adapter, dnsServers == "aa" ? "" : dnsServers);
-  dnsChanged = "2";
+  dnsChanged = DnsState::ChosenList;
   return written;
 }
 
-void DnsConfig::writeStartupSetting() { setLocalDns(localDnsKind == "2" ? localDns : "aa"); }
+void DnsConfig::writeStartupSetting() { setLocalDns(localDnsKind == LocalDnsKind::Static ? localDns : "aa"); }
 
 void DnsConfig::restoreLocalDns() {
-  if (dnsChanged != "2") return;
+  if (dnsChanged != DnsState::ChosenList) return;
   writeStartupSetting();
-  dnsChanged = "1";
+  dnsChanged = DnsState::StartupSetting;
 }
 
 void DnsConfig::startup() {
   getLocalDns();
-  dnsChanged = "1";
+  dnsChanged = DnsState::StartupSetting;
   auto index = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsindex");
   choice.dnsIndex = index.value_or("");
   if (index && *index != "1")
@@ -86,14 +86,14 @@ void DnsConfig::startup() {
 }
 
 bool DnsConfig::applyChosenDns() {
-  if (dnsChanged != "1" || choice.selectedDns.empty()) return true;
+  if (dnsChanged != DnsState::StartupSetting || choice.selectedDns.empty()) return true;
   const bool local = setLocalDns(choice.selectedDns);
   const bool vpn = setVpnDns(choice.selectedDns);
   return local && vpn;
 }
 
 void DnsConfig::chooseDefaultDns() {
-  if (dnsChanged == "2") writeStartupSetting();
+  if (dnsChanged == DnsState::ChosenList) writeStartupSetting();
   choice.selectedDns.clear();
 }
 

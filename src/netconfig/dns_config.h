@@ -17,6 +17,12 @@ namespace zq {
 // ("1": keep the system's DNS; "6": the custom text).
 std::string dnsListOfChoice(const std::string& dnsIndex, const std::string& customList);
 
+// Where the local DNS setting read at start-up came from.
+enum class LocalDnsKind { Unknown, Static /* "NameServer" */, Dhcp /* "DhcpNameServer" */ };
+// Whether the chosen list is in place: Unread before start-up, StartupSetting
+// while the adapter has its own setting, ChosenList once the list is written.
+enum class DnsState { Unread, StartupSetting, ChosenList };
+
 class DnsConfig {
  public:
   DnsConfig(IpHelper& ipHelper, Registry& registry, NetworkChanges& changes,
@@ -37,14 +43,14 @@ class DnsConfig {
   // an adapter's value could not be written.
   bool applyChosenDns();
   // The advanced settings confirmed with the default choice: the start-up
-  // setting back (dnsChanged stays), no list from now on.
+  // setting back (the state stays), no list from now on.
   void chooseDefaultDns();
 
   std::string gatewayIpDef;
   std::string localAdapter;
   std::string localDns;
-  std::string localDnsKind;  // "2" NameServer, "3" DhcpNameServer
-  std::string dnsChanged;    // "1" not in place, "2" written
+  LocalDnsKind localDnsKind = LocalDnsKind::Unknown;
+  DnsState dnsChanged = DnsState::Unread;
   DnsChoice choice;  // shared with the advanced settings window
 
  private:

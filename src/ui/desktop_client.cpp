@@ -130,7 +130,7 @@ void DesktopClient::scheduleTestAids() {
       QTimer::singleShot(2000, &window_, [this, index = static_cast<int>(found - items.begin())] {
         logInfo("test aid: route type " + options_.routeType);
         ctx_.main.routeTypeBox.setItemIndex(index);
-        runHandler(dialogs_, [this] { program_.parts.catalogue.onRouteTypeBoxChange(); });
+        runHandler(dialogs_, [this] { program_.parts.lineSelection.onRouteTypeBoxChange(); });
       });
     }
   }

@@ -35,7 +35,7 @@ constexpr int kSelectionAlpha = 255 - 200;  // blend factor 200: mostly the cell
 
 // ---- model ------------------------------------------------------------------
 
-LineListModel::LineListModel(LineList& list, CatalogueForm& form, MainControls& main, QObject* parent)
+LineListModel::LineListModel(LineList& list, LineSelection& form, MainControls& main, QObject* parent)
     : QAbstractTableModel(parent), list_(list), form_(form), main_(main) {
   addListener(list_.onAboutToReset, [this] { beginResetModel(); });
   addListener(list_.onReset, [this] { endResetModel(); });
@@ -93,7 +93,7 @@ void LineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 // ---- view -------------------------------------------------------------------
 
-LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& main, Dialogs& dialogs, QWidget* parent)
+LineListView::LineListView(LineList& list, LineSelection& form, MainControls& main, Dialogs& dialogs, QWidget* parent)
     : QTableView(parent), list_(list), form_(form), dialogs_(dialogs) {
   model_ = new LineListModel(list, form, main, this);
   setModel(model_);
@@ -132,10 +132,10 @@ LineListView::LineListView(LineList& list, CatalogueForm& form, MainControls& ma
   lineMenu_ = new QMenu(this);
   struct Item {
     MenuItem* model;
-    void (CatalogueForm::*handler)();
+    void (LineSelection::*handler)();
   };
-  for (const Item& item : {Item{&main.linePingItem, &CatalogueForm::onLinePingItemClick}, Item{&main.lineConnectItem, &CatalogueForm::onLineConnectItemClick},
-                           Item{&main.lineCopyNameItem, &CatalogueForm::onLineCopyNameItemClick}}) {
+  for (const Item& item : {Item{&main.linePingItem, &LineSelection::onLinePingItemClick}, Item{&main.lineConnectItem, &LineSelection::onLineConnectItemClick},
+                           Item{&main.lineCopyNameItem, &LineSelection::onLineCopyNameItemClick}}) {
     QAction* action = lineMenu_->addAction(q(item.model->text()));
     action->setVisible(item.model->visible());
     addListener(item.model->onChanged, [action, m = item.model] {

@@ -1,7 +1,7 @@
 #pragma once
 // The line list `lineTable`: a table view over LineList. Passive: it shows the rows,
 // paints them by the catalogue's drawing rule and forwards clicks, keys, header
-// clicks and the context menu `lineMenu` to the CatalogueForm's handlers.
+// clicks and the context menu `lineMenu` to the LineSelection's handlers.
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QPoint>
@@ -10,7 +10,7 @@
 
 #include "core/dialogs.h"
 #include "core/main_controls.h"
-#include "catalogue/catalogue_form.h"
+#include "catalogue/line_selection.h"
 #include "catalogue/line_list.h"
 
 class QMenu;
@@ -20,7 +20,7 @@ namespace zq {
 class LineListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  LineListModel(LineList& list, CatalogueForm& form, MainControls& main, QObject* parent = nullptr);
+  LineListModel(LineList& list, LineSelection& form, MainControls& main, QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -28,7 +28,7 @@ class LineListModel : public QAbstractTableModel {
 
  private:
   LineList& list_;
-  CatalogueForm& form_;
+  LineSelection& form_;
   MainControls& main_;
 };
 
@@ -37,13 +37,13 @@ class LineListModel : public QAbstractTableModel {
 class LineCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
-  LineCellDelegate(LineList& list, CatalogueForm& form, QObject* parent = nullptr)
+  LineCellDelegate(LineList& list, LineSelection& form, QObject* parent = nullptr)
       : QStyledItemDelegate(parent), list_(list), form_(form) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
   LineList& list_;
-  CatalogueForm& form_;
+  LineSelection& form_;
 };
 
 class LineListView : public QTableView {
@@ -53,7 +53,7 @@ class LineListView : public QTableView {
   static constexpr int kRowHeight = 20;
   static constexpr int kHeaderHeight = 22;
 
-  LineListView(LineList& list, CatalogueForm& form, MainControls& main, Dialogs& dialogs, QWidget* parent = nullptr);
+  LineListView(LineList& list, LineSelection& form, MainControls& main, Dialogs& dialogs, QWidget* parent = nullptr);
 
   QMenu* lineMenu() const { return lineMenu_; }
 
@@ -67,7 +67,7 @@ class LineListView : public QTableView {
   void run(const std::function<void()>& handler);
 
   LineList& list_;
-  CatalogueForm& form_;
+  LineSelection& form_;
   Dialogs& dialogs_;
   LineListModel* model_;
   QMenu* lineMenu_;

@@ -76,7 +76,7 @@ void MainWindow::build() {
   bannerView = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 0, 1, 790, 75);
   bindWebView(form().bannerView, bannerView);
 
-  areaBar = place(new FrameBarView(m.areaBar, [this](int title) { parts_->catalogue.areaTitleClick(title); }, ctx_.dialogs,
+  areaBar = place(new FrameBarView(m.areaBar, [this](int title) { parts_->lineSelection.areaTitleClick(title); }, ctx_.dialogs,
                               client),
              1, 83, 112, 482);
 
@@ -85,12 +85,12 @@ void MainWindow::build() {
   lineSearchEdit = place(new QLineEdit(client), 116, 162, 310, 22);
   binder_.edit(m.lineSearchEdit, lineSearchEdit);
   connect(lineSearchEdit, &QLineEdit::returnPressed, this,
-          [this] { binder_.run([this] { parts_->catalogue.onLineSearchEditKeyPress(13); }); });
+          [this] { binder_.run([this] { parts_->lineSelection.onLineSearchEditKeyPress(13); }); });
   lineSearchButton = place(new QPushButton(client), 432, 162, 52, 22);
   lineSearchButton->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow button
-  binder_.button(m.lineSearchButton, lineSearchButton, [this] { parts_->catalogue.onLineSearchButtonClick(); });
+  binder_.button(m.lineSearchButton, lineSearchButton, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
 
-  lineTable = place(new LineListView(parts_->lineList, parts_->catalogue, m, ctx_.dialogs, client), 114, 187, 370, 378);
+  lineTable = place(new LineListView(parts_->lineList, parts_->lineSelection, m, ctx_.dialogs, client), 114, 187, 370, 378);
   binder_.common(m.lineTable, lineTable);
 
   // The connect buttons stand out in a bold 15-pixel font.
@@ -145,8 +145,8 @@ void MainWindow::buildLineGroup(QWidget* client) {
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
   m.pptpRadio.setHint(modeHint);
   m.l2tpRadio.setHint(modeHint);
-  bindRadio(m.pptpRadio, pptpRadio, [this] { parts_->catalogue.onPptpRadioClick(); });
-  bindRadio(m.l2tpRadio, l2tpRadio, [this] { parts_->catalogue.onL2tpRadioClick(); });
+  bindRadio(m.pptpRadio, pptpRadio, [this] { parts_->lineSelection.onPptpRadioClick(); });
+  bindRadio(m.l2tpRadio, l2tpRadio, [this] { parts_->lineSelection.onL2tpRadioClick(); });
   encryptionCheck = place(new QCheckBox(lineGroup), 222, 46, 144, 22);
   binder_.checkBox(m.encryptionCheck, encryptionCheck);
 }

@@ -12,7 +12,7 @@ namespace zq::winui {
 
 using win32::widen;
 
-LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& list, CatalogueForm& form,
+LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& list, LineSelection& form,
                      MainControls& main, Dialogs& dialogs)
     : owner_(owner), list_(list), form_(form), main_(main), dialogs_(dialogs) {
   view_ = owner.addControl(WC_LISTVIEWW,
@@ -36,7 +36,7 @@ LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& 
 
   lineMenu_ = CreatePopupMenu();
   MenuItem* items[3] = {&main.linePingItem, &main.lineConnectItem, &main.lineCopyNameItem};
-  void (CatalogueForm::*handlers[3])() = {&CatalogueForm::onLinePingItemClick, &CatalogueForm::onLineConnectItemClick, &CatalogueForm::onLineCopyNameItemClick};
+  void (LineSelection::*handlers[3])() = {&LineSelection::onLinePingItemClick, &LineSelection::onLineConnectItemClick, &LineSelection::onLineCopyNameItemClick};
   for (int i = 0; i < 3; ++i) {
     menuIds_[i] = owner.newMenuId();
     AppendMenuW(lineMenu_, MF_STRING, menuIds_[i], widen(items[i]->text()).c_str());

@@ -3,14 +3,14 @@
 // (rows are asked for when painted), cells painted by the catalogue's drawing
 // rule (colour bands, bold, focused row), header clicks sorting, rows of 20 and
 // a header of 22 pixels, and the context menu `lineMenu`. Passive: every click
-// and key goes to the CatalogueForm's handlers.
+// and key goes to the LineSelection's handlers.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include "core/dialogs.h"
 #include "core/main_controls.h"
-#include "catalogue/catalogue_form.h"
+#include "catalogue/line_selection.h"
 #include "catalogue/line_list.h"
 #include "winui/native_window.h"
 
@@ -22,7 +22,7 @@ class LineTable {
   static constexpr int kRowHeight = 20;
   static constexpr int kHeaderHeight = 22;
 
-  LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& list, CatalogueForm& form, MainControls& main,
+  LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& list, LineSelection& form, MainControls& main,
             Dialogs& dialogs);
   ~LineTable();
   LineTable(const LineTable&) = delete;
@@ -45,7 +45,7 @@ class LineTable {
 
   NativeWindow& owner_;
   LineList& list_;
-  CatalogueForm& form_;
+  LineSelection& form_;
   MainControls& main_;
   Dialogs& dialogs_;
   HWND view_ = nullptr;

@@ -49,16 +49,16 @@ void MainView::build() {
   bindPage(form().bannerView, *bannerView_);
 
   areaBar_ = std::make_unique<FrameBar>(*this, 1, 83, 112, 482, m.areaBar,
-                                   [this](int title) { parts_->catalogue.areaTitleClick(title); }, ctx_.dialogs);
+                                   [this](int title) { parts_->lineSelection.areaTitleClick(title); }, ctx_.dialogs);
 
   buildLineGroup();
 
   lineSearchEdit_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 310, 22, nullptr, WS_EX_CLIENTEDGE);
   binder_.edit(m.lineSearchEdit, lineSearchEdit_);
   HWND search = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 432, 162, 52, 22);
-  binder_.button(m.lineSearchButton, search, [this] { parts_->catalogue.onLineSearchButtonClick(); });
+  binder_.button(m.lineSearchButton, search, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
 
-  table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->catalogue, m, ctx_.dialogs);
+  table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->lineSelection, m, ctx_.dialogs);
   binder_.common(m.lineTable, table_->control());
 
   // The connect buttons stand out in a bold 15-pixel font.
@@ -118,8 +118,8 @@ void MainView::buildLineGroup() {
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
   m.pptpRadio.setHint(modeHint);
   m.l2tpRadio.setHint(modeHint);
-  binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptp, [this] { parts_->catalogue.onPptpRadioClick(); });
-  binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tp, [this] { parts_->catalogue.onL2tpRadioClick(); });
+  binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptp, [this] { parts_->lineSelection.onPptpRadioClick(); });
+  binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tp, [this] { parts_->lineSelection.onL2tpRadioClick(); });
   HWND strong = addControl(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, gx + 222, gy + 46, 144, 22);
   binder_.checkBox(m.encryptionCheck, strong);
 
@@ -296,7 +296,7 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // Enter: in the search box it searches, in the list it connects, and
         // typed while the window itself has the focus it connects.
         HWND focus = GetFocus();
-        if (focus == lineSearchEdit_) binder_.run([this] { parts_->catalogue.onLineSearchEditKeyPress(13); });
+        if (focus == lineSearchEdit_) binder_.run([this] { parts_->lineSelection.onLineSearchEditKeyPress(13); });
         else if (table_ && focus == table_->control()) table_->enterPressed();
         else if (focus == nullptr || focus == hwnd()) binder_.run([this] { form().onKeyPress(13); });
         return 0;

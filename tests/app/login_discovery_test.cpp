@@ -310,7 +310,7 @@ TEST(UpdateNotice, TextsFollowTheLanguageAndLaterOnlyCloses) {
   EXPECT_EQ(notice.caption.text(), "軟件更新");
   notice.onLaterButtonClick();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(run.ctx.session.updateChosen, "");
+  EXPECT_FALSE(run.ctx.session.updateChosen);
   EXPECT_THAT(run.openedUrls(), IsEmpty());
 }
 

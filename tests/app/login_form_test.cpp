@@ -145,7 +145,7 @@ TEST(Login, AccountCheckRepliesAgainstTheReferenceNode) {
       continue;
     }
     EXPECT_EQ(run.ctx.main.accountLabel.text(), c.accountLabel);
-    EXPECT_EQ(s.expiredFlag, std::string(c.user) == "expired1" ? "2" : "");
+    EXPECT_EQ(s.accountExpired, std::string(c.user) == "expired1");
     EXPECT_EQ(s.loginUser, c.user);
     EXPECT_EQ(s.loginPass, "demo123");
     EXPECT_EQ(s.mainHost, node.node.hostPort());

@@ -100,7 +100,7 @@ TEST_P(MainFormStoresChoice, ClosingAfterLoginStoresAreaAndLineThenCleansUpInOrd
   EXPECT_EQ(rig.machineValue("IPCombobox2"), GetParam().lineText);
   EXPECT_THAT(rig.steps, ElementsAre("storeOptions", "releaseHotkey", "stopBatchTesting", "cleanUpRoutes",
                                      "restoreLocalDns", "hangUpEntry", "tray off", "destroyDialer", "exit 0"));
-  EXPECT_EQ(rig.ctx->options.autoChangeFlag, "1");  // saveOptions copied the flags
+  EXPECT_EQ(rig.ctx->options.autoChangeFlag, OptionFlag::Off);  // saveOptions copied the flags
   EXPECT_FALSE(rig.exists("route.bat"));
   EXPECT_FALSE(rig.exists("delroute.bat"));
 }

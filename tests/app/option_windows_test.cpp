@@ -57,7 +57,7 @@ TEST_F(AdvancedSettingsTest, StoredCustomListKeepsTheBuiltInTextAndOkStoresTheBo
   EXPECT_EQ(c.manualDnsEdit.text(), "202.96.128.86,202.96.134.33");
   EXPECT_EQ(dns.dnsIndex, "6");
   EXPECT_EQ(dns.selectedDns, "1.1.1.1,1.0.0.1");
-  EXPECT_EQ(run.ctx.options.taskMinFlag, "1");
+  EXPECT_EQ(run.ctx.options.taskMinFlag, OptionFlag::Off);
 
   form->onOkButtonClick();
   EXPECT_EQ(key().readString("selectdnsindex"), "6");
@@ -113,14 +113,14 @@ TEST_F(AdvancedSettingsTest, TrayChoiceAndConnectedState) {
   auto form = open();
   form->controls.trayAfterConnectCheck.setChecked(true);
   form->onOkButtonClick();
-  EXPECT_EQ(run.ctx.options.taskMinFlag, "2");
+  EXPECT_EQ(run.ctx.options.taskMinFlag, OptionFlag::On);
   EXPECT_TRUE(key().readBool("taskmincheck"));
 
   connected = true;
-  run.ctx.options.taskMinFlag.clear();
+  run.ctx.options.taskMinFlag = OptionFlag::Unset;
   auto again = open();
   EXPECT_TRUE(again->controls.trayAfterConnectCheck.checked());
-  EXPECT_EQ(run.ctx.options.taskMinFlag, "2");
+  EXPECT_EQ(run.ctx.options.taskMinFlag, OptionFlag::On);
   EXPECT_FALSE(again->controls.otherSettingsGroup.enabled());
   EXPECT_FALSE(again->controls.trayAfterConnectCheck.enabled());
   EXPECT_TRUE(again->controls.manualDnsRadio.enabled());

@@ -139,7 +139,7 @@ TEST(ConnectSequence, OptionRuleFailureStopsBeforeAnythingElse) {
   f.connection->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.texts("warning").size(), 1u);
   EXPECT_EQ(f.dialogs.texts("warning")[0], "Auto redial and Auto Change IP cannot simultaneously enabled");
-  EXPECT_TRUE(f.ctx->options.autoChangeFlag.empty());  // nothing stored
+  EXPECT_TRUE(f.ctx->options.autoChangeFlag == OptionFlag::Unset);  // nothing stored
   EXPECT_TRUE(f.unlocked());
   EXPECT_EQ(f.faulty.hangUps + f.faulty.deletes, 0);
 }
@@ -163,12 +163,12 @@ TEST(ConnectSequence, EmptyLineSelectionFocusesTheLineBox) {
   EXPECT_EQ(f.ctx->main.lineBox.focusRequests(), 1);
   EXPECT_TRUE(f.dialogs.notices().empty());
   EXPECT_TRUE(f.unlocked());
-  EXPECT_EQ(f.ctx->options.autoChangeFlag, "1");  // the options were stored all the same
+  EXPECT_EQ(f.ctx->options.autoChangeFlag, OptionFlag::Off);  // the options were stored all the same
 }
 
 TEST(ConnectSequence, ExpiredAccountStopsOnlyTheButton) {
   ConnectionFixture f;
-  f.ctx->session.expiredFlag = "2";
+  f.ctx->session.accountExpired = true;
   f.connection->onConnectButtonClick();
   ASSERT_EQ(f.dialogs.notices().size(), 1u);
   EXPECT_EQ(f.dialogs.notices()[0], "你的账户已过期，请充值后重新登录连接");  // in the English interface too

@@ -37,9 +37,9 @@ class LineChangeTest : public ::testing::Test {
   }
 
   // Ticks option boxes and sets their flags; each dial stores the boxes again.
-  void tick(CheckBox& box, std::string& flag) {
+  void tick(CheckBox& box, OptionFlag& flag) {
     box.setChecked(true);
-    flag = "2";
+    flag = OptionFlag::On;
   }
 
   void useLines(const std::vector<std::string>& names) {
@@ -106,7 +106,7 @@ TEST_F(LineChangeTest, TimerCleansBeforeEveryChangeAndStopsWhenTheOptionIsOff) {
   EXPECT_EQ(dials[1].line, "HK-03");
 
   m.autoChangeCheck.setChecked(false);
-  f.ctx->options.autoChangeFlag = "1";
+  f.ctx->options.autoChangeFlag = OptionFlag::Off;
   change->onAutoChangeTick();
   EXPECT_EQ(dials.size(), 2u);
   EXPECT_EQ(disconnects, 2);
@@ -114,7 +114,7 @@ TEST_F(LineChangeTest, TimerCleansBeforeEveryChangeAndStopsWhenTheOptionIsOff) {
 
 TEST_F(LineChangeTest, OneRowRedialsTheSameLineAndAnEmptyListDialsNothing) {
   useLines({"HK-01"});
-  f.ctx->options.autoChangeFlag = "2";
+  f.ctx->options.autoChangeFlag = OptionFlag::On;
   const std::int64_t start = f.scheduler().nowMs();
   change->onAutoChangeTick();
   ASSERT_EQ(dials.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(LineChangeTest, HotkeyThrottleLastsAbout27Seconds) {
 }
 
 TEST_F(LineChangeTest, HotkeyWithTheOptionOffStillStartsTheThrottle) {
-  f.ctx->options.hotkeyFlag = "1";
+  f.ctx->options.hotkeyFlag = OptionFlag::Off;
   change->onChangeLineItemClick();
   EXPECT_TRUE(dials.empty());
   EXPECT_EQ(disconnects, 0);
@@ -198,7 +198,7 @@ TEST(LineChangeHotkeyTest, RegistersReplacesAndReleasesOnTheMachine) {
   int presses = 0;
   hotkey.setPressHandler([&] { ++presses; });
   OptionFlags flags;
-  flags.hotkeyFlag = "2";
+  flags.hotkeyFlag = OptionFlag::On;
   flags.hotkeyName = "F7";
   hotkey.apply(flags);
   const std::uint16_t atom = p.atoms->findAtom("MyHotKey");
@@ -223,14 +223,14 @@ TEST(LineChangeHotkeyTest, RegistersReplacesAndReleasesOnTheMachine) {
   flags.hotkeyName = "F6";
   hotkey.apply(flags);
   EXPECT_TRUE(hotkey.registered());
-  flags.hotkeyFlag = "1";
+  flags.hotkeyFlag = OptionFlag::Off;
   hotkey.apply(flags);
   EXPECT_FALSE(f.simHotKeys().press(117));
   EXPECT_EQ(p.atoms->findAtom("MyHotKey"), 0);
 
   // A key another program holds is refused.
   f.machine().update([](nlohmann::json& doc) { doc["hotkeys_taken"] = nlohmann::json::array({119}); });
-  flags.hotkeyFlag = "2";
+  flags.hotkeyFlag = OptionFlag::On;
   flags.hotkeyName = "F8";
   hotkey.apply(flags);
   EXPECT_FALSE(hotkey.registered());

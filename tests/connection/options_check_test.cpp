@@ -82,7 +82,7 @@ TEST(SaveOptions, CopiesFlagsAndTextsOnlyWhileTicked) {
   OptionFlags flags;
   MainControls m;
   int stored = 0;
-  std::string hotkeyFlag;
+  OptionFlag hotkeyFlag = OptionFlag::Unset;
   OptionsStore store{[&](const MainControls&) { ++stored; }, [&](const OptionFlags& f) { hotkeyFlag = f.hotkeyFlag; }};
 
   m.autoChangeCheck.setChecked(true);
@@ -93,21 +93,21 @@ TEST(SaveOptions, CopiesFlagsAndTextsOnlyWhileTicked) {
   m.redialSecondsEdit.setText("40");
   ASSERT_TRUE(saveOptions(m, texts, dialogs, flags, store));
   EXPECT_EQ(stored, 1);
-  EXPECT_EQ(hotkeyFlag, "2");
-  EXPECT_EQ(flags.autoChangeFlag, "2");
+  EXPECT_EQ(hotkeyFlag, OptionFlag::On);
+  EXPECT_EQ(flags.autoChangeFlag, OptionFlag::On);
   EXPECT_EQ(flags.autoChangeTime, "200");
-  EXPECT_EQ(flags.hotkeyFlag, "2");
+  EXPECT_EQ(flags.hotkeyFlag, OptionFlag::On);
   EXPECT_EQ(flags.hotkeyName, "F5");
-  EXPECT_EQ(flags.cleanIeFlag, "1");
-  EXPECT_EQ(flags.redialFlag, "1");
+  EXPECT_EQ(flags.cleanIeFlag, OptionFlag::Off);
+  EXPECT_EQ(flags.redialFlag, OptionFlag::Off);
   EXPECT_EQ(flags.redialTimeText, "");  // not ticked: not copied
-  EXPECT_EQ(flags.stopLocalFlag, "2");
+  EXPECT_EQ(flags.stopLocalFlag, OptionFlag::On);
 
   // Unticking keeps the old interval text; a failed rule changes nothing.
   m.autoChangeCheck.setChecked(false);
   m.autoChangeSecondsEdit.setText("300");
   ASSERT_TRUE(saveOptions(m, texts, dialogs, flags, store));
-  EXPECT_EQ(flags.autoChangeFlag, "1");
+  EXPECT_EQ(flags.autoChangeFlag, OptionFlag::Off);
   EXPECT_EQ(flags.autoChangeTime, "200");
   m.redialSecondsEdit.setText("3");
   EXPECT_FALSE(saveOptions(m, texts, dialogs, flags, store));
@@ -120,7 +120,7 @@ TEST(SaveOptions, CopiesFlagsAndTextsOnlyWhileTicked) {
   m.redialCheck.setChecked(true);
   OptionsStore broken{[](const MainControls&) { throw std::runtime_error("registry"); }, {}};
   EXPECT_TRUE(saveOptions(m, texts, dialogs, flags, broken));
-  EXPECT_EQ(flags.redialFlag, "2");
+  EXPECT_EQ(flags.redialFlag, OptionFlag::On);
   EXPECT_EQ(flags.redialTimeText, "30");
 }
 

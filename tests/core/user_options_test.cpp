@@ -19,7 +19,7 @@ struct Loaded {
 std::unique_ptr<Loaded> load(SimFixture& sim) {
   auto l = std::make_unique<Loaded>();
   loadUserOptions(sim.registry(), sim.protection(), l->controls, l->flags,
-                  [&l](const OptionFlags& f) { l->hotkeyCalls.push_back(f.hotkeyFlag + ":" + f.hotkeyName); });
+                  [&l](const OptionFlags& f) { l->hotkeyCalls.push_back(std::string(textOf(f.hotkeyFlag)) + ":" + f.hotkeyName); });
   return l;
 }
 
@@ -49,14 +49,14 @@ TEST(UserOptions, SurviveARestartOfTheClient) {
   EXPECT_TRUE(m.localLockCheck.checked());
 
   const OptionFlags& f = l->flags;
-  EXPECT_EQ(f.autoChangeFlag, "2");
+  EXPECT_EQ(f.autoChangeFlag, OptionFlag::On);
   EXPECT_EQ(f.autoChangeTime, "240");
-  EXPECT_EQ(f.hotkeyFlag, "2");
+  EXPECT_EQ(f.hotkeyFlag, OptionFlag::On);
   EXPECT_EQ(f.hotkeyName, "HOME");
-  EXPECT_EQ(f.cleanIeFlag, "2");
-  EXPECT_EQ(f.redialFlag, "1");
+  EXPECT_EQ(f.cleanIeFlag, OptionFlag::On);
+  EXPECT_EQ(f.redialFlag, OptionFlag::Off);
   EXPECT_EQ(f.redialTimeText, "");  // not ticked: not copied
-  EXPECT_EQ(f.stopLocalFlag, "2");
+  EXPECT_EQ(f.stopLocalFlag, OptionFlag::On);
   EXPECT_EQ(l->hotkeyCalls, (std::vector<std::string>{"2:HOME"}));
 }
 
@@ -66,8 +66,8 @@ TEST(UserOptions, FirstStartKeepsTheDefaultsAndReleasesTheHotkey) {
   EXPECT_EQ(l->controls.autoChangeSecondsEdit.text(), "180");
   EXPECT_EQ(l->controls.redialSecondsEdit.text(), "30");
   EXPECT_EQ(l->controls.hotkeyBox.text(), "F6");
-  EXPECT_EQ(l->flags.autoChangeFlag, "1");
-  EXPECT_EQ(l->flags.stopLocalFlag, "1");
+  EXPECT_EQ(l->flags.autoChangeFlag, OptionFlag::Off);
+  EXPECT_EQ(l->flags.stopLocalFlag, OptionFlag::Off);
   EXPECT_EQ(l->hotkeyCalls, (std::vector<std::string>{"1:"}));
 }
 
@@ -76,7 +76,7 @@ TEST(UserOptions, OnlyAutoChangeStoredUsesTheDefaultInterval) {
   SettingsKey(sim.registry(), sim.protection()).writeBool("aclcheck", true);
   auto l = load(sim);
   EXPECT_TRUE(l->controls.autoChangeCheck.checked());
-  EXPECT_EQ(l->flags.autoChangeFlag, "2");
+  EXPECT_EQ(l->flags.autoChangeFlag, OptionFlag::On);
   EXPECT_EQ(l->flags.autoChangeTime, "180");
 }
 
@@ -90,10 +90,10 @@ TEST(UserOptions, AValueOfTheWrongTypeCostsOnlyItsOwnStep) {
   auto l = load(sim);
   EXPECT_EQ(l->controls.autoChangeSecondsEdit.text(), "180");
   EXPECT_FALSE(l->controls.autoChangeCheck.checked());
-  EXPECT_EQ(l->flags.autoChangeFlag, "");  // that step failed before setting it
-  EXPECT_EQ(l->flags.redialFlag, "2");
+  EXPECT_EQ(l->flags.autoChangeFlag, OptionFlag::Unset);  // that step failed before setting it
+  EXPECT_EQ(l->flags.redialFlag, OptionFlag::On);
   EXPECT_EQ(l->flags.redialTimeText, "20");
-  EXPECT_EQ(l->flags.cleanIeFlag, "1");
+  EXPECT_EQ(l->flags.cleanIeFlag, OptionFlag::Off);
 }
 
 }  // namespace

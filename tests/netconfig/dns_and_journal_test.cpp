@@ -43,11 +43,11 @@ TEST(DnsConfig, ConnectWritesTheChoiceAndTheEndPutsTheStartupSettingBack) {
   struct Case {
     const char* nameServer;
     const char* dhcp;
-    const char* kind;
+    LocalDnsKind kind;
     const char* afterEnd;
   } cases[] = {
-      {.nameServer = "192.168.1.1", .dhcp = "", .kind = "2", .afterEnd = "192.168.1.1"},  // a static server comes back
-      {.nameServer = "", .dhcp = "192.168.1.1", .kind = "3", .afterEnd = ""},  // DHCP only: back to no static servers
+      {.nameServer = "192.168.1.1", .dhcp = "", .kind = LocalDnsKind::Static, .afterEnd = "192.168.1.1"},  // a static server comes back
+      {.nameServer = "", .dhcp = "192.168.1.1", .kind = LocalDnsKind::Dhcp, .afterEnd = ""},  // DHCP only: back to no static servers
   };
   for (const auto& c : cases) {
     DnsRig r(c.nameServer, c.dhcp);
@@ -56,17 +56,17 @@ TEST(DnsConfig, ConnectWritesTheChoiceAndTheEndPutsTheStartupSettingBack) {
     EXPECT_EQ(r.dns.localAdapter, kLanAdapter);
     EXPECT_EQ(r.dns.localDnsKind, c.kind);
     EXPECT_EQ(r.dns.localDns, "192.168.1.1");
-    EXPECT_EQ(r.dns.dnsChanged, "1");
+    EXPECT_EQ(r.dns.dnsChanged, DnsState::StartupSetting);
 
     r.dns.applyChosenDns();
     EXPECT_EQ(r.local(), "8.8.8.8,8.8.4.4");
     EXPECT_EQ(r.vpn(), "8.8.8.8,8.8.4.4") << "the adapter whose first address is the client's";
     EXPECT_EQ(nameServer(*r.rig.p.registry, "{lookalike}"), "<absent>");
-    EXPECT_EQ(r.dns.dnsChanged, "2");
+    EXPECT_EQ(r.dns.dnsChanged, DnsState::ChosenList);
 
     r.dns.restoreLocalDns();
-    EXPECT_EQ(r.local(), c.afterEnd) << c.kind;
-    EXPECT_EQ(r.dns.dnsChanged, "1");
+    EXPECT_EQ(r.local(), c.afterEnd) << c.nameServer;
+    EXPECT_EQ(r.dns.dnsChanged, DnsState::StartupSetting);
   }
 }
 
@@ -76,7 +76,7 @@ TEST(DnsConfig, DefaultChoiceWritesNothingAndAaWritesAnEmptyValue) {
   r.dns.startup();
   EXPECT_EQ(r.dns.choice.selectedDns, "");
   r.dns.applyChosenDns();
-  EXPECT_EQ(r.dns.dnsChanged, "1");
+  EXPECT_EQ(r.dns.dnsChanged, DnsState::StartupSetting);
   EXPECT_EQ(r.vpn(), "<absent>");
 
   r.dns.setVpnDns("aa");

@@ -17,7 +17,7 @@
 #include <QScrollBar>
 
 #include "../catalogue/catalogue_fixture.h"
-#include "catalogue/catalogue_form.h"
+#include "catalogue/line_selection.h"
 #include "catalogue/ping_form.h"
 #include "ui/control_binding.h"
 #include "ui/frame_bar_view.h"
@@ -39,8 +39,8 @@ class CatalogueViewsTest : public ::testing::Test {
   test::CatalogueWorld w;
   LineList list;
   std::vector<std::string> calls;
-  CatalogueForm form{w.ctx, list, w.clipboard,
-                     CatalogueCallbacks{[this] { calls.push_back("connect"); }, [this] { calls.push_back("test"); }, {}, {},
+  LineSelection form{w.ctx, list, w.clipboard,
+                     LineSelectionCallbacks{[this] { calls.push_back("connect"); }, [this] { calls.push_back("test"); }, {}, {},
                                         test::fakeDecode}};
 };
 

@@ -249,7 +249,7 @@ TEST_F(LoginWindowTest, UpdateNoticeWindowTextsAndButtons) {
   EXPECT_EQ(w.laterButton->text(), q("Cancel"));
   EXPECT_TRUE(w.noticeLabel->wordWrap());
   w.downloadButton->click();
-  EXPECT_EQ(ctx_->session.updateChosen, "2");
+  EXPECT_TRUE(ctx_->session.updateChosen);
   EXPECT_FALSE(w.isVisible());
 }
 

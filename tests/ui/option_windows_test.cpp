@@ -65,7 +65,7 @@ TEST_F(OptionWindowsTest, AdvancedSettingsRadiosStayExclusiveAndOkCloses) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(dns.dnsIndex, "4");
   EXPECT_EQ(dns.selectedDns, "208.67.222.222,208.67.220.220");
-  EXPECT_EQ(ctx_.options.taskMinFlag, "2");
+  EXPECT_EQ(ctx_.options.taskMinFlag, OptionFlag::On);
 }
 
 TEST_F(OptionWindowsTest, ChangePasswordMasksThePasswords) {

@@ -43,7 +43,7 @@ CHECK_GROUP("line-change hotkey: a key press reaches the press handler") {
   int presses = 0;
   hotkey.setPressHandler([&presses] { ++presses; });
   OptionFlags flags;
-  flags.hotkeyFlag = "2";
+  flags.hotkeyFlag = OptionFlag::On;
   flags.hotkeyName = "F9";
   hotkey.apply(flags);
   CHECK(hotkey.registered());
@@ -56,7 +56,7 @@ CHECK_GROUP("line-change hotkey: a key press reaches the press handler") {
   pumpFor(300);
   CHECK(presses == 1);
 
-  flags.hotkeyFlag = "1";  // the option turned off releases the key
+  flags.hotkeyFlag = OptionFlag::Off;  // the option turned off releases the key
   hotkey.apply(flags);
   CHECK(!hotkey.registered());
   CHECK(atoms.findAtom(LineChangeHotkey::kAtomName) == 0);

@@ -1,4 +1,4 @@
-#include "catalogue/latency_test.h"
+#include "catalogue/latency_checks.h"
 
 #include "core/convert.h"
 #include "service/scramble.h"
@@ -6,7 +6,7 @@
 
 namespace zq {
 
-LatencyTest::LatencyTest(AppContext& ctx, LineList& list, PingForm& pingForm, LatencyCallbacks callbacks,
+LatencyChecks::LatencyChecks(AppContext& ctx, LineList& list, PingForm& pingForm, LatencyCallbacks callbacks,
                          LatencySettings settings)
     : ctx_(ctx),
       list_(list),
@@ -23,7 +23,7 @@ LatencyTest::LatencyTest(AppContext& ctx, LineList& list, PingForm& pingForm, La
   ping_.onRetry = [this] { onPingLineButtonClick(); };
 }
 
-LatencyTest::~LatencyTest() {
+LatencyChecks::~LatencyChecks() {
   *alive_ = false;
   ctx_.timers.batchSortTimer.setOnTimer({});
   ctx_.timers.trayMinimizeTimer.setOnTimer({});
@@ -36,7 +36,7 @@ LatencyTest::~LatencyTest() {
 
 // ---- Batch test --------------------------------------------------------------
 
-void LatencyTest::onBatchTestButtonClick() {
+void LatencyChecks::onBatchTestButtonClick() {
   MainControls& m = ctx_.main;
   if (trim(m.lineBox.text()).empty()) {
     m.lineBox.setFocus();
@@ -58,7 +58,7 @@ void LatencyTest::onBatchTestButtonClick() {
   }
 }
 
-void LatencyTest::startWorker() {
+void LatencyChecks::startWorker() {
   std::lock_guard<std::mutex> lock(workerMutex_);
   // A worker still running from a previous start simply continues.
   if (workerAlive_) return;
@@ -68,7 +68,7 @@ void LatencyTest::startWorker() {
   worker_ = std::thread([this] { runPingWorker(); });
 }
 
-void LatencyTest::askWorkerToEnd() {
+void LatencyChecks::askWorkerToEnd() {
   {
     std::lock_guard<std::mutex> lock(workerMutex_);
     wakeWorker_ = true;
@@ -76,7 +76,7 @@ void LatencyTest::askWorkerToEnd() {
   workerWake_.notify_all();
 }
 
-void LatencyTest::runPingWorker() {
+void LatencyChecks::runPingWorker() {
   std::optional<RowId> next;  // the row to queue next; none: the first row
   for (;;) {
     {
@@ -121,7 +121,7 @@ void LatencyTest::runPingWorker() {
   }
 }
 
-void LatencyTest::processProbe(const ProbeJob& data) {
+void LatencyChecks::processProbe(const ProbeJob& data) {
   EchoParams params;  // payload 56, TTL 64, 4000 ms
   const EchoResult r = ctx_.platform.icmp->echo(data.ip, params);
   if (!list_.batchTesting) return;
@@ -133,7 +133,7 @@ void LatencyTest::processProbe(const ProbeJob& data) {
   });
 }
 
-void LatencyTest::applyResult(const ProbeJob& data, bool answered, std::uint32_t roundTripMs) {
+void LatencyChecks::applyResult(const ProbeJob& data, bool answered, std::uint32_t roundTripMs) {
   // Results of a paused or earlier run, or for a row that is gone, change nothing.
   if (!list_.batchTesting || data.run != run_) return;
   const std::string failure = ctx_.texts.pick("Unknown", "禁ping");
@@ -147,9 +147,9 @@ void LatencyTest::applyResult(const ProbeJob& data, bool answered, std::uint32_t
   });
 }
 
-void LatencyTest::onBatchSortTick() { list_.sort(); }
+void LatencyChecks::onBatchSortTick() { list_.sort(); }
 
-void LatencyTest::onTrayMinimizeTick() {
+void LatencyChecks::onTrayMinimizeTick() {
   const std::string state = callbacks_.dialerStateText ? callbacks_.dialerStateText() : std::string();
   if (state != "Connected/Online") return;
   MainControls& m = ctx_.main;
@@ -165,7 +165,7 @@ void LatencyTest::onTrayMinimizeTick() {
   stopBatch();
 }
 
-void LatencyTest::stopBatch() {
+void LatencyChecks::stopBatch() {
   list_.batchTesting = false;
   ctx_.main.batchTestButton.setText(idleCaption());
   askWorkerToEnd();
@@ -174,7 +174,7 @@ void LatencyTest::stopBatch() {
 
 // ---- Single test -------------------------------------------------------------
 
-void LatencyTest::onPingLineButtonClick() {
+void LatencyChecks::onPingLineButtonClick() {
   MainControls& m = ctx_.main;
   // One single test at a time: the requests of a second would mix into the same list.
   if (ping_.testing) return;

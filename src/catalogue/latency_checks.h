@@ -43,13 +43,13 @@ struct ProbeJob {
   std::uint64_t run = 0;
 };
 
-class LatencyTest {
+class LatencyChecks {
  public:
-  LatencyTest(AppContext& ctx, LineList& list, PingForm& pingForm, LatencyCallbacks callbacks = {},
+  LatencyChecks(AppContext& ctx, LineList& list, PingForm& pingForm, LatencyCallbacks callbacks = {},
               LatencySettings settings = {});
-  ~LatencyTest();
-  LatencyTest(const LatencyTest&) = delete;
-  LatencyTest& operator=(const LatencyTest&) = delete;
+  ~LatencyChecks();
+  LatencyChecks(const LatencyChecks&) = delete;
+  LatencyChecks& operator=(const LatencyChecks&) = delete;
 
   void onBatchTestButtonClick();
   void onBatchSortTick();

@@ -14,7 +14,7 @@
 
 namespace zq {
 
-struct CatalogueCallbacks {
+struct LineSelectionCallbacks {
   std::function<void()> onConnectButtonClick;  // start connecting to the current line
   std::function<void()> onPingLineButtonClick;      // single-line test of the current line
   std::function<void()> selectGlobalRoutes;                    // route type index 0
@@ -32,9 +32,9 @@ struct EmptyFrame {
   int height = 0;
 };
 
-class CatalogueForm {
+class LineSelection {
  public:
-  CatalogueForm(AppContext& ctx, LineList& list, Clipboard& clipboard, CatalogueCallbacks callbacks = {});
+  LineSelection(AppContext& ctx, LineList& list, Clipboard& clipboard, LineSelectionCallbacks callbacks = {});
 
   // Areas
   void loadAreas();  // throws when the remembered choice cannot be read
@@ -80,7 +80,7 @@ class CatalogueForm {
   MainControls& m_;
   LineList& list_;
   Clipboard& clipboard_;
-  CatalogueCallbacks callbacks_;
+  LineSelectionCallbacks callbacks_;
 };
 
 }  // namespace zq

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/convert.h"
-#include "catalogue/catalogue_form.h"
+#include "catalogue/line_selection.h"
 #include "catalogue/catalogue_fixture.h"
 
 namespace zq {
@@ -26,18 +26,18 @@ constexpr const char* kCatalogue =
     "US-01=c1,1%,1,1\nUS-02=c2,2%,1,1\nUS-03=c3,3%,1,1\nUS-04=c4,4%,1,1\nUS-05=c5,5%,1,1\nUS-06=c6,6%,1,1\n"
     "[空]\n";
 
-class CatalogueFormTest : public ::testing::Test {
+class LineSelectionTest : public ::testing::Test {
  protected:
-  CatalogueFormTest() { w.setCatalogue(kCatalogue); }
+  LineSelectionTest() { w.setCatalogue(kCatalogue); }
 
-  CatalogueForm makeForm() {
-    CatalogueCallbacks cb;
+  LineSelection makeForm() {
+    LineSelectionCallbacks cb;
     cb.onConnectButtonClick = [this] { calls.push_back("connect"); };
     cb.onPingLineButtonClick = [this] { calls.push_back("single test"); };
     cb.selectGlobalRoutes = [this] { calls.push_back("global routes"); };
     cb.selectRouteSet = [this](const std::string& s) { calls.push_back("route set " + s); };
     cb.decodeAddress = test::fakeDecode;
-    return CatalogueForm(w.ctx, list, w.clipboard, cb);
+    return LineSelection(w.ctx, list, w.clipboard, cb);
   }
   std::vector<std::string> rowNames() const {
     std::vector<std::string> n;
@@ -55,10 +55,10 @@ class CatalogueFormTest : public ::testing::Test {
   MainControls& m = w.ctx.main;
   LineList list;
   std::vector<std::string> calls;
-  CatalogueForm form = makeForm();
+  LineSelection form = makeForm();
 };
 
-TEST_F(CatalogueFormTest, FillListsLinesWithValuesAndNamesAllLinesInTheCombo) {
+TEST_F(LineSelectionTest, FillListsLinesWithValuesAndNamesAllLinesInTheCombo) {
   form.loadAreas();
   m.lineSearchEdit.setText("old search");
   form.areaTitleClick(0);
@@ -77,7 +77,7 @@ TEST_F(CatalogueFormTest, FillListsLinesWithValuesAndNamesAllLinesInTheCombo) {
   EXPECT_EQ(list.at(0).record.lostTimes, 0);
 }
 
-TEST_F(CatalogueFormTest, AreaWithoutLinesEmptiesListButKeepsTheLineCombo) {
+TEST_F(LineSelectionTest, AreaWithoutLinesEmptiesListButKeepsTheLineCombo) {
   form.loadAreas();
   form.areaTitleClick(0);
   form.areaTitleClick(3);  // 空
@@ -90,7 +90,7 @@ TEST_F(CatalogueFormTest, AreaWithoutLinesEmptiesListButKeepsTheLineCombo) {
   EXPECT_EQ(m.lineBox.count(), 0);
 }
 
-TEST_F(CatalogueFormTest, SearchIsCaseSensitiveAndFocusesTheFirstHit) {
+TEST_F(LineSelectionTest, SearchIsCaseSensitiveAndFocusesTheFirstHit) {
   form.loadAreas();
   form.areaTitleClick(0);
   struct Case {
@@ -122,7 +122,7 @@ TEST_F(CatalogueFormTest, SearchIsCaseSensitiveAndFocusesTheFirstHit) {
   }
 }
 
-TEST_F(CatalogueFormTest, RemembersAreaAndLine) {
+TEST_F(LineSelectionTest, RemembersAreaAndLine) {
   struct Case {
     const char* area;  // nullptr: absent
     const char* line;
@@ -148,7 +148,7 @@ TEST_F(CatalogueFormTest, RemembersAreaAndLine) {
     if (c.area) world.registry.remember("AREACombobox2", c.area);
     if (c.line) world.registry.remember("IPCombobox2", c.line);
     LineList lines;
-    CatalogueForm f(world.ctx, lines, world.clipboard, {.decodeAddress = test::fakeDecode});
+    LineSelection f(world.ctx, lines, world.clipboard, {.decodeAddress = test::fakeDecode});
     f.loadAreas();
     MainControls& mc = world.ctx.main;
     EXPECT_EQ(mc.areaBox.itemIndex(), c.areaIndex) << (c.area ? c.area : "absent");
@@ -162,7 +162,7 @@ TEST_F(CatalogueFormTest, RemembersAreaAndLine) {
   }
 }
 
-TEST_F(CatalogueFormTest, RememberedLineOnlyInTheRememberedArea) {
+TEST_F(LineSelectionTest, RememberedLineOnlyInTheRememberedArea) {
   w.registry.remember("AREACombobox2", "2");
   w.registry.remember("IPCombobox2", "5");
   form.loadAreas();
@@ -178,11 +178,11 @@ TEST_F(CatalogueFormTest, RememberedLineOnlyInTheRememberedArea) {
   EXPECT_EQ(m.connectedLineLabel.text(), "");
 }
 
-TEST_F(CatalogueFormTest, UnopenableMachineKeyStillBuildsTheAreas) {
+TEST_F(LineSelectionTest, UnopenableMachineKeyStillBuildsTheAreas) {
   test::CatalogueWorld locked;
   locked.setCatalogue(kCatalogue);
   LineList lines;
-  CatalogueForm f(locked.ctx, lines, locked.clipboard, {.decodeAddress = test::fakeDecode});
+  LineSelection f(locked.ctx, lines, locked.clipboard, {.decodeAddress = test::fakeDecode});
   locked.registry.remember("AREACombobox2", "2");
   locked.registry.failAll = true;
   f.loadAreas();  // the values read as absent: first area, first line
@@ -194,7 +194,7 @@ TEST_F(CatalogueFormTest, UnopenableMachineKeyStillBuildsTheAreas) {
   EXPECT_EQ(lines.count(), 6);
 }
 
-TEST_F(CatalogueFormTest, RememberedChoiceOutOfRangeOrOfAnotherTypeFallsBackToTheFirstLine) {
+TEST_F(LineSelectionTest, RememberedChoiceOutOfRangeOrOfAnotherTypeFallsBackToTheFirstLine) {
   const std::string tenKilobytes(10 * 1024, '1');
   const RegValue values[] = {RegValue::string("2147483648"), RegValue::string("-2147483649"),
                              RegValue::string(tenKilobytes), RegValue::number(2), RegValue::binary({2})};
@@ -207,7 +207,7 @@ TEST_F(CatalogueFormTest, RememberedChoiceOutOfRangeOrOfAnotherTypeFallsBackToTh
       world.registry.remember("IPCombobox2", "1");
       world.registry.writeValue(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", name, stored);
       LineList lines;
-      CatalogueForm f(world.ctx, lines, world.clipboard, {.decodeAddress = test::fakeDecode});
+      LineSelection f(world.ctx, lines, world.clipboard, {.decodeAddress = test::fakeDecode});
       // The first show falls back to the first area when building the areas fails.
       try {
         f.loadAreas();
@@ -223,7 +223,7 @@ TEST_F(CatalogueFormTest, RememberedChoiceOutOfRangeOrOfAnotherTypeFallsBackToTh
   }
 }
 
-TEST_F(CatalogueFormTest, CatalogueWithoutAreas) {
+TEST_F(LineSelectionTest, CatalogueWithoutAreas) {
   w.setCatalogue("not an ini text");
   form.loadAreas();
   EXPECT_TRUE(m.areaBar.titles().empty());
@@ -235,7 +235,7 @@ TEST_F(CatalogueFormTest, CatalogueWithoutAreas) {
   EXPECT_THAT(w.dialogs.log, IsEmpty());
 }
 
-TEST_F(CatalogueFormTest, AreaChangesRefusedWhileBatchTesting) {
+TEST_F(LineSelectionTest, AreaChangesRefusedWhileBatchTesting) {
   form.loadAreas();
   form.areaTitleClick(0);
   list.batchTesting = true;
@@ -250,7 +250,7 @@ TEST_F(CatalogueFormTest, AreaChangesRefusedWhileBatchTesting) {
   EXPECT_EQ(m.areaBox.itemIndex(), 0);
 }
 
-TEST_F(CatalogueFormTest, CurrentLineFromTheFocusedRow) {
+TEST_F(LineSelectionTest, CurrentLineFromTheFocusedRow) {
   form.loadAreas();
   form.areaTitleClick(0);
   struct Case {
@@ -271,7 +271,7 @@ TEST_F(CatalogueFormTest, CurrentLineFromTheFocusedRow) {
   EXPECT_EQ(m.connectedLineLabel.text(), "[T]当前节点：HK-04");  // left as it was
 }
 
-TEST_F(CatalogueFormTest, MenuAndKeysActOnTheLineCombo) {
+TEST_F(LineSelectionTest, MenuAndKeysActOnTheLineCombo) {
   form.loadAreas();
   form.areaTitleClick(0);
   m.lineBox.setItemIndex(1);
@@ -285,7 +285,7 @@ TEST_F(CatalogueFormTest, MenuAndKeysActOnTheLineCombo) {
   EXPECT_THAT(calls, ElementsAre("single test", "connect", "connect"));
 }
 
-TEST_F(CatalogueFormTest, HeaderClickTogglesDirectionAlsoOnAnotherColumn) {
+TEST_F(LineSelectionTest, HeaderClickTogglesDirectionAlsoOnAnotherColumn) {
   form.loadAreas();
   form.areaTitleClick(0);
   form.onLineTableHeaderClick(0);  // from column 1 ascending
@@ -299,7 +299,7 @@ TEST_F(CatalogueFormTest, HeaderClickTogglesDirectionAlsoOnAnotherColumn) {
   EXPECT_EQ(form.lineCellText(list.at(0).record, 1), "NA");
 }
 
-TEST_F(CatalogueFormTest, ProtocolLabelAndRouteChoice) {
+TEST_F(LineSelectionTest, ProtocolLabelAndRouteChoice) {
   form.onPptpRadioClick();
   EXPECT_EQ(m.connectedProtocolLabel.text(), "模式: 模式一");
   w.ctx.session.languageIndex = 2;

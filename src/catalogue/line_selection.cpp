@@ -1,4 +1,4 @@
-#include "catalogue/catalogue_form.h"
+#include "catalogue/line_selection.h"
 
 #include "platform/diag_log.h"
 
@@ -8,7 +8,7 @@
 
 namespace zq {
 
-CatalogueForm::CatalogueForm(AppContext& ctx, LineList& list, Clipboard& clipboard, CatalogueCallbacks callbacks)
+LineSelection::LineSelection(AppContext& ctx, LineList& list, Clipboard& clipboard, LineSelectionCallbacks callbacks)
     : ctx_(ctx), m_(ctx.main), list_(list), clipboard_(clipboard), callbacks_(std::move(callbacks)) {
   if (!callbacks_.decodeAddress) {
     const DeploymentSettings& d = ctx.deployment;
@@ -16,11 +16,11 @@ CatalogueForm::CatalogueForm(AppContext& ctx, LineList& list, Clipboard& clipboa
   }
 }
 
-std::vector<std::string> CatalogueForm::lineNames(const std::string& area) const {
+std::vector<std::string> LineSelection::lineNames(const std::string& area) const {
   return catalogue().entryNames(area);
 }
 
-bool CatalogueForm::refuseWhileTesting() {
+bool LineSelection::refuseWhileTesting() {
   if (!list_.batchTesting) return false;
   ctx_.dialogs.information(ctx_.texts.pick("please close bat speed", "请先关闭测速"));
   return true;
@@ -28,7 +28,7 @@ bool CatalogueForm::refuseWhileTesting() {
 
 // ---- Areas ------------------------------------------------------------------
 
-void CatalogueForm::loadAreas() {
+void LineSelection::loadAreas() {
   const auto areas = catalogue().sectionNames();
   m_.areaBox.setItems(areas);
   m_.offscreenAreaBox.setItems(areas);
@@ -53,7 +53,7 @@ void CatalogueForm::loadAreas() {
   m_.gameBox.clear();
 }
 
-void CatalogueForm::reloadAreasKeepArea(int areaIndex) {
+void LineSelection::reloadAreasKeepArea(int areaIndex) {
   guardStep("area lists", [&] {
     const auto areas = catalogue().sectionNames();
     m_.areaBox.setItems(areas);
@@ -66,7 +66,7 @@ void CatalogueForm::reloadAreasKeepArea(int areaIndex) {
   });
 }
 
-void CatalogueForm::rebuildFrameBar(int selectedArea) {
+void LineSelection::rebuildFrameBar(int selectedArea) {
   m_.areaBar.clear();
   for (const auto& name : m_.areaBox.items()) m_.areaBar.add(name);
   const bool known = selectedArea >= 0 && selectedArea < static_cast<int>(m_.areaBar.titles().size());
@@ -74,7 +74,7 @@ void CatalogueForm::rebuildFrameBar(int selectedArea) {
   currentTitle = firstShowTitle;
 }
 
-void CatalogueForm::areaTitleClick(int titleIndex) {
+void LineSelection::areaTitleClick(int titleIndex) {
   if (refuseWhileTesting()) return;
   if (titleIndex < 0 || titleIndex >= static_cast<int>(m_.areaBar.titles().size())) return;
   m_.areaBar.setTitleFont(currentTitle, false, kWindowText);
@@ -99,20 +99,20 @@ void CatalogueForm::areaTitleClick(int titleIndex) {
   }
 }
 
-void CatalogueForm::onOffscreenAreaBoxChange() {
+void LineSelection::onOffscreenAreaBoxChange() {
   m_.lineBox.setItems(lineNames(m_.offscreenAreaBox.text()));
   m_.lineBox.setItemIndex(0);
 }
 
-void CatalogueForm::onPptpRadioClick() {
+void LineSelection::onPptpRadioClick() {
   m_.connectedProtocolLabel.setText(ctx_.texts.pick("Protocol: Mode one", "模式: 模式一"));
 }
 
-void CatalogueForm::onL2tpRadioClick() {
+void LineSelection::onL2tpRadioClick() {
   m_.connectedProtocolLabel.setText(ctx_.texts.pick("Protocol: Mode two", "模式: 模式二"));
 }
 
-void CatalogueForm::onRouteTypeBoxChange() {
+void LineSelection::onRouteTypeBoxChange() {
   if (m_.routeTypeBox.itemIndex() == 0) {
     if (callbacks_.selectGlobalRoutes) callbacks_.selectGlobalRoutes();
   } else if (callbacks_.selectRouteSet) {
@@ -120,20 +120,20 @@ void CatalogueForm::onRouteTypeBoxChange() {
   }
 }
 
-void CatalogueForm::onGameBoxClick() {
+void LineSelection::onGameBoxClick() {
   if (m_.gameBox.itemIndex() != -1 && callbacks_.selectRouteSet) callbacks_.selectRouteSet(m_.gameBox.text());
 }
 
 // ---- Line list --------------------------------------------------------------
 
-void CatalogueForm::onAreaBoxChange() { fill(nullptr); }
+void LineSelection::onAreaBoxChange() { fill(nullptr); }
 
-void CatalogueForm::fillSearchMatches() {
+void LineSelection::fillSearchMatches() {
   const std::string search = m_.lineSearchEdit.text();
   fill(&search);
 }
 
-void CatalogueForm::fill(const std::string* filter) {
+void LineSelection::fill(const std::string* filter) {
   if (refuseWhileTesting()) return;
   m_.areaBar.setTitleFont(currentTitle, true, kWindowText);
   list_.clear();
@@ -160,7 +160,7 @@ void CatalogueForm::fill(const std::string* filter) {
   if (!filter) m_.lineSearchEdit.setText("");
 }
 
-std::string CatalogueForm::lineCellText(const LineRecord& r, int column) const {
+std::string LineSelection::lineCellText(const LineRecord& r, int column) const {
   switch (column) {
     case 0: return r.name;
     case 1: return r.delay;
@@ -169,18 +169,18 @@ std::string CatalogueForm::lineCellText(const LineRecord& r, int column) const {
   }
 }
 
-CellPaint CatalogueForm::lineCellPaint(int rowIndex) const {
+CellPaint LineSelection::lineCellPaint(int rowIndex) const {
   const LineRow& row = list_.at(rowIndex);
   return lineRowPaint(row.record, list_.focused() == row.id);
 }
 
-void CatalogueForm::onLineTableHeaderClick(int column) {
+void LineSelection::onLineTableHeaderClick(int column) {
   // The direction toggles even when the click moves the sort to another column.
   list_.setSortState(column, !list_.ascending());
   list_.sort();
 }
 
-void CatalogueForm::onLineTableClick() {
+void LineSelection::onLineTableClick() {
   const bool shown = guardStep("line list click", [&] {
     const LineRow* row = list_.focusedRow();
     if (!row) {
@@ -195,11 +195,11 @@ void CatalogueForm::onLineTableClick() {
   if (!shown) m_.lineBox.setItemIndex(0);
 }
 
-void CatalogueForm::onLineTableKeyPress(int key) {
+void LineSelection::onLineTableKeyPress(int key) {
   if (key == 13 && callbacks_.onConnectButtonClick) callbacks_.onConnectButtonClick();
 }
 
-void CatalogueForm::onLineSearchButtonClick() {
+void LineSelection::onLineSearchButtonClick() {
   const int area = m_.areaBox.itemIndex();
   reloadAreasKeepArea(area);
   fillSearchMatches();
@@ -216,18 +216,18 @@ void CatalogueForm::onLineSearchButtonClick() {
   m_.lineBox.setText(first.record.name);
 }
 
-void CatalogueForm::onLineSearchEditKeyPress(int key) {
+void LineSelection::onLineSearchEditKeyPress(int key) {
   if (key == 13) onLineSearchButtonClick();
 }
 
-void CatalogueForm::onLinePingItemClick() {
+void LineSelection::onLinePingItemClick() {
   if (callbacks_.onPingLineButtonClick) callbacks_.onPingLineButtonClick();
 }
 
-void CatalogueForm::onLineConnectItemClick() {
+void LineSelection::onLineConnectItemClick() {
   if (callbacks_.onConnectButtonClick) callbacks_.onConnectButtonClick();
 }
 
-void CatalogueForm::onLineCopyNameItemClick() { clipboard_.setText(m_.lineBox.text()); }
+void LineSelection::onLineCopyNameItemClick() { clipboard_.setText(m_.lineBox.text()); }
 
 }  // namespace zq

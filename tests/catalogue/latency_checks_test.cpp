@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_fixture.h"
-#include "catalogue/latency_test.h"
+#include "catalogue/latency_checks.h"
 
 namespace zq {
 namespace {
@@ -56,7 +56,7 @@ class BatchTestFixture : public ::testing::Test {
   std::string dialerState = "Dialing";
   bool minimiseOption = false;
   PingForm pingForm{w.ctx};
-  LatencyTest tester{w.ctx, list, pingForm, callbacks(), LatencySettings{std::chrono::milliseconds(50), 2, 4}};
+  LatencyChecks tester{w.ctx, list, pingForm, callbacks(), LatencySettings{std::chrono::milliseconds(50), 2, 4}};
 };
 
 TEST_F(BatchTestFixture, ShowsNinetyPercentOfTheRoundTripAndSortsByDelay) {
