@@ -183,7 +183,7 @@ TEST(SimMachineContent, MembersOfTheWrongKindFailTheCallNotTheProgram) {
   EXPECT_TRUE(conns.empty());
   RegValue v;
   EXPECT_EQ(rig.p.registry->readValue(Hive::CurrentUser, "A", "x", v), RegResult::NotFound);
-  EXPECT_TRUE(rig.p.resolver->resolveIPv4("h").empty());
+  EXPECT_TRUE(rig.p.resolver->resolveIpv4("h").empty());
   EXPECT_TRUE(rig.p.icmp->echo("h", {}).error);
   std::vector<IpForwardRow> rows;
   EXPECT_EQ(rig.p.ipHelper->forwardTable(rows, true), 0);
