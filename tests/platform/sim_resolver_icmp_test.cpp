@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {
