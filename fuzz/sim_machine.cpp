@@ -54,7 +54,7 @@ void readEverything(zq::SimMachine& machine) {
   ip.neighbourTable(neighbours, true);
   ip.addressTable(addresses, true);
   ip.adapters(adapters);
-  zq::SimHostResolver(machine).resolveIPv4("vpn1.example.net");
+  zq::SimHostResolver(machine).resolveIpv4("vpn1.example.net");
   zq::SimIcmpEcho(machine).echo("127.0.0.1", {});
   zq::SimProcessControl processes(machine);
   for (const auto& p : processes.snapshot()) processes.commandLine(p.pid);

@@ -39,7 +39,7 @@ const std::vector<CaptionRow>& captionTable() {
       {"main", "topUpItem", "Top Up", "购买续费"},
       {"main", "changePasswordItem", "Update Password", "修改密码"},
       {"main", "helpMenu", "Help", "使用帮助"},
-      {"main", "V1", "Tutorial", "使用教程"},
+      {"main", "tutorialItem", "Tutorial", "使用教程"},
       {"main", "faqItem", "FAQ", "常见问题"},
       {"main", "userNoticeItem", "Readme", "用户须知"},
       {"main", "newsItem", "News", "新闻公告"},

@@ -94,7 +94,7 @@ struct MainControls {
 
   // Main menu mainMenu, tray menu trayMenu, line menu lineMenu
   MenuItem accountMenu{"accountMenu", "帐户管理"}, registerItem{"registerItem", "用户注册"}, topUpItem{"topUpItem", "购买续费"}, changePasswordItem{"changePasswordItem", "修改密码"},
-      loginQueryItem{"loginQueryItem", "登录查询"}, helpMenu{"helpMenu", "使用帮助"}, tutorialItem{"V1", "使用教程"}, faqItem{"faqItem", "常见问题"},
+      loginQueryItem{"loginQueryItem", "登录查询"}, helpMenu{"helpMenu", "使用帮助"}, tutorialItem{"tutorialItem", "使用教程"}, faqItem{"faqItem", "常见问题"},
       userNoticeItem{"userNoticeItem", "用户须知"}, newsItem{"newsItem", "新闻公告"}, aboutItem{"aboutItem", "关于"}, linesMenu{"linesMenu", "刷新线路"},
       refreshLinesItem{"refreshLinesItem", "刷新线路"}, forceL2tpItem{"forceL2tpItem", "L2TP强制生效"}, advancedSettingsItem{"advancedSettingsItem", "高级设置"},
       changeLineItem{"changeLineItem", "一键换IP"};

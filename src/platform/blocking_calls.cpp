@@ -7,9 +7,9 @@ namespace {
 class BlockingResolver : public HostResolver {
  public:
   BlockingResolver(HostResolver& inner, Scheduler& scheduler) : inner_(inner), scheduler_(scheduler) {}
-  std::vector<std::uint32_t> resolveIPv4(const std::string& ansiName) override {
+  std::vector<std::uint32_t> resolveIpv4(const std::string& ansiName) override {
     std::vector<std::uint32_t> addresses;
-    scheduler_.runBlocking([&] { addresses = inner_.resolveIPv4(ansiName); });
+    scheduler_.runBlocking([&] { addresses = inner_.resolveIpv4(ansiName); });
     return addresses;
   }
 

@@ -11,7 +11,7 @@ class HostResolver {
  public:
   virtual ~HostResolver() = default;
   // IPv4 addresses in host byte order (a.b.c.d == a<<24|b<<16|c<<8|d).
-  virtual std::vector<std::uint32_t> resolveIPv4(const std::string& ansiName) = 0;
+  virtual std::vector<std::uint32_t> resolveIpv4(const std::string& ansiName) = 0;
 };
 
 }  // namespace zq

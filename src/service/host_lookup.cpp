@@ -10,7 +10,7 @@ HostLookup lookupHost(HostResolver& resolver, std::string_view name) {
   HostLookup result;
   if (name.size() > 255) return result;
   const bool looked = guardStep("host lookup", [&] {
-    auto addresses = resolver.resolveIPv4(std::string(name));
+    auto addresses = resolver.resolveIpv4(std::string(name));
     if (addresses.empty()) return;
     std::uint32_t a = addresses.front();
     char text[16];

@@ -1,47 +1,38 @@
-// The Windows client's entry: the application title, the main window (whose
-// creation runs the modal login), the windows used later, the message loop;
-// the real machine through the win32 backend and HTTP through WinHTTP.
+// The Windows client's entry: the DLL search, the log, COM, the options, the
+// one-client claim, the deployment settings, the platform (the real machine
+// through the win32 backend, HTTP through WinHTTP), then the client and its
+// message loop.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cwchar>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/app_context.h"
-#include "core/convert.h"
-#include "core/deployment.h"
-#include "app/login_form.h"
 #include "app/program_options.h"
-#include "app/program.h"
 #include "app/single_start.h"
+#include "core/app_context.h"
+#include "core/deployment.h"
+#include "core/language.h"
 #include "core/remembered_language.h"
-#include "platform/win32/win32_char_mapping.h"
-#include "platform/win32/win32_instance_claim.h"
-#include "platform/win32/win32_registry.h"
-#include "connection/line_change.h"
+#include "core/session.h"
 #include "platform/blocking_calls.h"
 #include "platform/diag_log.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_char_mapping.h"
+#include "platform/win32/win32_instance_claim.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_registry.h"
 #include "platform/win32/winhttp_client.h"
-#include "winui/advanced_settings_view.h"
-#include "winui/change_password_view.h"
 #include "winui/log_file.h"
-#include "winui/login_view.h"
 #include "winui/main_view.h"
-#include "winui/screenshot.h"
-#include "winui/win_dialogs.h"
+#include "winui/win_client.h"
 #include "winui/win_scheduler.h"
-#include "winui/win_tray.h"
 
 namespace {
 
@@ -85,24 +76,6 @@ bool dialogKeys(MSG& msg) {
   // buttons), even when the window system still sends them there.
   if (!IsWindowEnabled(root)) return true;
   return IsDialogMessageW(root, &msg) != FALSE;
-}
-
-// Test aid: a key pressed and released on the keyboard, as the user would.
-void pressKey(std::uint32_t vk) {
-  INPUT keys[2] = {};
-  for (INPUT& key : keys) {
-    key.type = INPUT_KEYBOARD;
-    key.ki.wVk = static_cast<WORD>(vk);
-  }
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  if (SendInput(2, keys, sizeof(INPUT)) != 2) zq::logWarn("test aid: the key press was not sent");
-}
-
-// Ends the process at once, as the close handler's last step asks.
-[[noreturn]] void exitNow(int code) {
-  zq::logInfo("client exiting, code " + std::to_string(code));
-  std::fflush(nullptr);
-  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace
@@ -170,96 +143,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform.http = &winHttp;
   std::unique_ptr<zq::BlockingCalls> blockingCalls;  // requests and waits off the window's thread
   if (!options->callsOnWindowThread) blockingCalls = std::make_unique<zq::BlockingCalls>(platform, scheduler);
-  zq::HttpClient& http = *platform.http;
 
-  zq::AppContext* context = nullptr;
-  zq::winui::WinDialogs dialogs(
-      [&context] { return context ? context->appTitle() : std::string(zq::kStartupAppTitle); });
-  const bool unattended = !options->screenshotPath.empty();
-  dialogs.setUnattended(unattended);
-  zq::winui::WinTray tray;
-  zq::AppContext ctx(platform, scheduler, dialogs, tray, *deployment);
-  context = &ctx;
-
-  auto runLogin = [&] {
-    zq::LoginForm form(ctx, zq::LoginRequests::over(http, *platform.codePage), zq::LoginShell{});
-    zq::winui::LoginView login(ctx, form, http);
-    if (options->autoLogin) {
-      // Test aid: the login window with the credentials typed in, logging in by itself.
-      login.form().controls.userNameEdit.setText(options->autoLogin->first);
-      login.form().controls.passwordEdit.setText(options->autoLogin->second);
-      scheduler.schedule(scheduler.nowMs() + 800,
-                         [&] { zq::runHandler(dialogs, [&] { login.form().onLoginButtonClick(); }); });
-    }
-    login.runModal();
-  };
-
-  zq::MainFormShell shell;
-  shell.exitProcess = [&tray](int code) {
-    tray.setEnabled(false);  // no icon left behind
-    exitNow(code);
-  };
-  shell.programDir = exeDir;
-  zq::Program program(ctx, zq::Program::loadRouteSetsBeside(deployPath, *platform.codePage), runLogin,
-                      std::move(shell));
-  zq::winui::MainView window(ctx, http, program.parts, tray);
-  program.windows.setWindows(zq::OptionWindows{
-      [&](zq::AdvancedSettingsForm& form, std::function<void()>& close) {
-        zq::winui::runAdvancedSettingsView(ctx, form, close, window.hwnd());
-      },
-      [&](zq::ChangePasswordForm& form, std::function<void()>& close) {
-        zq::winui::runChangePasswordView(ctx, form, close, window.hwnd());
-      }});
-
-  window.runFormCreate();  // the login; a failed one has ended the process here
-  window.createLaterWindows();
-  program.windows.loadAdvancedSettings();
-  window.show();
-  zq::logInfo("main window shown");
-
-  if (options->autoConnect) {
-    // Test aid: press the connect button once the line list has filled.
-    scheduler.schedule(scheduler.nowMs() + 2500, [&] {
-      zq::logInfo("test aid: pressing connect");
-      zq::runHandler(dialogs, [&] { window.parts().onConnectButtonClick(); });
-    });
-  }
-  for (const auto& [key, ms] : options->hotkeyPresses) {
-    // Test aid: the user presses a key; a registered hotkey reaches the program as WM_HOTKEY.
-    scheduler.schedule(scheduler.nowMs() + ms, [name = key] {
-      zq::logInfo("test aid: pressing " + name);
-      if (auto vk = zq::hotkeyCode(name)) pressKey(*vk);
-    });
-  }
-  if (!options->screenshotWindow.empty() && !options->screenshotPath.empty()) {
-    // Test aid: open a small window from its menu, save it, close it, then close everything.
-    const bool advanced = options->screenshotWindow == "advanced";
-    scheduler.schedule(scheduler.nowMs() + options->screenshotDelayMs, [&, advanced] {
-      scheduler.schedule(scheduler.nowMs() + 1500, [&, advanced] {
-        HWND small = FindWindowW(advanced ? L"ZqAdvancedSettings" : L"ZqChangePassword", nullptr);
-        const bool saved = small && IsWindowVisible(small) &&
-                           zq::winui::saveWindowPng(small, zq::win32::widen(options->screenshotPath));
-        zq::logInfo((saved ? "screenshot saved: " : "screenshot failed: ") + options->screenshotPath);
-        if (small) PostMessageW(small, WM_CLOSE, 0, 0);
-      });
-      zq::runHandler(dialogs, [&] {
-        if (advanced) window.form().onAdvancedSettingsItemClick();
-        else window.form().onChangePasswordItemClick();
-      });
-      window.requestClose();
-    });
-  } else if (!options->screenshotPath.empty()) {
-    // Test aid: save the main window once the first-show work and the pages are done.
-    scheduler.schedule(scheduler.nowMs() + options->screenshotDelayMs, [&] {
-      const std::wstring path = zq::win32::widen(options->screenshotPath);
-      zq::logInfo(zq::winui::saveWindowPng(window.hwnd(), path) ? "screenshot saved: " + options->screenshotPath
-                                                                 : "screenshot failed: " + options->screenshotPath);
-      zq::logInfo("status line at the screenshot: " + ctx.main.statusLabel.text() + " | " +
-                  ctx.main.dialStatusBar.panel(0) + " | lines: " + std::to_string(window.parts().lineList.count()));
-      window.requestClose();
-    });
-  }
-  const int code = scheduler.run();
+  zq::winui::WinClient client(scheduler, platform, *deployment, deployPath, std::move(*options), exeDir);
+  const int code = client.run();
   zq::logInfo("client exiting, code " + std::to_string(code));
   return code;
 }

@@ -10,13 +10,15 @@
 
 #include "app/line_refresh.h"
 #include "login_fixture.h"
+#include "support/misbehaving_node.h"
 
 namespace zq {
 namespace {
 
 using logintest::LoginRun;
 using logintest::NodeUnderTest;
-using refnode::FailureSwitch;
+using testing::NodeMisbehaviour;
+using testing::nodeMisbehaviours;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -26,21 +28,6 @@ const char* kRefreshFailedZh = "无法更新服务器列表，请稍后再试";
 // Read time-outs are cut by this much, so a stall of kStallMs outlasts even the 30 s ones.
 constexpr int kTimeoutDivisor = 10;
 constexpr int kStallMs = 3600;
-
-struct Misbehaviour {
-  const char* name;
-  FailureSwitch failure;
-  bool bodyArrives;  // a non-empty body reaches the program
-};
-
-const Misbehaviour kMisbehaviours[] = {
-    {"stall", {FailureSwitch::Mode::None, kStallMs}, false},
-    {"truncated", {FailureSwitch::Mode::Truncated, 0}, false},
-    {"http500", {FailureSwitch::Mode::Http500, 0}, false},
-    {"empty", {FailureSwitch::Mode::Empty, 0}, false},
-    {"random", {FailureSwitch::Mode::RandomBytes, 0}, true},
-    {"utf16", {FailureSwitch::Mode::OtherEncoding, 0}, true},
-};
 
 nlohmann::json registryOf(const TempMachineFile& file) {
   return nlohmann::json::parse(file.contents()).value("registry", nlohmann::json::object());
@@ -78,7 +65,7 @@ LoginOutcome logIn(NodeUnderTest& node, const std::function<void(LoginRun&)>& af
   return out;
 }
 
-class MisbehavingNodeAtLogin : public ::testing::TestWithParam<Misbehaviour> {
+class MisbehavingNodeAtLogin : public ::testing::TestWithParam<NodeMisbehaviour> {
  protected:
   // What a normal login leaves in the settings store.
   static nlohmann::json normalRegistry() {
@@ -100,7 +87,7 @@ TEST_P(MisbehavingNodeAtLogin, DiscoveryEndsTheAttemptWithTheNetworkMessage) {
 }
 
 TEST_P(MisbehavingNodeAtLogin, AccountCheck) {
-  const Misbehaviour& m = GetParam();
+  const NodeMisbehaviour& m = GetParam();
   NodeUnderTest node;
   node.node.setFailure("usercheck", m.failure);
   const LoginOutcome out = logIn(node);
@@ -119,7 +106,7 @@ TEST_P(MisbehavingNodeAtLogin, AccountCheck) {
 }
 
 TEST_P(MisbehavingNodeAtLogin, LineListDownloadFailsSilently) {
-  const Misbehaviour& m = GetParam();
+  const NodeMisbehaviour& m = GetParam();
   NodeUnderTest node;
   node.node.setFailure("vpnlist", m.failure);
   const LoginOutcome out = logIn(node);
@@ -130,7 +117,7 @@ TEST_P(MisbehavingNodeAtLogin, LineListDownloadFailsSilently) {
 }
 
 TEST_P(MisbehavingNodeAtLogin, RefreshKeepsTheListOrReplacesItWithWhatCame) {
-  const Misbehaviour& m = GetParam();
+  const NodeMisbehaviour& m = GetParam();
   NodeUnderTest node;
   node.node.setFailure("flushvpnlist", m.failure);
   bool replaced = true;
@@ -152,7 +139,7 @@ TEST_P(MisbehavingNodeAtLogin, RefreshKeepsTheListOrReplacesItWithWhatCame) {
   EXPECT_EQ(out.registry, normalRegistry());
 }
 
-INSTANTIATE_TEST_SUITE_P(Misbehaviours, MisbehavingNodeAtLogin, ::testing::ValuesIn(kMisbehaviours),
+INSTANTIATE_TEST_SUITE_P(Misbehaviours, MisbehavingNodeAtLogin, ::testing::ValuesIn(nodeMisbehaviours(kStallMs)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,30 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
+#include "support/misbehaving_node.h"
 
 namespace zq::conntest {
 namespace {
 
-using refnode::FailureSwitch;
+using testing::NodeMisbehaviour;
+using testing::nodeMisbehaviours;
 
 constexpr int kTimeoutDivisor = 10;
 constexpr int kStallMs = 700;  // past the shortened 2000 ms and 4000 ms time-outs
-
-struct Misbehaviour {
-  const char* name;
-  FailureSwitch failure;
-  bool bodyArrives;  // a non-empty body reaches the program
-  bool replyArrives; // the request completes (an empty body is a reply)
-};
-
-const Misbehaviour kMisbehaviours[] = {
-    {.name = "stall", .failure = {FailureSwitch::Mode::None, kStallMs}, .bodyArrives = false, .replyArrives = false},
-    {.name = "truncated", .failure = {FailureSwitch::Mode::Truncated, 0}, .bodyArrives = false, .replyArrives = false},
-    {.name = "http500", .failure = {FailureSwitch::Mode::Http500, 0}, .bodyArrives = false, .replyArrives = false},
-    {.name = "empty", .failure = {FailureSwitch::Mode::Empty, 0}, .bodyArrives = false, .replyArrives = true},
-    {.name = "random", .failure = {FailureSwitch::Mode::RandomBytes, 0}, .bodyArrives = true, .replyArrives = true},
-    {.name = "utf16", .failure = {FailureSwitch::Mode::OtherEncoding, 0}, .bodyArrives = true, .replyArrives = true},
-};
 
 const char* kNetworkPoor = "network quality is poor, please try connecting again or try again later";
 const char* kQueryFailed = "Unable to query the server line information, please try connecting again or try again later.";
@@ -41,7 +27,7 @@ void connect(ConnectionFixture& f) {
   f.advance(2000);
 }
 
-class MisbehavingNode : public ::testing::TestWithParam<Misbehaviour> {
+class MisbehavingNode : public ::testing::TestWithParam<NodeMisbehaviour> {
  protected:
   // The settings store after a normal connect and disconnect.
   static nlohmann::json normalRegistry() {
@@ -54,7 +40,7 @@ class MisbehavingNode : public ::testing::TestWithParam<Misbehaviour> {
 };
 
 TEST_P(MisbehavingNode, LineQueryRefusesTheConnectAndUnlocks) {
-  const Misbehaviour& m = GetParam();
+  const NodeMisbehaviour& m = GetParam();
   ConnectionFixture f(true);
   f.http.divisor = kTimeoutDivisor;
   f.node->setFailure("ipcheck", m.failure);
@@ -76,7 +62,7 @@ TEST_P(MisbehavingNode, LineQueryRefusesTheConnectAndUnlocks) {
 }
 
 TEST_P(MisbehavingNode, StatusReportKeepsTheConnection) {
-  const Misbehaviour& m = GetParam();
+  const NodeMisbehaviour& m = GetParam();
   ConnectionFixture f(true);
   f.http.divisor = kTimeoutDivisor;
   connect(f);
@@ -112,7 +98,7 @@ TEST_P(MisbehavingNode, StopReportDoesNotHoldUpTheDisconnect) {
   EXPECT_EQ(f.registry(), normalRegistry());
 }
 
-INSTANTIATE_TEST_SUITE_P(Misbehaviours, MisbehavingNode, ::testing::ValuesIn(kMisbehaviours),
+INSTANTIATE_TEST_SUITE_P(Misbehaviours, MisbehavingNode, ::testing::ValuesIn(nodeMisbehaviours(kStallMs)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {
 
-using apptest::SimFixture;
+using testing::SimRig;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -54,9 +54,9 @@ TEST(SettingsStore, TheProgramsListOfKeptValuesIsComplete) {
 }
 
 TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) {
-  SimFixture sim;
+  SimRig rig(testing::kWindowsKeysMachine);
   {
-    SettingsKey key(sim.registry(), sim.protection());
+    SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
     for (const KeptValue& v : kSettingsValues) {
       const std::string name(v.name);
       switch (v.kind) {
@@ -66,11 +66,11 @@ TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) 
       }
       EXPECT_FALSE(key.valueExists(name)) << name;
     }
-    MachineKey machine(sim.registry());
+    MachineKey machine(*rig.p.registry);
     for (const char* name : kMachineValues) EXPECT_EQ(machine.readString(name), "") << name;
   }
   {
-    SettingsKey key(sim.registry(), sim.protection());
+    SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
     for (const KeptValue& v : kSettingsValues) {
       const std::string name(v.name);
       switch (v.kind) {
@@ -79,16 +79,16 @@ TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) 
         case StoredKind::ProtectedText: key.writePassword(" pässwörd 密码 "); break;
       }
     }
-    MachineKey machine(sim.registry());
+    MachineKey machine(*rig.p.registry);
     machine.writeString("AREACombobox2", "3");
     machine.writeString("IPCombobox2", "-1");
   }
-  sim.restart();
-  SettingsKey key(sim.registry(), sim.protection());
+  rig.restart();
+  SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
   for (const KeptValue& v : kSettingsValues) {
     const std::string name(v.name);
     RegValue raw;
-    ASSERT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, name, raw), RegResult::Ok) << name;
+    ASSERT_EQ(rig.p.registry->readValue(Hive::CurrentUser, SettingsKey::kPath, name, raw), RegResult::Ok) << name;
     switch (v.kind) {
       case StoredKind::Truth:
         EXPECT_EQ(raw.type, RegType::Dword) << name;
@@ -108,15 +108,15 @@ TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) 
   key.writeBool("aclcheck", false);
   EXPECT_FALSE(key.readBool("aclcheck"));
   EXPECT_TRUE(key.valueExists("aclcheck"));
-  MachineKey machine(sim.registry());
+  MachineKey machine(*rig.p.registry);
   EXPECT_EQ(machine.readString("AREACombobox2"), "3");
   EXPECT_EQ(machine.readString("IPCombobox2"), "-1");
 }
 
 
 TEST(SettingsStore, ValueOfAnotherTypeThrowsTheRegistryClassMessage) {
-  SimFixture sim;
-  SettingsKey key(sim.registry(), sim.protection());
+  SimRig rig(testing::kWindowsKeysMachine);
+  SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
   key.writeString("savepassword", "1");
   key.writeBool("savelang", true);
   try {
@@ -129,41 +129,41 @@ TEST(SettingsStore, ValueOfAnotherTypeThrowsTheRegistryClassMessage) {
 }
 
 TEST(SettingsStore, PlainPasswordStillReadsAndIsProtectedAtTheNextSave) {
-  SimFixture sim;
+  SimRig rig(testing::kWindowsKeysMachine);
   {
-    SettingsKey key(sim.registry(), sim.protection());
+    SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
     key.writeString("password", "oldplain42");
     EXPECT_EQ(key.readPassword(), "oldplain42");
     key.writePassword(key.readPassword());
   }
-  sim.restart();
+  rig.restart();
   RegValue raw;
-  ASSERT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw), RegResult::Ok);
+  ASSERT_EQ(rig.p.registry->readValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw), RegResult::Ok);
   EXPECT_EQ(raw.type, RegType::Binary);
-  EXPECT_EQ(SettingsKey(sim.registry(), sim.protection()).readPassword(), "oldplain42");
-  EXPECT_THAT(sim.fileText(), Not(HasSubstr("oldplain42")));
+  EXPECT_EQ(SettingsKey(*rig.p.registry, *rig.p.dataProtection).readPassword(), "oldplain42");
+  EXPECT_THAT(rig.file.contents(), Not(HasSubstr("oldplain42")));
 }
 
 TEST(SettingsStore, MachineFileNeverHoldsTheRememberedPasswordInClear) {
-  SimFixture sim;
-  SettingsKey key(sim.registry(), sim.protection());
+  SimRig rig(testing::kWindowsKeysMachine);
+  SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
   key.writePassword("Secr3tPassw0rd");
   key.writeString("username", "demo");
-  const std::string file = sim.fileText();
+  const std::string file = rig.file.contents();
   EXPECT_THAT(file, HasSubstr("demo"));  // the file is the one we wrote to
   EXPECT_THAT(file, Not(HasSubstr("Secr3tPassw0rd")));
 }
 
 TEST(SettingsStore, DamagedPasswordBlobReadsEmpty) {
-  SimFixture sim;
-  SettingsKey key(sim.registry(), sim.protection());
+  SimRig rig(testing::kWindowsKeysMachine);
+  SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
   key.writePassword("demo123");
   RegValue raw;
-  ASSERT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw), RegResult::Ok);
+  ASSERT_EQ(rig.p.registry->readValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw), RegResult::Ok);
   raw.bin.back() ^= 0x5A;
-  sim.registry().writeValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw);
+  rig.p.registry->writeValue(Hive::CurrentUser, SettingsKey::kPath, "password", raw);
   EXPECT_EQ(key.readPassword(), "");
-  sim.registry().writeValue(Hive::CurrentUser, SettingsKey::kPath, "password", RegValue::binary({}));
+  rig.p.registry->writeValue(Hive::CurrentUser, SettingsKey::kPath, "password", RegValue::binary({}));
   EXPECT_EQ(key.readPassword(), "");
 }
 
@@ -175,24 +175,24 @@ class RefusingProtection : public DataProtection {
 };
 
 TEST(SettingsStore, PasswordThatCannotBeProtectedIsNotWritten) {
-  SimFixture sim;
+  SimRig rig(testing::kWindowsKeysMachine);
   RefusingProtection refusing;
-  SettingsKey key(sim.registry(), refusing);
+  SettingsKey key(*rig.p.registry, refusing);
   EXPECT_THROW(key.writePassword("demo123"), RegistryError);
   EXPECT_FALSE(key.valueExists("password"));
 }
 
 TEST(SettingsStore, MachineKeyIsCreatedUnderSoftwareInTheMachineHive) {
-  SimFixture sim;
+  SimRig rig(testing::kWindowsKeysMachine);
   RegValue raw;
-  EXPECT_EQ(sim.registry().openKey(Hive::LocalMachine, MachineKey::kPath, false), RegResult::NotFound);
-  MachineKey machine(sim.registry());
-  EXPECT_EQ(sim.registry().openKey(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", false), RegResult::Ok);
+  EXPECT_EQ(rig.p.registry->openKey(Hive::LocalMachine, MachineKey::kPath, false), RegResult::NotFound);
+  MachineKey machine(*rig.p.registry);
+  EXPECT_EQ(rig.p.registry->openKey(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", false), RegResult::Ok);
   machine.writeString("AREACombobox2", "2");
-  ASSERT_EQ(sim.registry().readValue(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", "AREACombobox2", raw),
+  ASSERT_EQ(rig.p.registry->readValue(Hive::LocalMachine, "SOFTWARE\\zelqondtsoftclient", "AREACombobox2", raw),
             RegResult::Ok);
   EXPECT_EQ(raw.str, "2");
-  EXPECT_EQ(sim.registry().readValue(Hive::CurrentUser, SettingsKey::kPath, "AREACombobox2", raw), RegResult::NotFound);
+  EXPECT_EQ(rig.p.registry->readValue(Hive::CurrentUser, SettingsKey::kPath, "AREACombobox2", raw), RegResult::NotFound);
 }
 
 }  // namespace

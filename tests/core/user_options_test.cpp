@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "core/settings_store.h"
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
-namespace zq::apptest {
+namespace zq {
 namespace {
+
+using testing::SimRig;
 
 struct Loaded {
   MainControls controls;
@@ -16,15 +18,15 @@ struct Loaded {
   std::vector<std::string> hotkeyCalls;
 };
 
-std::unique_ptr<Loaded> load(SimFixture& sim) {
+std::unique_ptr<Loaded> load(SimRig& rig) {
   auto l = std::make_unique<Loaded>();
-  loadUserOptions(sim.registry(), sim.protection(), l->controls, l->flags,
+  loadUserOptions(*rig.p.registry, *rig.p.dataProtection, l->controls, l->flags,
                   [&l](const OptionFlags& f) { l->hotkeyCalls.push_back(std::string(textOf(f.hotkeyFlag)) + ":" + f.hotkeyName); });
   return l;
 }
 
 TEST(UserOptions, SurviveARestartOfTheClient) {
-  SimFixture sim;
+  SimRig rig(testing::kWindowsKeysMachine);
   {
     MainControls m;
     m.autoChangeCheck.setChecked(true);
@@ -34,10 +36,10 @@ TEST(UserOptions, SurviveARestartOfTheClient) {
     m.cleanBrowserCheck.setChecked(true);
     m.redialSecondsEdit.setText("45");
     m.localLockCheck.setChecked(true);
-    storeUserOptions(sim.registry(), sim.protection(), m);
+    storeUserOptions(*rig.p.registry, *rig.p.dataProtection, m);
   }
-  sim.restart();
-  auto l = load(sim);
+  rig.restart();
+  auto l = load(rig);
   const MainControls& m = l->controls;
   EXPECT_TRUE(m.autoChangeCheck.checked());
   EXPECT_EQ(m.autoChangeSecondsEdit.text(), "240");
@@ -61,8 +63,8 @@ TEST(UserOptions, SurviveARestartOfTheClient) {
 }
 
 TEST(UserOptions, FirstStartKeepsTheDefaultsAndReleasesTheHotkey) {
-  SimFixture sim;
-  auto l = load(sim);
+  SimRig rig(testing::kWindowsKeysMachine);
+  auto l = load(rig);
   EXPECT_EQ(l->controls.autoChangeSecondsEdit.text(), "180");
   EXPECT_EQ(l->controls.redialSecondsEdit.text(), "30");
   EXPECT_EQ(l->controls.hotkeyBox.text(), "F6");
@@ -72,22 +74,22 @@ TEST(UserOptions, FirstStartKeepsTheDefaultsAndReleasesTheHotkey) {
 }
 
 TEST(UserOptions, OnlyAutoChangeStoredUsesTheDefaultInterval) {
-  SimFixture sim;
-  SettingsKey(sim.registry(), sim.protection()).writeBool("aclcheck", true);
-  auto l = load(sim);
+  SimRig rig(testing::kWindowsKeysMachine);
+  SettingsKey(*rig.p.registry, *rig.p.dataProtection).writeBool("aclcheck", true);
+  auto l = load(rig);
   EXPECT_TRUE(l->controls.autoChangeCheck.checked());
   EXPECT_EQ(l->flags.autoChangeFlag, OptionFlag::On);
   EXPECT_EQ(l->flags.autoChangeTime, "180");
 }
 
 TEST(UserOptions, AValueOfTheWrongTypeCostsOnlyItsOwnStep) {
-  SimFixture sim;
-  SettingsKey key(sim.registry(), sim.protection());
+  SimRig rig(testing::kWindowsKeysMachine);
+  SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
   key.writeString("aclcheck", "yes");         // a truth value stored as text
-  sim.registry().writeValue(Hive::CurrentUser, SettingsKey::kPath, "acltime", RegValue::number(99));
+  rig.p.registry->writeValue(Hive::CurrentUser, SettingsKey::kPath, "acltime", RegValue::number(99));
   key.writeBool("redialcheck", true);
   key.writeString("redialtime", "20");
-  auto l = load(sim);
+  auto l = load(rig);
   EXPECT_EQ(l->controls.autoChangeSecondsEdit.text(), "180");
   EXPECT_FALSE(l->controls.autoChangeCheck.checked());
   EXPECT_EQ(l->flags.autoChangeFlag, OptionFlag::Unset);  // that step failed before setting it
@@ -97,4 +99,4 @@ TEST(UserOptions, AValueOfTheWrongTypeCostsOnlyItsOwnStep) {
 }
 
 }  // namespace
-}  // namespace zq::apptest
+}  // namespace zq

@@ -10,7 +10,7 @@
 
 #include "platform/iphelper.h"
 #include "platform/registry.h"
-#include "platform/sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq::nettest {
 

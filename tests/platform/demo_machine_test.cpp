@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/sim/sim_ras.h"
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {

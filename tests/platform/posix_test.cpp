@@ -29,12 +29,12 @@ TEST(Md5Digest, Rfc1321Vectors) {
 
 TEST(PosixHostResolver, ResolvesLoopbackAndDottedText) {
   PosixHostResolver r;
-  EXPECT_EQ(r.resolveIPv4("127.0.0.1"), std::vector<std::uint32_t>{0x7F000001});
-  auto local = r.resolveIPv4("localhost");
+  EXPECT_EQ(r.resolveIpv4("127.0.0.1"), std::vector<std::uint32_t>{0x7F000001});
+  auto local = r.resolveIpv4("localhost");
   ASSERT_FALSE(local.empty());
   EXPECT_EQ(local.front() >> 24, 127u);
-  EXPECT_TRUE(r.resolveIPv4("").empty());
-  EXPECT_TRUE(r.resolveIPv4("no-such-host.invalid").empty());
+  EXPECT_TRUE(r.resolveIpv4("").empty());
+  EXPECT_TRUE(r.resolveIpv4("no-such-host.invalid").empty());
 }
 
 TEST(PosixIcmpEcho, EchoesLoopback) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {

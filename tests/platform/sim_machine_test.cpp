@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {

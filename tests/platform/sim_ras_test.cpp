@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/sim/sim_ras.h"
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_registry.h"
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {
@@ -23,13 +23,13 @@ const char* kNet = R"({
 TEST(SimResolver, HostsTableDottedTextAndUnknownNames) {
   SimRig rig(kNet);
   HostResolver& r = *rig.p.resolver;
-  EXPECT_EQ(r.resolveIPv4("node.example"), (std::vector<std::uint32_t>{0xCB00710B, 0xCB00710C}));
-  EXPECT_EQ(r.resolveIPv4("198.51.100.41"), (std::vector<std::uint32_t>{0xC6336429}));
-  EXPECT_EQ(r.resolveIPv4("localhost"), (std::vector<std::uint32_t>{0x7F000001}));
-  EXPECT_TRUE(r.resolveIPv4("unknown.example").empty());
-  EXPECT_TRUE(r.resolveIPv4("broken.example").empty());
-  EXPECT_TRUE(r.resolveIPv4("").empty());
-  EXPECT_TRUE(r.resolveIPv4("1.2.3.256").empty());
+  EXPECT_EQ(r.resolveIpv4("node.example"), (std::vector<std::uint32_t>{0xCB00710B, 0xCB00710C}));
+  EXPECT_EQ(r.resolveIpv4("198.51.100.41"), (std::vector<std::uint32_t>{0xC6336429}));
+  EXPECT_EQ(r.resolveIpv4("localhost"), (std::vector<std::uint32_t>{0x7F000001}));
+  EXPECT_TRUE(r.resolveIpv4("unknown.example").empty());
+  EXPECT_TRUE(r.resolveIpv4("broken.example").empty());
+  EXPECT_TRUE(r.resolveIpv4("").empty());
+  EXPECT_TRUE(r.resolveIpv4("1.2.3.256").empty());
 }
 
 TEST(SimIcmpEcho, AnswersFromTheEchoTable) {

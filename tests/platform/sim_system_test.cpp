@@ -3,7 +3,7 @@
 #include "platform/sim/sim_browser.h"
 #include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_iphelper.h"
-#include "sim_fixture.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {
@@ -68,7 +68,7 @@ TEST(SimIpHelper, TablesRoutesAndRefusals) {
   ASSERT_EQ(adapters.size(), 1u);
   EXPECT_EQ(adapters[0].gateways, std::vector<std::string>{"192.168.1.1"});
 
-  rig.machine.update([](nlohmann::json& doc) { doc["network"]["iphlpapi_available"] = false; });
+  rig.machine->update([](nlohmann::json& doc) { doc["network"]["iphlpapi_available"] = false; });
   EXPECT_EQ(ip.forwardTable(rows, true), kIpHelperMissing);
   EXPECT_TRUE(rows.empty());
 }
@@ -183,7 +183,7 @@ TEST(SimMachineContent, MembersOfTheWrongKindFailTheCallNotTheProgram) {
   EXPECT_TRUE(conns.empty());
   RegValue v;
   EXPECT_EQ(rig.p.registry->readValue(Hive::CurrentUser, "A", "x", v), RegResult::NotFound);
-  EXPECT_TRUE(rig.p.resolver->resolveIPv4("h").empty());
+  EXPECT_TRUE(rig.p.resolver->resolveIpv4("h").empty());
   EXPECT_TRUE(rig.p.icmp->echo("h", {}).error);
   std::vector<IpForwardRow> rows;
   EXPECT_EQ(rig.p.ipHelper->forwardTable(rows, true), 0);

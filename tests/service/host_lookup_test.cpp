@@ -12,7 +12,7 @@ class TableResolver : public HostResolver {
  public:
   std::map<std::string, std::vector<std::uint32_t>> table;
   std::vector<std::string> asked;
-  std::vector<std::uint32_t> resolveIPv4(const std::string& name) override {
+  std::vector<std::uint32_t> resolveIpv4(const std::string& name) override {
     asked.push_back(name);
     if (name == "explodes") throw std::runtime_error("resolver failure");
     auto it = table.find(name);

@@ -53,14 +53,14 @@ CHECK_GROUP("clipboard: Unicode text round trip") {
 
 CHECK_GROUP("host lookup: dotted address and unknown names") {
   win32::Win32HostResolver resolver;
-  CHECK(resolver.resolveIPv4("127.0.0.1") == std::vector<std::uint32_t>{0x7F000001u});
-  CHECK(resolver.resolveIPv4(std::string(300, 'a')).empty());
-  CHECK(resolver.resolveIPv4(std::string("127.0.0.1\0evil", 14)).empty());
+  CHECK(resolver.resolveIpv4("127.0.0.1") == std::vector<std::uint32_t>{0x7F000001u});
+  CHECK(resolver.resolveIpv4(std::string(300, 'a')).empty());
+  CHECK(resolver.resolveIpv4(std::string("127.0.0.1\0evil", 14)).empty());
   CHECK(win32::toAnsiCodePage("plain.example.net") == std::optional<std::string>("plain.example.net"));
   // Wine's and an English Windows' ANSI code page (1252) has no CJK characters.
   if (GetACP() == 1252) {
     CHECK(!win32::toAnsiCodePage("岚鲸.example.net").has_value());
-    CHECK(resolver.resolveIPv4("岚鲸.example.net").empty());
+    CHECK(resolver.resolveIpv4("岚鲸.example.net").empty());
   }
 }
 

@@ -57,7 +57,7 @@ bool PosixIcmpEcho::available() {
 
 EchoResult PosixIcmpEcho::echo(const std::string& address, const EchoParams& params) {
   EchoResult result;
-  auto addrs = resolver_.resolveIPv4(address);
+  auto addrs = resolver_.resolveIpv4(address);
   if (addrs.empty()) {
     result.error = true;
     return result;

@@ -8,7 +8,7 @@
 
 namespace zq {
 
-std::vector<std::uint32_t> PosixHostResolver::resolveIPv4(const std::string& ansiName) {
+std::vector<std::uint32_t> PosixHostResolver::resolveIpv4(const std::string& ansiName) {
   std::vector<std::uint32_t> out;
   if (ansiName.empty()) return out;
   addrinfo hints{};

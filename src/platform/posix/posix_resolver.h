@@ -7,7 +7,7 @@ namespace zq {
 
 class PosixHostResolver : public HostResolver {
  public:
-  std::vector<std::uint32_t> resolveIPv4(const std::string& ansiName) override;
+  std::vector<std::uint32_t> resolveIpv4(const std::string& ansiName) override;
 };
 
 }  // namespace zq

@@ -42,7 +42,7 @@ std::vector<std::uint32_t> SimHostResolver::resolveIn(const nlohmann::json& doc,
   return out;
 }
 
-std::vector<std::uint32_t> SimHostResolver::resolveIPv4(const std::string& ansiName) {
+std::vector<std::uint32_t> SimHostResolver::resolveIpv4(const std::string& ansiName) {
   std::vector<std::uint32_t> out;
   if (ansiName.empty()) return out;
   machine_.inspect([&](const nlohmann::json& doc) { out = resolveIn(doc, ansiName); });

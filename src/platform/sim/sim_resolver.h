@@ -10,7 +10,7 @@ namespace zq {
 class SimHostResolver : public HostResolver {
  public:
   explicit SimHostResolver(SimMachine& machine) : machine_(machine) {}
-  std::vector<std::uint32_t> resolveIPv4(const std::string& ansiName) override;
+  std::vector<std::uint32_t> resolveIpv4(const std::string& ansiName) override;
 
   // The same lookup on a document, for the other sim seams (host byte order).
   static std::vector<std::uint32_t> resolveIn(const nlohmann::json& doc, const std::string& name);

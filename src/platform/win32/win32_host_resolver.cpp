@@ -26,7 +26,7 @@ std::optional<std::string> toAnsiCodePage(const std::string& name) {
   return ansi;
 }
 
-std::vector<std::uint32_t> Win32HostResolver::resolveIPv4(const std::string& ansiName) {
+std::vector<std::uint32_t> Win32HostResolver::resolveIpv4(const std::string& ansiName) {
   std::vector<std::uint32_t> addresses;
   const std::optional<std::string> ansi = toAnsiCodePage(ansiName);
   if (!ansi) return addresses;

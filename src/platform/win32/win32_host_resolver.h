@@ -9,7 +9,7 @@ namespace zq::win32 {
 
 class Win32HostResolver final : public HostResolver {
  public:
-  std::vector<std::uint32_t> resolveIPv4(const std::string& ansiName) override;
+  std::vector<std::uint32_t> resolveIpv4(const std::string& ansiName) override;
 };
 
 // The name in the system's ANSI code page, as gethostbyname wants it. Text that

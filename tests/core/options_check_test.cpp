@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "core/convert.h"
-#include "connection_fixture.h"
+#include "core/language.h"
+#include "core/main_controls.h"
+#include "core/option_flags.h"
+#include "core/session.h"
+#include "support/fake_dialogs.h"
 #include "support/recording_seams.h"
 
-namespace zq::conntest {
+namespace zq {
 namespace {
 
 struct Options {
@@ -125,4 +133,4 @@ TEST(SaveOptions, CopiesFlagsAndTextsOnlyWhileTicked) {
 }
 
 }  // namespace
-}  // namespace zq::conntest
+}  // namespace zq

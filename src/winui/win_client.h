@@ -1,0 +1,53 @@
+#pragma once
+// The Windows client over the win32 platform: the message boxes, the tray, the
+// program's logic, the main window and the option windows, and the test aids
+// the command line asks for.
+#include <string>
+
+#include "app/program.h"
+#include "app/program_options.h"
+#include "core/app_context.h"
+#include "core/deployment.h"
+#include "platform/http.h"
+#include "platform/platform.h"
+#include "winui/main_view.h"
+#include "winui/win_dialogs.h"
+#include "winui/win_scheduler.h"
+#include "winui/win_tray.h"
+
+namespace zq::winui {
+
+class WinClient {
+ public:
+  // `platform` (whose calls run on `scheduler`) and `deployment` outlive the
+  // client; the route sets lie beside `deployPath`; `exeDir` is the program's folder.
+  WinClient(WinScheduler& scheduler, Platform& platform, const DeploymentSettings& deployment,
+            const std::string& deployPath, ProgramOptions options, std::string exeDir);
+
+  // Runs the login (a failed one ends the process), shows the main window and
+  // runs the message loop; returns its exit code.
+  int run();
+
+ private:
+  // The close handler's last step ends the process, with no tray icon left behind.
+  MainFormShell processShell(std::string exeDir);
+  void runLogin();
+  void scheduleTestAids();
+  // Opens the advanced settings or the change-password window from its menu,
+  // saves it and closes everything.
+  void scheduleSmallWindowScreenshot();
+  // Saves the main window once the first-show work and the pages are done.
+  void scheduleMainWindowScreenshot();
+
+  WinScheduler& scheduler_;
+  HttpClient& http_;
+  ProgramOptions options_;
+  AppContext* context_ = nullptr;
+  WinDialogs dialogs_;
+  WinTray tray_;
+  AppContext ctx_;
+  Program program_;
+  MainView window_;
+};
+
+}  // namespace zq::winui
