@@ -1,7 +1,7 @@
 # Fails when a source in DIR includes a project header from a folder that is not
 # in ALLOWED (comma separated): a header from a layer above, or one not linked.
 string(REPLACE "," ";" _allowed "${ALLOWED}")
-set(_folders platform core service catalogue netconfig connection app ui winui)
+set(_folders platform controls core service catalogue netconfig browser connection app ui winui)
 file(GLOB _files "${DIR}/*.h" "${DIR}/*.cpp")
 set(_bad "")
 foreach(_f IN LISTS _files)

@@ -2,7 +2,7 @@
 // The main window's controls as the connection's state says: locked while a
 // connection is prepared, dialled or up, free again when it is over.
 #include "connection/connection.h"
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 
 namespace zq {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/app_context.h"
-#include "app/login_controls.h"
+#include "controls/login_controls.h"
 
 namespace zq {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/app_context.h"
-#include "app/login_controls.h"
+#include "controls/login_controls.h"
 
 namespace zq {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "core/options_check.h"
 #include "core/option_flags.h"
 #include "core/session.h"

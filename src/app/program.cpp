@@ -4,7 +4,7 @@
 
 #include "core/convert.h"
 #include "core/user_options.h"
-#include "netconfig/browser_cleanup.h"
+#include "browser/browser_cleanup.h"
 #include "platform/diag_log.h"
 
 namespace zq {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/app_context.h"
-#include "core/controls.h"
+#include "controls/controls.h"
 
 namespace zq {
 

@@ -5,7 +5,7 @@
 // background); a failure text paints grey.
 #include <optional>
 
-#include "core/controls.h"
+#include "controls/controls.h"
 #include "catalogue/line_record.h"
 
 namespace zq {

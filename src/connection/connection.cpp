@@ -144,6 +144,19 @@ void Connection::connectSequence(DialKind kind) {
 }
 
 std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
+  if (auto end = checkBeforeConnect(kind)) return end;
+  // Lock the controls and hang up what is left of an earlier connection.
+  enter(ConnectionState::Preparing);
+  hangUpEntry();
+  std::optional<ResolvedLine> line;
+  if (auto end = chooseServer(line)) return end;
+  prepareNetwork(line->serverAddress);
+  if (auto end = dialLine(*line)) return end;
+  startMonitors(kind);
+  return std::nullopt;
+}
+
+std::optional<Connection::EarlyEnd> Connection::checkBeforeConnect(DialKind kind) {
   MainControls& m = ctx_.main;
   const Texts& t = ctx_.texts;
   OptionFlags& o = ctx_.options;
@@ -173,12 +186,13 @@ std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
     ctx_.dialogs.message("你的账户已过期，请充值后重新登录连接");
     return EarlyEnd::Disconnect;
   }
+  return std::nullopt;
+}
 
-  // Lock the controls and hang up what is left of an earlier connection.
-  enter(ConnectionState::Preparing);
-  hangUpEntry();
-
-  // The line: a bad mode or protocol number throws and leaves the controls locked.
+std::optional<Connection::EarlyEnd> Connection::chooseServer(std::optional<ResolvedLine>& line) {
+  const MainControls& m = ctx_.main;
+  const Texts& t = ctx_.texts;
+  // A bad mode or protocol number throws and leaves the controls locked.
   const std::string value = ctx_.session.lineCatalogue.value(m.areaBox.text(), m.lineBox.text());
   if (value.empty()) {
     ctx_.dialogs.message(t.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
@@ -186,19 +200,29 @@ std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
   }
   const DeploymentSettings& deployment = ctx_.deployment;
   auto decode = [&deployment](const std::string& text) { return decodeLineAddress(text, deployment); };
-  auto line = resolveLine(value, ctx_.session.lineCatalogue, decode, ctx_.random);
+  line = resolveLine(value, ctx_.session.lineCatalogue, decode, ctx_.random);
   if (!line) {
     ctx_.dialogs.message(t.pick("No line matches this smart line, please choose another line",
                                 "此智能线路没有可用的线路，请选择其它线路"));
     return EarlyEnd::WithoutDial;
   }
-  const std::string server = line->serverAddress;
+  return std::nullopt;
+}
 
-  // The global route and the local network lock; their failures never stop the dial.
+void Connection::prepareNetwork(const std::string& server) {
+  MainControls& m = ctx_.main;
+  const OptionFlags& o = ctx_.options;
+  // Their failures never stop the dial.
   guardStep("connect: global route", [&] { network_.installGlobalRoute(m.routeTypeBox.itemIndex() == 0); });
   guardStep("connect: local network lock", [&] {
     network_.applyLocalLock(o.on(o.stopLocalFlag), [this, server] { return network_.lookupHost(server); });
   });
+}
+
+std::optional<Connection::EarlyEnd> Connection::dialLine(const ResolvedLine& line) {
+  MainControls& m = ctx_.main;
+  const Texts& t = ctx_.texts;
+  const std::string& server = line.serverAddress;
 
   // Tell the user the dial is starting.
   m.dialStatusBar.setPanel(0, t.pick("Connecting....", "正在建立连接"));
@@ -212,16 +236,16 @@ std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
 
   // The L2TP check, for the lines that dial over L2TP.
   bool l2tpUnavailable = false;
-  if ((m.l2tpRadio.checked() && line->l2tpStatus == "1") || line->l2tpStatus == "3")
+  if ((m.l2tpRadio.checked() && line.l2tpStatus == "1") || line.l2tpStatus == "3")
     l2tpUnavailable = !required(hooks_.l2tpCheck, "the L2TP check")();
 
   // Device, fixed properties, credentials.
-  const bool pptp = usesPptpDevice(m.pptpRadio.checked(), line->l2tpStatus, l2tpUnavailable);
+  const bool pptp = usesPptpDevice(m.pptpRadio.checked(), line.l2tpStatus, l2tpUnavailable);
   applyDevice(editor.props, pptp, t);
   editor.props.previewUserPw = editor.props.previewPhoneNumber = true;
   editor.props.localPhoneNumber = server;
   conn_.lineServer = server;
-  if (auto end = resolveCredentials(server, line->markNum)) return end;
+  if (auto end = resolveCredentials(server, line.markNum)) return end;
 
   // Names, encryption, the entry and its credentials, the dial.
   conn_.uniqueId.clear();
@@ -244,8 +268,13 @@ std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
     setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc.code) + "-" + ras_.dialer.statusStr(), false);
     return EarlyEnd::WithoutDial;
   }
+  return std::nullopt;
+}
 
-  // The dial started: the monitors take over.
+// The dial started: the monitors take over.
+void Connection::startMonitors(DialKind kind) {
+  MainControls& m = ctx_.main;
+  const OptionFlags& o = ctx_.options;
   timers_.dialProgressTimer.setEnabled(true);
   timers_.dialCheckTimer.setEnabled(true);
   ctx_.timers.trayMinimizeTimer.setEnabled(true);
@@ -253,11 +282,11 @@ std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
   enter(ConnectionState::Dialling);
   m.trafficLabel.setText("");
   conn_.connectTime = ctx_.scheduler.localTimeMs();
-  if (userConnect && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) && strToInt(o.autoChangeTime) > 29) {
+  if (kind == DialKind::UserConnect && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) &&
+      strToInt(o.autoChangeTime) > 29) {
     ctx_.timers.autoChangeTimer.setInterval(*secondsToInterval(o.autoChangeTime, 10));
     ctx_.timers.autoChangeTimer.setEnabled(true);
   }
-  return std::nullopt;
 }
 
 void Connection::endEarly(EarlyEnd end) {

@@ -17,6 +17,7 @@
 #include "connection/connection_requests.h"
 #include "connection/connection_session.h"
 #include "connection/credentials.h"
+#include "connection/line_resolution.h"
 #include "connection/ras_components.h"
 #include "core/app_context.h"
 #include "core/options_check.h"
@@ -115,7 +116,13 @@ class Connection {
   };
 
   void connectSequence(DialKind kind);
+  // The steps of a connect attempt, in their order; each but the last may end it early.
   std::optional<EarlyEnd> prepareAndDial(DialKind kind);
+  std::optional<EarlyEnd> checkBeforeConnect(DialKind kind);  // options, cleanup, line, expiry
+  std::optional<EarlyEnd> chooseServer(std::optional<ResolvedLine>& line);
+  void prepareNetwork(const std::string& server);  // the direct route, the local network lock
+  std::optional<EarlyEnd> dialLine(const ResolvedLine& line);
+  void startMonitors(DialKind kind);
   void endEarly(EarlyEnd end);
   std::optional<EarlyEnd> resolveCredentials(const std::string& serverAddress, const std::string& markNum);
   void successActions();

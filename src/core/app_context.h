@@ -8,7 +8,7 @@
 #include "core/deployment.h"
 #include "core/dialogs.h"
 #include "core/language.h"
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "core/option_flags.h"
 #include "core/session.h"
 #include "core/shell.h"

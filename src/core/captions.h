@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "platform/char_mapping.h"
 
 namespace zq {

@@ -17,8 +17,8 @@ class ConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// StrToInt: optional blanks are NOT allowed; optional sign, decimal digits or
-// "$"/"0x" hexadecimal, 32-bit range.
+// StrToInt: leading blanks are skipped, trailing ones are not allowed; optional
+// sign, decimal digits or "$"/"0x" hexadecimal, 32-bit range.
 std::int32_t strToInt(std::string_view text);
 // StrToIntDef-like: the value, or `fallback` when the text is not a whole number.
 std::int32_t strToIntDef(std::string_view text, std::int32_t fallback);

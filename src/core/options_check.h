@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "core/option_flags.h"
 
 namespace zq {

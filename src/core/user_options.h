@@ -5,7 +5,7 @@
 // bad or unreadable value costs only that option.
 #include <functional>
 
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "core/option_flags.h"
 #include "platform/data_protection.h"
 #include "platform/registry.h"

@@ -8,7 +8,7 @@
 // model then just stops showing anywhere).
 #include <functional>
 
-#include "core/controls.h"
+#include "controls/controls.h"
 #include "core/dialogs.h"
 
 class QAbstractButton;

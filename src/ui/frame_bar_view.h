@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/dialogs.h"
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 
 class QPushButton;
 class QVBoxLayout;

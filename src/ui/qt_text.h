@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/listeners.h"
+#include "controls/listeners.h"
 
 namespace zq {
 

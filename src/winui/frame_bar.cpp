@@ -1,7 +1,7 @@
 #include "winui/frame_bar.h"
 
 #include "core/convert.h"
-#include "core/listeners.h"
+#include "controls/listeners.h"
 #include "winui/native_binding.h"
 
 namespace zq::winui {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/dialogs.h"
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "winui/native_window.h"
 
 namespace zq::winui {

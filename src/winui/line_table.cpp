@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "core/convert.h"
-#include "core/listeners.h"
+#include "controls/listeners.h"
 #include "catalogue/line_paint.h"
 #include "platform/win32/wide_text.h"
 #include "winui/native_binding.h"

@@ -9,7 +9,7 @@
 #include <commctrl.h>
 
 #include "core/dialogs.h"
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "catalogue/line_selection.h"
 #include "catalogue/line_list.h"
 #include "winui/native_window.h"

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "core/listeners.h"
+#include "controls/listeners.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_instance_claim.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/convert.h"
-#include "core/listeners.h"
+#include "controls/listeners.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::winui {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "core/controls.h"
+#include "controls/controls.h"
 #include "core/dialogs.h"
 #include "winui/native_window.h"
 

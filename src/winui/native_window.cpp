@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/window_fit.h"
+#include "controls/window_fit.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/convert.h"
 #include "core/language.h"
-#include "core/main_controls.h"
+#include "controls/main_controls.h"
 #include "core/option_flags.h"
 #include "core/session.h"
 #include "support/fake_dialogs.h"

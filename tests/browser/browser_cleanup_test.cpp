@@ -1,5 +1,5 @@
 // The browser cleanup over the simulated machine's URL cache and cookie folder.
-#include "netconfig/browser_cleanup.h"
+#include "browser/browser_cleanup.h"
 
 #include <gtest/gtest.h>
 

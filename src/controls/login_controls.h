@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/controls.h"
+#include "controls/controls.h"
 
 namespace zq {
 

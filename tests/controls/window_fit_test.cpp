@@ -1,4 +1,4 @@
-#include "core/window_fit.h"
+#include "controls/window_fit.h"
 
 #include <gtest/gtest.h>
 

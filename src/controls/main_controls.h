@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/controls.h"
+#include "controls/controls.h"
 #include "platform/scheduler.h"
 
 namespace zq {

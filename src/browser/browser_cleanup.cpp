@@ -1,4 +1,4 @@
-#include "netconfig/browser_cleanup.h"
+#include "browser/browser_cleanup.h"
 
 #include "platform/diag_log.h"
 

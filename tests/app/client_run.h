@@ -12,7 +12,7 @@
 #include "app/main_form.h"
 #include "app/connection_controls.h"
 #include "connection/connection.h"
-#include "net_fixture.h"
+#include "netconfig/net_fixture.h"
 #include "netconfig/network_configuration.h"
 #include "platform/sim/sim_ras.h"
 #include "service/scramble.h"
