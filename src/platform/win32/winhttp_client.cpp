@@ -8,9 +8,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/form_encoding.h"
+#include "platform/http_address.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
@@ -151,146 +153,142 @@ std::string contentTypeOf(HINTERNET request) {
   return narrow(value);
 }
 
-HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
-  HttpResponse response;
+// The session, connection and request of one transfer, closed in reverse order.
+struct OpenRequest {
+  InternetHandle session, connection, request;
+};
 
-  // Split the URL ourselves: "http://host[:port]/path?query" (https also accepted).
-  const std::string& url = request.url;
-  bool secure = false;
-  std::size_t rest = 0;
-  if (url.compare(0, 7, "http://") == 0) {
-    rest = 7;
-  } else if (url.compare(0, 8, "https://") == 0) {
-    rest = 8;
-    secure = true;
-  } else {
-    response.error = "not a web address";
-    return response;
-  }
-  const std::size_t slash = url.find_first_of("/?", rest);
-  const std::string authority = url.substr(rest, slash == std::string::npos ? std::string::npos : slash - rest);
-  std::string target = slash == std::string::npos ? "/" : url.substr(slash);
-  if (!target.empty() && target[0] == '?') target = "/" + target;
-  target = requestTargetBytes(target);
-  std::string host = authority;
-  INTERNET_PORT port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
-  if (const std::size_t colon = authority.rfind(':'); colon != std::string::npos) {
-    host = authority.substr(0, colon);
-    const std::string digits = authority.substr(colon + 1);
-    unsigned long value = 0;
-    bool valid = !digits.empty() && digits.size() <= 5;
-    for (char c : digits) valid = valid && c >= '0' && c <= '9';
-    if (valid) value = std::stoul(digits);
-    if (!valid || value == 0 || value > 65535) {
-      response.error = "bad port in the address";
-      return response;
-    }
-    port = static_cast<INTERNET_PORT>(value);
-  }
-  if (host.empty() || target.empty() || host.find_first_of("@/\\\r\n ") != std::string::npos) {
-    response.error = "bad address";
-    return response;
-  }
-
-  if (!winhttp().complete) {
-    response.error = "WinHTTP is not available";
-    return response;
-  }
+// Opens the request with its time-outs, features and headers; `error` names
+// the step that failed.
+bool openRequest(const HttpRequest& request, const HttpAddress& address, const std::string& target,
+                 OpenRequest& open, std::string& error) {
   // A new session per request: nothing (connections, cookies) survives it.
   const std::wstring agent = widen(request.userAgent);
-  InternetHandle session(winhttp().open(request.userAgent.empty() ? nullptr : agent.c_str(),
-                                     WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                     WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session) {
-    response.error = describe("WinHttpOpen", GetLastError());
-    return response;
+  open.session.reset(winhttp().open(request.userAgent.empty() ? nullptr : agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!open.session) {
+    error = describe("WinHttpOpen", GetLastError());
+    return false;
   }
   const int timeout = request.readTimeoutMs > 0 ? request.readTimeoutMs : 0;
   // Resolve, connect, send and each receive wait at most the read time-out
   // (0 would mean "wait for ever", as for a request without time-out).
-  winhttp().setTimeouts(session.get(), timeout, timeout, timeout, timeout);
+  winhttp().setTimeouts(open.session.get(), timeout, timeout, timeout, timeout);
 
-  InternetHandle connection(winhttp().connect(session.get(), widen(host).c_str(), port, 0));
-  if (!connection) {
-    response.error = describe("WinHttpConnect", GetLastError());
-    return response;
+  open.connection.reset(winhttp().connect(open.session.get(), widen(address.host).c_str(), address.port, 0));
+  if (!open.connection) {
+    error = describe("WinHttpConnect", GetLastError());
+    return false;
   }
   const bool post = request.method == HttpRequest::Method::PostForm;
   const std::wstring wideTarget = widen(target);
-  InternetHandle handle(winhttp().openRequest(connection.get(), post ? L"POST" : L"GET", wideTarget.c_str(), nullptr,
+  open.request.reset(winhttp().openRequest(open.connection.get(), post ? L"POST" : L"GET", wideTarget.c_str(), nullptr,
                                            WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                            WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
-                                               (secure ? WINHTTP_FLAG_SECURE : 0)));
-  if (!handle) {
-    response.error = describe("WinHttpOpenRequest", GetLastError());
-    return response;
+                                               (address.secure ? WINHTTP_FLAG_SECURE : 0)));
+  if (!open.request) {
+    error = describe("WinHttpOpenRequest", GetLastError());
+    return false;
   }
+  HINTERNET handle = open.request.get();
   DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   if (!request.followRedirects) features |= WINHTTP_DISABLE_REDIRECTS;
-  winhttp().setOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof(features));
+  winhttp().setOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof(features));
   if (!request.followRedirects) {
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    winhttp().setOption(handle.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never));
+    winhttp().setOption(handle, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never));
   }
 
   std::wstring headers;
   if (!request.accept.empty()) headers += L"Accept: " + widen(request.accept) + L"\r\n";
-  std::string body;
-  if (post) {
-    headers += L"Content-Type: application/x-www-form-urlencoded\r\n";
-    body = encodeFormBody(request.form);
+  if (post) headers += L"Content-Type: application/x-www-form-urlencoded\r\n";
+  if (!headers.empty() && !winhttp().addRequestHeaders(handle, headers.c_str(), static_cast<DWORD>(-1L),
+                                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+    error = describe("WinHttpAddRequestHeaders", GetLastError());
+    return false;
   }
-  if (!headers.empty() &&
-      !winhttp().addRequestHeaders(handle.get(), headers.c_str(), static_cast<DWORD>(-1L),
-                                WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
-    response.error = describe("WinHttpAddRequestHeaders", GetLastError());
-    return response;
-  }
+  return true;
+}
 
+// Sends the request with its body and waits for the answer's status line and
+// headers: their status and content type go into `response`.
+bool sendAndReadHeaders(HINTERNET handle, std::string& body, Transfer& transfer, HttpResponse& response) {
   const auto bodySize = static_cast<DWORD>(body.size());
-  if (!winhttp().sendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                          body.empty() ? WINHTTP_NO_REQUEST_DATA : body.data(), bodySize, bodySize, 0)) {
+  if (!winhttp().sendRequest(handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                             body.empty() ? WINHTTP_NO_REQUEST_DATA : body.data(), bodySize, bodySize, 0)) {
     response.error = describe("WinHttpSendRequest", GetLastError());
-    return response;
+    return false;
   }
   transfer.lastActivityMs = steadyMs();
-  if (!winhttp().receiveResponse(handle.get(), nullptr)) {
+  if (!winhttp().receiveResponse(handle, nullptr)) {
     response.error = describe("WinHttpReceiveResponse", GetLastError());
-    return response;
+    return false;
   }
   transfer.lastActivityMs = steadyMs();
   DWORD status = 0;
   DWORD statusSize = sizeof(status);
-  if (!winhttp().queryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
+  if (!winhttp().queryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
     response.error = describe("WinHttpQueryHeaders", GetLastError());
-    return response;
+    return false;
   }
   response.status = static_cast<int>(status);
-  response.contentType = contentTypeOf(handle.get());
+  response.contentType = contentTypeOf(handle);
+  return true;
+}
 
+// Reads the body as it arrives, each piece counting as activity for the read
+// time-out; false with the failed step in `response` when it breaks off.
+bool readBody(HINTERNET handle, Transfer& transfer, HttpResponse& response) {
   std::string received;
   for (;;) {
     DWORD available = 0;
-    if (!winhttp().queryDataAvailable(handle.get(), &available)) {
+    if (!winhttp().queryDataAvailable(handle, &available)) {
       response.error = describe("WinHttpQueryDataAvailable", GetLastError());
-      return response;
+      return false;
     }
     if (available == 0) break;
     const std::size_t at = received.size();
     received.resize(at + available);
     DWORD read = 0;
-    if (!winhttp().readData(handle.get(), received.data() + at, available, &read)) {
+    if (!winhttp().readData(handle, received.data() + at, available, &read)) {
       response.error = describe("WinHttpReadData", GetLastError());
-      return response;
+      return false;
     }
     received.resize(at + read);
     transfer.lastActivityMs = steadyMs();
     if (read == 0) break;
   }
   response.body = std::move(received);
-  response.ok = status >= 200 && status < 300;
-  if (!response.ok) response.error = "HTTP status " + std::to_string(status);
+  return true;
+}
+
+HttpResponse perform(const HttpRequest& request, Transfer& transfer) {
+  HttpResponse response;
+  // Split the URL ourselves: "http://host[:port]/path?query" (https also accepted).
+  std::string why;
+  const std::optional<HttpAddress> address = splitHttpAddress(request.url, why);
+  if (!address) {
+    response.error = why;
+    return response;
+  }
+  const std::string target = requestTargetBytes(address->target);
+  if (target.empty()) {
+    response.error = "bad address";
+    return response;
+  }
+  if (!winhttp().complete) {
+    response.error = "WinHTTP is not available";
+    return response;
+  }
+  OpenRequest open;
+  if (!openRequest(request, *address, target, open, response.error)) return response;
+  std::string body =
+      request.method == HttpRequest::Method::PostForm ? encodeFormBody(request.form) : std::string();
+  if (!sendAndReadHeaders(open.request.get(), body, transfer, response)) return response;
+  if (!readBody(open.request.get(), transfer, response)) return response;
+  response.ok = response.status >= 200 && response.status < 300;
+  if (!response.ok) response.error = "HTTP status " + std::to_string(response.status);
   return response;
 }
 
