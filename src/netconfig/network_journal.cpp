@@ -553,63 +553,70 @@ NetworkJournal NetworkChanges::closeAtExit() {
 
 // ---------------------------------------------------------------- restore
 
-UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
-  UndoReport report;
-  RegValue stored;
-  if (registry.readValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue, stored) != RegResult::Ok) return report;
-  auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str) : std::nullopt;
-  if (!journal) {
-    logWarn("network restore: the record of the last run is unreadable and is dropped");
-    registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
-    return report;
-  }
-  if (journal->empty()) {
-    registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
-    return report;
-  }
-  report.hadRecord = true;
-  report.leftByExit = journal->leftByExit;
-  logInfo(journal->leftByExit ? "network restore: the last exit left network changes to undo; undoing them"
-                              : "network restore: the last run did not exit cleanly; undoing its network changes");
-  NetworkJournal& left = report.outstanding;
+namespace {
 
+// The record an earlier run left, when there is one to undo; an unreadable or
+// empty one is removed.
+std::optional<NetworkJournal> recordToUndo(Registry& registry) {
+  RegValue stored;
+  if (registry.readValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue, stored) != RegResult::Ok)
+    return std::nullopt;
+  auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str) : std::nullopt;
+  if (!journal) logWarn("network restore: the record of the last run is unreadable and is dropped");
+  if (!journal || journal->empty()) {
+    registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    return std::nullopt;
+  }
+  return journal;
+}
+
+// Deletes the recorded added routes the table still holds and re-creates the
+// recorded deleted default routes it lacks; what the system refuses stays in
+// `report.outstanding`.
+void undoRouteChanges(IpHelper& ipHelper, const NetworkJournal& journal, UndoReport& report) {
+  NetworkJournal& left = report.outstanding;
   std::vector<IpForwardRow> table;
   if (ipHelper.forwardTable(table, false) != 0) {
     logWarn("network restore: the routing table cannot be read; the route changes stay recorded");
     report.tableUnreadable = true;
-    left.addedRoutes = journal->addedRoutes;
-    left.deletedDefaultRoutes = journal->deletedDefaultRoutes;
-  } else {
-    RouteIdentityIndex current(table);
-    RouteIdentitySet seen;
-    for (const auto& row : journal->addedRoutes) {
-      if (!seen.insert(row)) continue;  // named twice by a list operation cut short
-      const IpForwardRow* now = current.find(row);
-      if (!now) continue;  // gone already
-      const int rc = ipHelper.deleteForwardEntry(*now);
-      logInfo("network restore: delete route " + describeRoute(row) + (rc ? " refused (" + std::to_string(rc) + ")" : ""));
-      if (rc) {
-        ++report.routesNotRemoved;
-        left.addedRoutes.push_back(row);
-      } else {
-        ++report.routesRemoved;
-      }
-    }
-    const auto live = liveInterfaces(ipHelper);
-    for (const auto& row : journal->deletedDefaultRoutes) {
-      if (current.find(row)) continue;  // back already
-      if (interfaceGone(live, row)) {
-        logInfo("network restore: default route " + describeRoute(row) + " not re-created: its interface is gone");
-        continue;
-      }
-      const int rc = ipHelper.createForwardEntry(row);
-      logInfo("network restore: re-create default route " + describeRoute(row) +
-              (rc ? " refused (" + std::to_string(rc) + ")" : ""));
-      (rc ? report.defaultRoutesNotBack : report.defaultRoutesBack).push_back(networkToDotted(row.nextHop));
-      if (rc) left.deletedDefaultRoutes.push_back(row);
+    left.addedRoutes = journal.addedRoutes;
+    left.deletedDefaultRoutes = journal.deletedDefaultRoutes;
+    return;
+  }
+  RouteIdentityIndex current(table);
+  RouteIdentitySet seen;
+  for (const auto& row : journal.addedRoutes) {
+    if (!seen.insert(row)) continue;  // named twice by a list operation cut short
+    const IpForwardRow* now = current.find(row);
+    if (!now) continue;  // gone already
+    const int rc = ipHelper.deleteForwardEntry(*now);
+    logInfo("network restore: delete route " + describeRoute(row) + (rc ? " refused (" + std::to_string(rc) + ")" : ""));
+    if (rc) {
+      ++report.routesNotRemoved;
+      left.addedRoutes.push_back(row);
+    } else {
+      ++report.routesRemoved;
     }
   }
-  for (const auto& change : journal->nameServers) {
+  const auto live = liveInterfaces(ipHelper);
+  for (const auto& row : journal.deletedDefaultRoutes) {
+    if (current.find(row)) continue;  // back already
+    if (interfaceGone(live, row)) {
+      logInfo("network restore: default route " + describeRoute(row) + " not re-created: its interface is gone");
+      continue;
+    }
+    const int rc = ipHelper.createForwardEntry(row);
+    logInfo("network restore: re-create default route " + describeRoute(row) +
+            (rc ? " refused (" + std::to_string(rc) + ")" : ""));
+    (rc ? report.defaultRoutesNotBack : report.defaultRoutesBack).push_back(networkToDotted(row.nextHop));
+    if (rc) left.deletedDefaultRoutes.push_back(row);
+  }
+}
+
+// Writes back each adapter's recorded "NameServer" that still holds what the
+// run wrote; one changed since is left alone.
+void putBackNameServers(Registry& registry, const NetworkJournal& journal, UndoReport& report) {
+  for (const auto& change : journal.nameServers) {
     if (!stillWritten(registry, change)) {
       logInfo("network restore: NameServer of adapter " + change.adapter + " was changed since; left alone");
       continue;
@@ -619,22 +626,39 @@ UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
             (rc != RegResult::Ok ? " refused" : ""));
     if (rc != RegResult::Ok) {
       ++report.nameServersNotBack;
-      left.nameServers.push_back(change);
+      report.outstanding.nameServers.push_back(change);
     } else {
       ++report.nameServersBack;
     }
   }
+}
 
-  RegResult stored_rc;
+// The record keeps only what could not be undone, for the next start.
+void keepOutstanding(Registry& registry, NetworkJournal& left, bool leftByExit) {
+  RegResult rc;
   if (left.empty()) {
-    stored_rc = registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
-    if (stored_rc == RegResult::NotFound) stored_rc = RegResult::Ok;
+    rc = registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    if (rc == RegResult::NotFound) rc = RegResult::Ok;
   } else {
-    left.leftByExit = journal->leftByExit;
-    stored_rc = registry.writeValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue,
-                                    RegValue::string(left.serialize()));
+    left.leftByExit = leftByExit;
+    rc = registry.writeValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue, RegValue::string(left.serialize()));
   }
-  if (stored_rc != RegResult::Ok) logWarn("network restore: the record could not be updated");
+  if (rc != RegResult::Ok) logWarn("network restore: the record could not be updated");
+}
+
+}  // namespace
+
+UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
+  UndoReport report;
+  const std::optional<NetworkJournal> journal = recordToUndo(registry);
+  if (!journal) return report;
+  report.hadRecord = true;
+  report.leftByExit = journal->leftByExit;
+  logInfo(journal->leftByExit ? "network restore: the last exit left network changes to undo; undoing them"
+                              : "network restore: the last run did not exit cleanly; undoing its network changes");
+  undoRouteChanges(ipHelper, *journal, report);
+  putBackNameServers(registry, *journal, report);
+  keepOutstanding(registry, report.outstanding, journal->leftByExit);
   return report;
 }
 
