@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace zq {
 namespace {
@@ -53,24 +54,19 @@ CurlHttpClient::CurlHttpClient() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpResponse CurlHttpClient::send(const HttpRequest& request) {
-  HttpResponse response;
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  if (!easy || !multi) {
-    response.error = "libcurl could not be initialised";
-    return response;
-  }
-  CURL* h = easy.get();
-  Transfer transfer;
+namespace {
 
-  // Headers exactly as asked: no Accept unless the request names one, no Expect.
+// The request's options on the easy handle: method and form body, headers exactly
+// as asked (no Accept unless the request names one, no Expect), no proxy, only
+// http and https, the callbacks into `transfer`. `headers` and `formBody` must
+// outlive the transfer.
+void setUpRequest(CURL* h, const HttpRequest& request, std::unique_ptr<curl_slist, SlistDeleter>& headers,
+                  std::string& formBody, Transfer& transfer) {
   curl_slist* raw = nullptr;
   raw = curl_slist_append(raw, request.accept.empty() ? "Accept:" : ("Accept: " + request.accept).c_str());
   raw = curl_slist_append(raw, "Expect:");
-  std::unique_ptr<curl_slist, SlistDeleter> headers(raw);
+  headers.reset(raw);
 
-  std::string formBody;
   if (request.method == HttpRequest::Method::PostForm) {
     for (const auto& [name, value] : request.form) {
       if (!formBody.empty()) formBody.push_back('&');
@@ -96,45 +92,64 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-  const long timeoutMs = request.readTimeoutMs > 0 ? request.readTimeoutMs : 0;
-  if (timeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  if (request.readTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.readTimeoutMs));
+}
 
-  // Drive the transfer ourselves so that the read time-out counts from the last
-  // byte received, with a resolution of a few tens of milliseconds.
-  curl_multi_add_handle(multi.get(), h);
+// Drives the transfer ourselves so that the read time-out counts from the last
+// byte received, with a resolution of a few tens of milliseconds. nullopt: timed out.
+std::optional<CURLcode> driveTransfer(CURLM* multi, CURL* h, Transfer& transfer, long timeoutMs) {
+  curl_multi_add_handle(multi, h);
   transfer.lastActivity = Clock::now();
-  CURLcode result = CURLE_OK;
-  bool timedOut = false;
+  std::optional<CURLcode> result = CURLE_OK;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left))
         if (msg->msg == CURLMSG_DONE) result = msg->data.result;
       break;
     }
-    if (timeoutMs > 0 &&
-        Clock::now() - transfer.lastActivity > std::chrono::milliseconds(timeoutMs)) {
-      timedOut = true;
+    if (timeoutMs > 0 && Clock::now() - transfer.lastActivity > std::chrono::milliseconds(timeoutMs)) {
+      result = std::nullopt;
       break;
     }
-    curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
+    curl_multi_poll(multi, nullptr, 0, 20, nullptr);
   }
-  curl_multi_remove_handle(multi.get(), h);
+  curl_multi_remove_handle(multi, h);
+  return result;
+}
 
-  if (timedOut) {
+}  // namespace
+
+HttpResponse CurlHttpClient::send(const HttpRequest& request) {
+  HttpResponse response;
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!easy || !multi) {
+    response.error = "libcurl could not be initialised";
+    return response;
+  }
+  CURL* h = easy.get();
+  Transfer transfer;
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  std::string formBody;
+  setUpRequest(h, request, headers, formBody, transfer);
+
+  const std::optional<CURLcode> result =
+      driveTransfer(multi.get(), h, transfer, request.readTimeoutMs > 0 ? request.readTimeoutMs : 0);
+  if (!result) {
     response.error = "read time-out";
     return response;
   }
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
-  if (result != CURLE_OK) {
-    response.error = curl_easy_strerror(result);
+  if (*result != CURLE_OK) {
+    response.error = curl_easy_strerror(*result);
     return response;
   }
   response.body = std::move(transfer.body);
@@ -142,9 +157,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
     response.contentType = contentType;
   response.ok = status >= 200 && status < 300;
-  if (!response.ok) {
-    response.error = "HTTP status " + std::to_string(status);
-  }
+  if (!response.ok) response.error = "HTTP status " + std::to_string(status);
   return response;
 }
 
