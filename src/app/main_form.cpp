@@ -81,7 +81,7 @@ void MainForm::onFirstShowTick() {
     ctx_.main.connectedLineLabel.setText(ctx_.texts.pick("Line:", "当前节点：") + ctx_.main.lineBox.text());
   });
   guardStep("first show: reading the local DNS", [&] { network_.startupDns(); });
-  guardStep("first show: loading the options", [&] { required(parts_.loadOptions, "loading the options")(ctx_.main, ctx_.options); });
+  guardStep("first show: loading the options", [&] { required(parts_.options.loadOptions, "loading the options")(ctx_.main, ctx_.options); });
   guardStep("first show: web pages", [&] {
     bannerView.navigate("http://" + ctx_.session.mainHost + kMainTopPage);
     newsView.navigate("http://" + ctx_.session.mainHost + kNewsPage);
@@ -139,13 +139,13 @@ void MainForm::runExitSteps(bool sessionEnding) {
                           });
     if (storable) {
       guardStep("exit: storing the options", [&] {
-        saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, parts_.storeOptions);
+        saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, parts_.options.storeOptions);
       });
     } else {
       logWarn("exit: the options do not pass their check; not stored as the session ends");
     }
   }
-  guardStep("exit: releasing the hotkey", [&] { required(parts_.releaseHotkey, "releasing the hotkey")(); });
+  guardStep("exit: releasing the hotkey", [&] { required(parts_.options.releaseHotkey, "releasing the hotkey")(); });
   guardStep("exit: stopping the line test", [&] { callIfSet(parts_.stopBatchTesting); });
   guardStep("exit: removing the routes", [&] { network_.cleanUpRoutes(); });
   guardStep("exit: restoring the local DNS", [&] { network_.restoreLocalDns(!sessionEnding); });
@@ -165,7 +165,7 @@ void MainForm::onTopUpItemClick() {
   if (ctx_.platform.urlOpener) ctx_.platform.urlOpener->open(ctx_.deployment.shopPage);
 }
 
-void MainForm::onChangePasswordItemClick() { required(parts_.showChangePassword, "the change-password window")(); }
+void MainForm::onChangePasswordItemClick() { required(parts_.options.showChangePassword, "the change-password window")(); }
 
 void MainForm::onRefreshLinesItemClick() {
   zq::onRefreshLinesItemClick(ctx_, parts_.downloadLineList, [this] {
@@ -177,11 +177,11 @@ void MainForm::onRefreshLinesItemClick() {
   });
 }
 
-void MainForm::onAdvancedSettingsItemClick() { required(parts_.showAdvancedSettings, "the advanced settings window")(); }
+void MainForm::onAdvancedSettingsItemClick() { required(parts_.options.showAdvancedSettings, "the advanced settings window")(); }
 
-void MainForm::onForceL2tpItemClick() { required(parts_.onForceL2tpItemClick, "forcing the L2TP settings")(); }
+void MainForm::onForceL2tpItemClick() { required(parts_.options.onForceL2tpItemClick, "forcing the L2TP settings")(); }
 
-void MainForm::onChangeLineItemClick() { required(parts_.onChangeLineItemClick, "the line change")(); }
+void MainForm::onChangeLineItemClick() { required(parts_.options.onChangeLineItemClick, "the line change")(); }
 
 void MainForm::onTrayExitItemClick() {
   if (parts_.vpnConnected && parts_.vpnConnected()) callIfSet(parts_.onDisconnectButtonClick);

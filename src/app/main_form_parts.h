@@ -12,6 +12,24 @@
 
 namespace zq {
 
+// The option work the main window calls: the user options and the hotkey,
+// the small windows, the hidden menu items.
+struct MainFormOptions {
+  // First show: load the user options into their controls and flags, register
+  // or release the hotkey.
+  std::function<void(MainControls&, OptionFlags&)> loadOptions;
+  // saveOptions: persist the option controls; register or release the hotkey.
+  OptionsStore storeOptions;
+  // Close: release the hotkey and its global atom.
+  std::function<void()> releaseHotkey;
+  // Menus: the change-password window and the advanced settings window, modal.
+  std::function<void()> showChangePassword;
+  std::function<void()> showAdvancedSettings;
+  // Menus: the hidden items "L2TP强制生效" and "一键换IP" (the hotkey's action).
+  std::function<void()> onForceL2tpItemClick;
+  std::function<void()> onChangeLineItemClick;
+};
+
 // The pieces the main window is wired to by the program entry.
 struct MainFormParts {
   // Creates the login window, shows it modally and destroys it; its outcome is
@@ -41,19 +59,8 @@ struct MainFormParts {
   // Makes the batch latency test stop writing results (clears batchTesting).
   std::function<void()> stopBatchTesting;
 
-  // First show: load the user options into their controls and flags, register
-  // or release the hotkey.
-  std::function<void(MainControls&, OptionFlags&)> loadOptions;
-  // saveOptions: persist the option controls; register or release the hotkey.
-  OptionsStore storeOptions;
-  // Close: release the hotkey and its global atom.
-  std::function<void()> releaseHotkey;
-  // Menus: the change-password window and the advanced settings window, modal.
-  std::function<void()> showChangePassword;
-  std::function<void()> showAdvancedSettings;
-  // Menus: the hidden items "L2TP强制生效" and "一键换IP" (the hotkey's action).
-  std::function<void()> onForceL2tpItemClick;
-  std::function<void()> onChangeLineItemClick;
+  // The user options, the hotkey and the menus' option work.
+  MainFormOptions options;
 };
 
 // What the main window's system window does for the logic.

@@ -54,23 +54,24 @@ Program::~Program() { hotkey.setPressHandler({}); }
 OptionParts Program::optionParts() {
   AppContext& ctx = ctx_;
   OptionParts o;
-  o.loadOptions = [this](MainControls& controls, OptionFlags& flags) {
+  MainFormOptions& m = o.mainForm;
+  m.loadOptions = [this](MainControls& controls, OptionFlags& flags) {
     loadUserOptions(*ctx_.platform.registry, *ctx_.platform.dataProtection, controls, flags,
                     [this](const OptionFlags& f) { hotkey.apply(f); });
   };
-  o.storeOptions = OptionsStore{
+  m.storeOptions = OptionsStore{
       [this](const MainControls& controls) {
         storeUserOptions(*ctx_.platform.registry, *ctx_.platform.dataProtection, controls);
       },
       [this](const OptionFlags& flags) { hotkey.apply(flags); }};
-  o.releaseHotkey = [this] { hotkey.release(); };
-  o.showChangePassword = [this] { windows.showChangePassword(); };
-  o.showAdvancedSettings = [this] { windows.showAdvancedSettings(); };
-  o.onForceL2tpItemClick = [this] { l2tp.onForceL2tpItemClick(); };
-  o.onChangeLineItemClick = [this] { lineChange->onChangeLineItemClick(); };
-  o.cleanBrowser = [&ctx] { clearBrowserData(*ctx.platform.urlCache, *ctx.platform.shellFiles); };
-  o.l2tpCheck = [this] { return l2tp.check(); };
-  o.autoChangeTick = [this] { lineChange->onAutoChangeTick(); };
+  m.releaseHotkey = [this] { hotkey.release(); };
+  m.showChangePassword = [this] { windows.showChangePassword(); };
+  m.showAdvancedSettings = [this] { windows.showAdvancedSettings(); };
+  m.onForceL2tpItemClick = [this] { l2tp.onForceL2tpItemClick(); };
+  m.onChangeLineItemClick = [this] { lineChange->onChangeLineItemClick(); };
+  o.connection = ConnectionHooks{m.storeOptions,
+                                 [&ctx] { clearBrowserData(*ctx.platform.urlCache, *ctx.platform.shellFiles); },
+                                 [this] { return l2tp.check(); }, [this] { lineChange->onAutoChangeTick(); }};
   return o;
 }
 

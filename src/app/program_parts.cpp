@@ -58,13 +58,7 @@ MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin, const 
     if (connection_) connection_->hangUpEntry();
   };
   p.stopBatchTesting = [this] { lineList.batchTesting = false; };
-  p.loadOptions = options.loadOptions;
-  p.storeOptions = options.storeOptions;
-  p.releaseHotkey = options.releaseHotkey;
-  p.showChangePassword = options.showChangePassword;
-  p.showAdvancedSettings = options.showAdvancedSettings;
-  p.onForceL2tpItemClick = options.onForceL2tpItemClick;
-  p.onChangeLineItemClick = options.onChangeLineItemClick;
+  p.options = options.mainForm;
   return p;
 }
 
@@ -72,7 +66,7 @@ void ProgramParts::createDialer() {
   ras_ = std::make_unique<RasComponents>(*ctx.platform.ras);
   connection_ = std::make_unique<Connection>(
       ctx, lineList, *ras_, requests_, network_,
-      ConnectionHooks{options_.storeOptions, options_.cleanBrowser, options_.l2tpCheck, options_.autoChangeTick},
+      options_.connection,
       &connectionControls_);
 }
 

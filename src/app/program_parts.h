@@ -21,20 +21,11 @@
 
 namespace zq {
 
-// What the program's option work gives the main window and the connection:
-// the user options and the hotkey, the small windows, the L2TP preparation,
-// the browser cleanup and the line change.
+// What the program's option work gives the main window and the connection
+// (both store the options through the same store).
 struct OptionParts {
-  std::function<void(MainControls&, OptionFlags&)> loadOptions;
-  OptionsStore storeOptions;
-  std::function<void()> releaseHotkey;
-  std::function<void()> showChangePassword;
-  std::function<void()> showAdvancedSettings;
-  std::function<void()> onForceL2tpItemClick;
-  std::function<void()> onChangeLineItemClick;
-  std::function<void()> cleanBrowser;
-  std::function<bool()> l2tpCheck;
-  std::function<void()> autoChangeTick;
+  MainFormOptions mainForm;
+  ConnectionHooks connection;
 };
 
 class ProgramParts {

@@ -188,9 +188,9 @@ struct ClientRun {
     parts.hangUpEntry = [this] {
       if (connection) connection->hangUpEntry();
     };
-    parts.loadOptions = [](MainControls&, OptionFlags&) {};
-    parts.storeOptions = noOptions;
-    parts.releaseHotkey = [] {};
+    parts.options.loadOptions = [](MainControls&, OptionFlags&) {};
+    parts.options.storeOptions = noOptions;
+    parts.options.releaseHotkey = [] {};
     mainForm = std::make_unique<MainForm>(ctx, parts, network, MainFormShell{{}, {}, [](int) {}, {}});
   }
 

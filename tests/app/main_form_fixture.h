@@ -115,13 +115,13 @@ struct MainFormRig {
     p.onDisconnectButtonClick = [this] { steps.push_back("onDisconnectButtonClick"); connected = false; };
     p.hangUpEntry = [this] { steps.push_back("hangUpEntry"); connected = false; };
     p.stopBatchTesting = log("stopBatchTesting");
-    p.loadOptions = [this](MainControls&, OptionFlags&) { steps.push_back("loadOptions"); };
-    p.storeOptions = OptionsStore{[this](const MainControls&) { steps.push_back("storeOptions"); }, [](const OptionFlags&) {}};
-    p.releaseHotkey = log("releaseHotkey");
-    p.showChangePassword = log("changepassword");
-    p.showAdvancedSettings = log("advancedsettings");
-    p.onForceL2tpItemClick = log("onForceL2tpItemClick");
-    p.onChangeLineItemClick = log("onChangeLineItemClick");
+    p.options.loadOptions = [this](MainControls&, OptionFlags&) { steps.push_back("loadOptions"); };
+    p.options.storeOptions = OptionsStore{[this](const MainControls&) { steps.push_back("storeOptions"); }, [](const OptionFlags&) {}};
+    p.options.releaseHotkey = log("releaseHotkey");
+    p.options.showChangePassword = log("changepassword");
+    p.options.showAdvancedSettings = log("advancedsettings");
+    p.options.onForceL2tpItemClick = log("onForceL2tpItemClick");
+    p.options.onChangeLineItemClick = log("onChangeLineItemClick");
     return p;
   }
 
