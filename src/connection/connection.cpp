@@ -1,19 +1,16 @@
 #include "connection/connection.h"
 
-#include "platform/diag_log.h"
-
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <stdexcept>
 
 #include "core/convert.h"
 #include "core/options_check.h"
 #include "connection/line_resolution.h"
 #include "connection/phonebook_entry.h"
+#include "platform/diag_log.h"
 #include "service/digests.h"
-#include "service/endpoints.h"
 #include "service/scramble.h"
 
 namespace zq {
