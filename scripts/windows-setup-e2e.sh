@@ -24,26 +24,11 @@ out=$(realpath -m "${1:-$root/build/windows-setup-e2e}")
 setup="$root/dist/setup-x64.exe"
 holder="$root/build/mingw/tests/setup/zq_hold_instance.exe"
 node_bin="${ZQ_REFNODE:-$root/build/dev/server/zelqon-refnode}"
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64)
-wineserver="$(dirname "$wine")/wineserver"
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo 18480
-}
-port="${ZQ_E2E_PORT:-$(free_port)}"
-port2=$((port + 1))
+source scripts/e2e-node.sh
 
 rm -rf "$out"
 mkdir -p "$out"
-sed -e "s/127\.0\.0\.1:18080/127.0.0.1:$port/g; s/127\.0\.0\.1:18081/127.0.0.1:$port2/g" deploy/demo.ini > "$out/deployment.ini"
-"$node_bin" --config deploy/demo-node.json --deploy "$out/deployment.ini" --port "$port" --port2 "$port2" \
-  --log "$out/node-requests.jsonl" > "$out/node.out" 2>&1 &
-node=$!
-trap 'kill $node 2>/dev/null || true' EXIT
-sleep 0.5
-kill -0 "$node" 2>/dev/null || { echo "reference node could not start on $port/$port2" >&2; cat "$out/node.out" >&2; exit 1; }
+start_demo_node "$out" "$node_bin" 18480
 
 # Wine plays a Chinese Windows (system code page 936, GBK, as the service's
 # machines): the zh_CN.UTF-8 locale (scripts/install-deps.sh makes it) also lets
