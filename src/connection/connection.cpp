@@ -142,6 +142,9 @@ void Connection::connectSequence(DialKind kind) {
 
 std::optional<Connection::EarlyEnd> Connection::prepareAndDial(DialKind kind) {
   if (auto end = checkBeforeConnect(kind)) return end;
+  // A new connect ends the drop watch of an earlier drop (the success actions
+  // start it again); the drop watch's own redial keeps it, to retry a failure.
+  if (kind != DialKind::Redial) timers_.dropWatchTimer.setEnabled(false);
   // Lock the controls and hang up what is left of an earlier connection.
   enter(ConnectionState::Preparing);
   hangUpEntry();
@@ -157,7 +160,7 @@ std::optional<Connection::EarlyEnd> Connection::checkBeforeConnect(DialKind kind
   MainControls& m = ctx_.main;
   const Texts& t = ctx_.texts;
   OptionFlags& o = ctx_.options;
-  const bool userConnect = kind == DialKind::UserConnect;
+  const bool userConnect = kind != DialKind::LineChange;
 
   // The options first: their rules, then storing them (a non-number interval throws).
   if (auto failed = checkOptions(m, t)) {
@@ -279,7 +282,7 @@ void Connection::startMonitors(DialKind kind) {
   enter(ConnectionState::Dialling);
   m.trafficLabel.setText("");
   conn_.connectTime = ctx_.scheduler.localTimeMs();
-  if (kind == DialKind::UserConnect && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) &&
+  if (kind != DialKind::LineChange && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) &&
       strToInt(o.autoChangeTime) > 29) {
     ctx_.timers.autoChangeTimer.setInterval(*secondsToInterval(o.autoChangeTime, 10));
     ctx_.timers.autoChangeTimer.setEnabled(true);
@@ -292,11 +295,13 @@ void Connection::endEarly(EarlyEnd end) {
     case EarlyEnd::ControlsLocked:
       return;
     case EarlyEnd::WithoutDial:
-      // Controls back, nothing left ticking.
+      // Controls back, nothing left ticking; the lock's host routes go as at
+      // a connection's end, so that the next connect writes its own server's.
       enter(ConnectionState::Idle);
       timers_.trafficTimer.setEnabled(false);
       timers_.statusReportTimer.setEnabled(false);
       hangUpEntry();
+      guardStep("dial not started: releasing the network changes", [&] { network_.releaseNetworkChanges(); });
       return;
     case EarlyEnd::Disconnect:
       onDisconnectButtonClick();
@@ -436,6 +441,8 @@ void Connection::onDialCheckTick() {
 }
 
 void Connection::onDropWatchTick() {
+  // A dial in progress belongs to the dial monitors: it is no drop.
+  if (state_ == ConnectionState::Preparing || state_ == ConnectionState::Dialling) return;
   guardStep("drop monitor", [&] {
     ConnectionTimers& timers = timers_;
     const Texts& t = ctx_.texts;
@@ -451,7 +458,7 @@ void Connection::onDropWatchTick() {
     timers.dialCheckTimer.setEnabled(false);
     const OptionFlags& o = ctx_.options;
     if (o.on(o.redialFlag)) {
-      onConnectButtonClick();
+      connectSequence(DialKind::Redial);
       ++conn_.redialCount;
       if (!o.redialTimeText.empty()) {
         // A text that is not a number throws here: the failure is logged and the

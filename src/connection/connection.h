@@ -60,7 +60,8 @@ struct ConnectionHooks {
 
 // Which dial the connect sequence makes.
 enum class DialKind {
-  UserConnect,  // the connect button, the tray and line menus, Enter, the redial
+  UserConnect,  // the connect button, the tray and line menus, Enter: ends an earlier drop's watch
+  Redial,       // the drop watch's redial: as the user's connect, the drop watch kept running
   LineChange,   // a line change's dial: no cleanup, no expiry check, the auto-change timer left alone
 };
 
@@ -76,7 +77,7 @@ class Connection {
   // that started from it has handed the controls back).
   bool vpnConnected() const;
 
-  // Connect sequence (button "启动连接", tray trayConnectItem, line menu lineConnectItem, Enter, redial).
+  // Connect sequence (button "启动连接", tray trayConnectItem, line menu lineConnectItem, Enter).
   void onConnectButtonClick() { connectSequence(DialKind::UserConnect); }
   void dialForLineChange() { connectSequence(DialKind::LineChange); }
 

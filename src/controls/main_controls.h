@@ -125,13 +125,12 @@ struct MainControls {
 };
 
 // The main window's timers, all off at creation, with their default intervals.
+// The connection's own (dial, drop, traffic, status reports) are ConnectionTimers.
 struct MainTimers {
   explicit MainTimers(Scheduler& s)
-      : firstShowTimer(s, 1000), batchSortTimer(s, 2000), trayMinimizeTimer(s, 1000), dialProgressTimer(s, 1000), dialCheckTimer(s, 14000),
-        dropWatchTimer(s, 20000), trafficTimer(s, 4000), firstStatusReportTimer(s, 4000), secondStatusReportTimer(s, 16000),
-        statusReportTimer(s, 218000), autoChangeTimer(s, 30000), hotkeyThrottleTimer(s, 15000), updateReminderTimer(s, 15000) {}
-  Timer firstShowTimer, batchSortTimer, trayMinimizeTimer, dialProgressTimer, dialCheckTimer, dropWatchTimer, trafficTimer, firstStatusReportTimer, secondStatusReportTimer,
-      statusReportTimer, autoChangeTimer, hotkeyThrottleTimer, updateReminderTimer;
+      : firstShowTimer(s, 1000), batchSortTimer(s, 2000), trayMinimizeTimer(s, 1000), autoChangeTimer(s, 30000),
+        hotkeyThrottleTimer(s, 15000), updateReminderTimer(s, 15000) {}
+  Timer firstShowTimer, batchSortTimer, trayMinimizeTimer, autoChangeTimer, hotkeyThrottleTimer, updateReminderTimer;
 };
 
 }  // namespace zq

@@ -94,6 +94,7 @@ class KillableRegistry : public Registry {
 class KillableRas : public RasApi {
  public:
   KillableRas(RasApi& inner, KillSwitch& k) : inner_(inner), k_(k) {}
+  int refuseDials = 0;  // the system's error number every dial is refused with, 0: none
   RasResult setEntryProperties(const std::string& e, const RasEntryProps& p) override { return k_.pass() ? inner_.setEntryProperties(e, p) : RasResult::storageFailed(); }
   RasResult getEntryProperties(const std::string& e, RasEntryProps& p) override { return k_.pass() ? inner_.getEntryProperties(e, p) : RasResult::storageFailed(); }
   RasResult setEntryDialParams(const std::string& e, const std::string& u, const std::string& p) override {
@@ -101,9 +102,9 @@ class KillableRas : public RasApi {
   }
   RasResult getEntryDialParams(const std::string& e, RasDialParams& p) override { return k_.pass() ? inner_.getEntryDialParams(e, p) : RasResult::storageFailed(); }
   RasResult dial(const RasDialParams& p, RasHandle& h, RasNotify n) override {
-    if (k_.pass()) return inner_.dial(p, h, std::move(n));
+    if (k_.pass() && !refuseDials) return inner_.dial(p, h, std::move(n));
     h = 0;
-    return RasResult::storageFailed();
+    return refuseDials ? RasResult::system(refuseDials) : RasResult::storageFailed();
   }
   RasResult connectStatus(RasHandle h, int& s, int& e) override { return k_.pass() ? inner_.connectStatus(h, s, e) : RasResult::system(6); }
   RasResult projection(RasHandle h, std::string& c, std::string& s) override { return k_.pass() ? inner_.projection(h, c, s) : RasResult::system(6); }

@@ -259,6 +259,34 @@ TEST(LocalNetworkLock, AGatewayLookUpWhileLockedDoesNotLoseTheDefaultRoute) {
   EXPECT_EQ(stateOf(file.path()), before);
 }
 
+// A dial that does not start ends the attempt as a connection's end does: the
+// host routes go, so the next line's server gets its own.
+TEST(LocalNetworkLock, ADialThatDoesNotStartLeavesTheNextLineItsServerRoute) {
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
+  const NetworkState before = stateOf(file.path());
+  const std::string firstServerRoute = key(kServers[0], "255.255.255.255", "192.168.1.1", 11);
+  const std::string secondServerRoute = key(kServers[1], "255.255.255.255", "192.168.1.1", 11);
+  {
+    ClientRun run(file.path(), 0);
+    run.ctx.main.localLockCheck.setChecked(true);
+    run.start();
+    run.ras.refuseDials = 633;
+    run.connection->onConnectButtonClick();
+    ASSERT_EQ(run.connection->state(), ConnectionState::Idle);
+    EXPECT_FALSE(hasRoute(file.path(), firstServerRoute));
+
+    run.ras.refuseDials = 0;
+    run.ctx.main.lineBox.setItemIndex(1);
+    run.connection->onConnectButtonClick();
+    EXPECT_TRUE(hasRoute(file.path(), secondServerRoute));
+    run.scheduler.advance(3000);
+    EXPECT_TRUE(run.connection->vpnConnected());
+    run.exit();
+  }
+  EXPECT_EQ(stateOf(file.path()), before);
+}
+
 TEST(LocalNetworkLock, KilledWhileLockedTheNextStartRestoresAndSaysSoOnce) {
   TempMachineFile file;
   file.write(sessionMachine().dump());

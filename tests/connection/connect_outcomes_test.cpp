@@ -277,16 +277,27 @@ TEST(ConnectSequence, NetworkStepsAndAutoChangeArming) {
   EXPECT_EQ(f.timers().autoChangeTimer.interval(), 55000);
 }
 
+// The stored interval at the moment of the failure decides: from 30 s on the
+// next line is dialled at once (the options may have been stored since the connect).
 TEST(ConnectSequence, FailureWithAutoChangeStartsTheNextLineAtOnce) {
-  ConnectionFixture f;
-  f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
-  f.ctx->main.autoChangeCheck.setChecked(true);
-  f.ctx->main.autoChangeSecondsEdit.setText("60");
-  f.connection->onConnectButtonClick();
-  f.advance(3000);
-  EXPECT_EQ(f.steps.count("autoChangeTimer"), 1);
-  EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
-  EXPECT_EQ(f.timers().autoChangeTimer.interval(), 70000);
+  struct Case {
+    const char* storedSeconds;
+    bool changes;
+    int interval;  // of the auto-change timer afterwards
+  } cases[] = {{"60", true, 70000}, {"30", true, 40000}, {"29", false, 70000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedSeconds);
+    ConnectionFixture f;
+    f.setCatalogue({{"HK-01", lineValue(f.deployment(), "203.0.113.50", "1")}});
+    f.ctx->main.autoChangeCheck.setChecked(true);
+    f.ctx->main.autoChangeSecondsEdit.setText("60");
+    f.connection->onConnectButtonClick();
+    f.ctx->options.autoChangeTime = c.storedSeconds;
+    f.advance(3000);
+    EXPECT_EQ(f.steps.count("autoChangeTimer"), c.changes ? 1 : 0);
+    EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
+    EXPECT_EQ(f.timers().autoChangeTimer.interval(), c.interval);
+  }
 }
 
 TEST(ConnectSequence, LateConfirmationWithAutoChangeStartsALineChangeAtOnce) {
@@ -354,6 +365,16 @@ TEST(ConnectSequence, NetworkStepsAroundAConnection) {
     calls.insert(calls.end(), {"routes:游戏", "vpnDns"});
     return calls;
   };
+  {
+    SCOPED_TRACE("a dial the dialer refuses to start");
+    ConnectionFixture f;
+    withRouteType(f);
+    f.faulty.failDial = 633;
+    f.connection->onConnectButtonClick();
+    auto expected = setUp;
+    expected.push_back("release");
+    EXPECT_EQ(f.steps.calls, expected);
+  }
   {
     SCOPED_TRACE("failed dial");
     ConnectionFixture f;
@@ -466,6 +487,23 @@ TEST(ConnectionStates, EachWayThroughTheConnectionInItsStates) {
     EXPECT_EQ(f.controls->seen, (States{"preparing", "dialling", "connected", "dropped", "preparing", "dialling",
                                         "connected", "disconnecting", "idle"}));
     EXPECT_FALSE(f.connection->vpnConnected());
+  }
+  {
+    SCOPED_TRACE("dropped, the redial fails, the next check redials again: the route type stays locked");
+    ConnectionFixture f;
+    f.ctx->main.redialCheck.setChecked(true);
+    f.ctx->main.gameBox.setEnabled(true);  // as an earlier disconnect leaves it
+    f.connection->onConnectButtonClick();
+    f.advance(3000);
+    EXPECT_FALSE(f.ctx->main.gameBox.enabled());
+    f.machine().update([](nlohmann::json& doc) { doc["ras"]["servers"][ConnectionFixture::kGood]["error"] = 619; });
+    f.simRas().dropConnection(f.connection->session().connectionHandle);
+    f.advance(20000 + 31000);
+    EXPECT_EQ(f.controls->seen, (States{"preparing", "dialling", "connected", "dropped", "preparing", "dialling", "idle",
+                                        "dropped", "preparing", "dialling", "idle"}));
+    EXPECT_EQ(f.connection->session().redialCount, 2);
+    EXPECT_FALSE(f.ctx->main.gameBox.enabled());
+    EXPECT_TRUE(f.unlocked());
   }
   {
     SCOPED_TRACE("a dial the server refuses");

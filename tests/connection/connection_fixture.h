@@ -199,8 +199,10 @@ class RecordingControls : public ConnectionStateListener {
   void onConnectionStateChange(ConnectionState from, ConnectionState to) override {
     if (from != to) seen.push_back(std::string(nameOf(to)));
     inner_.onConnectionStateChange(from, to);
+    if (onChange) onChange(to);
   }
   std::vector<std::string> seen;
+  std::function<void(ConnectionState to)> onChange;  // a look at the connection at each change
 
  private:
   ConnectionControls inner_;

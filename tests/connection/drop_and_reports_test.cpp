@@ -55,6 +55,29 @@ TEST(DropMonitor, RedialReconnectsAndChecksAtTheRedialInterval) {
   EXPECT_EQ(f.connection->session().redialCount, 2);
 }
 
+// After a drop without redial the watch keeps ticking; a new connect stops it,
+// and a tick due meanwhile leaves the dial in progress to the dial monitors.
+TEST(DropMonitor, ANewConnectIsNotTakenForADrop) {
+  ConnectionFixture f;
+  f.machine().update([](nlohmann::json& doc) { doc["ras"]["servers"]["203.0.113.21"]["connect_ms"] = 10000; });
+  connect(f);
+  f.simRas().dropConnection(f.connection->session().connectionHandle);
+  f.advance(20000);
+  ASSERT_EQ(f.tray.balloons.size(), 1u);
+  f.advance(15000);  // 5 s before the next drop check
+  f.setCatalogue({{"HK-21", lineValue(f.deployment(), "203.0.113.21", "1")}});
+  f.connection->onConnectButtonClick();  // up after 10 s
+  EXPECT_FALSE(f.connectionTimers().dropWatchTimer.enabled());
+  f.connection->onDropWatchTick();
+  EXPECT_EQ(f.connection->state(), ConnectionState::Dialling);
+  f.advance(11000);
+  ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
+  EXPECT_TRUE(f.connectionTimers().dropWatchTimer.enabled());
+  f.advance(60000);
+  EXPECT_TRUE(f.connection->vpnConnected());
+  EXPECT_EQ(f.tray.balloons.size(), 1u);
+}
+
 TEST(DropMonitor, StopsAfterOneThousandRedials) {
   ConnectionFixture f;
   f.ctx->main.redialCheck.setChecked(true);
@@ -233,6 +256,29 @@ TEST(StopReport, FieldsAndOnlineTimeAfterNinetySeconds) {
   EXPECT_EQ(form[6].second, "90000");
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.entryExists());
+}
+
+// The window's close and the advanced settings ask whether the connection is
+// up while the stop report waits: it still is. A dial that never came up is not.
+TEST(StopReport, SentWhileTheConnectionStillCountsAsUp) {
+  ConnectionFixture f(true);
+  connectIssued(f);
+  std::vector<bool> upWhenDisconnecting, upDuringReport;
+  f.controls->onChange = [&](ConnectionState to) {
+    if (to == ConnectionState::Disconnecting) upWhenDisconnecting.push_back(f.connection->vpnConnected());
+  };
+  f.timedHttp.takesMs = 1000;
+  f.timedHttp.meanwhile = [&] { upDuringReport.push_back(f.connection->vpnConnected()); };
+  f.connection->onDisconnectButtonClick();
+  ASSERT_EQ(f.nodeRequests("stopcheck").size(), 1u);
+  EXPECT_EQ(upDuringReport, std::vector<bool>{true});
+  EXPECT_FALSE(f.connection->vpnConnected());
+
+  f.timedHttp.takesMs = 0;
+  f.connection->onConnectButtonClick();
+  ASSERT_EQ(f.connection->state(), ConnectionState::Dialling);
+  f.connection->onDisconnectButtonClick();
+  EXPECT_EQ(upWhenDisconnecting, (std::vector<bool>{true, false}));
 }
 
 TEST(StopReport, NotSentForAConnectionThatHasDropped) {

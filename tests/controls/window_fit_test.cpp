@@ -35,6 +35,8 @@ TEST(LayoutScale, TheDpiUnlessTheWindowWouldNotFitTheWorkArea) {
       {.screen = "100% on 1280x760", .dpi = 96, .workWidth = 1280, .workHeight = 760, .scale = 1.0, .limited = false},
       {.screen = "120 DPI on 1280x680", .dpi = 120, .workWidth = 1280, .workHeight = 680, .scale = 0, .limited = true},
       {.screen = "100% on 1024x600", .dpi = 96, .workWidth = 1024, .workHeight = 600, .scale = 0, .limited = true},
+      // Narrower than the window with its frame: the width decides.
+      {.screen = "100% on portrait 800x1240", .dpi = 96, .workWidth = 800, .workHeight = 1240, .scale = 0, .limited = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -46,8 +48,10 @@ TEST(LayoutScale, TheDpiUnlessTheWindowWouldNotFitTheWorkArea) {
     EXPECT_LE(fit.designHeight * scale + fit.fixedHeight, c.workHeight + 0.5);
     if (c.limited) {
       EXPECT_LT(scale, c.dpi / 96.0);
-      // As large as fits: one pixel more would not.
-      EXPECT_GT(fit.designHeight * (scale + 0.002) + fit.fixedHeight, c.workHeight);
+      // As large as fits: one pixel more would not, in width or in height.
+      const double more = scale + 0.002;
+      EXPECT_TRUE(fit.designWidth * more + fit.fixedWidth > c.workWidth ||
+                  fit.designHeight * more + fit.fixedHeight > c.workHeight);
     } else {
       EXPECT_DOUBLE_EQ(scale, c.scale);
     }
