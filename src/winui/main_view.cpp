@@ -21,6 +21,16 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   MainFormShell& shell = parts.mainForm.shell();
   shell.close = [this] { requestClose(); };
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
+  // Shown by Windows beside the window while the end of the session waits for it.
+  shell.holdSessionEnd = [this](const std::string& reason) {
+    if (!ShutdownBlockReasonCreate(hwnd(), win32::widen(reason).c_str()))
+      logWarn("session end: no reason shown for holding it up (ShutdownBlockReasonCreate, error " +
+              std::to_string(GetLastError()) + ")");
+  };
+  shell.releaseSessionEnd = [this] {
+    if (!ShutdownBlockReasonDestroy(hwnd()))
+      logWarn("session end: ShutdownBlockReasonDestroy failed (error " + std::to_string(GetLastError()) + ")");
+  };
 
   menu_ = CreateMenu();
   createWindow(L"ZqMainWindow", kStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kStyle, kExStyle, true),
@@ -39,6 +49,8 @@ MainView::~MainView() {
   MainFormShell& shell = parts_->mainForm.shell();
   shell.close = nullptr;
   shell.minimize = nullptr;
+  shell.holdSessionEnd = nullptr;
+  shell.releaseSessionEnd = nullptr;
   ping_.reset();
   if (trayMenu_) DestroyMenu(trayMenu_);
 }
