@@ -32,6 +32,30 @@ const Fn& required(const Fn& fn, const char* what) {
   return fn;
 }
 
+// Runs the exit steps one by one, each in its own guard. At the end of a
+// session, which has only a few seconds, it logs the time each took and the total.
+class TimedSteps {
+ public:
+  TimedSteps(Scheduler& clock, bool logTimes)
+      : clock_(clock), logTimes_(logTimes), started_(clock.nowMs()), last_(started_) {}
+  void run(std::string_view name, const std::function<void()>& step) {
+    guardStep(name, step);
+    if (!logTimes_) return;
+    const std::int64_t now = clock_.nowMs();
+    logInfo(std::string(name) + ": " + std::to_string(now - last_) + " ms");
+    last_ = now;
+  }
+  void logTotal() {
+    if (logTimes_) logInfo("exit steps: " + std::to_string(clock_.nowMs() - started_) + " ms in all");
+  }
+
+ private:
+  Scheduler& clock_;
+  bool logTimes_;
+  std::int64_t started_;
+  std::int64_t last_;
+};
+
 constexpr const char* kMainTopPage = "/zelqonclient/maintop.htm";
 constexpr const char* kNewsPage = "/zelqonclient/news.htm";
 
@@ -133,31 +157,8 @@ void MainForm::onSessionEnd() {
   runExitSteps(true);
 }
 
-namespace {
-
-// Runs the exit steps one by one, each in its own guard, and logs the time
-// each took and the total: the end of a session has only a few seconds.
-class TimedSteps {
- public:
-  explicit TimedSteps(Scheduler& clock) : clock_(clock), started_(clock.nowMs()), last_(started_) {}
-  void run(std::string_view name, const std::function<void()>& step) {
-    guardStep(name, step);
-    const std::int64_t now = clock_.nowMs();
-    logInfo(std::string(name) + ": " + std::to_string(now - last_) + " ms");
-    last_ = now;
-  }
-  void logTotal() { logInfo("exit steps: " + std::to_string(clock_.nowMs() - started_) + " ms in all"); }
-
- private:
-  Scheduler& clock_;
-  std::int64_t started_;
-  std::int64_t last_;
-};
-
-}  // namespace
-
 void MainForm::runExitSteps(bool sessionEnding) {
-  TimedSteps steps(ctx_.scheduler);
+  TimedSteps steps(ctx_.scheduler, sessionEnding);
   if (sessionEnding) {
     // What outlives a restart first, then the default route; the rest after.
     steps.run("exit: putting the DNS servers back", [&] { network_.putBackDnsServers(); });
