@@ -122,6 +122,8 @@ struct ExitCase {
   std::vector<std::string> boxes;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
 class MainFormExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(MainFormExit, SessionEndPutsTheDnsBackFirstAndShowsNoBox) {
