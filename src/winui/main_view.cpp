@@ -23,11 +23,14 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
   // Shown by Windows beside the window while the end of the session waits for it.
   shell.holdSessionEnd = [this](const std::string& reason) {
-    if (!ShutdownBlockReasonCreate(hwnd(), win32::widen(reason).c_str()))
+    sessionEndHeld_ = ShutdownBlockReasonCreate(hwnd(), win32::widen(reason).c_str()) != FALSE;
+    if (!sessionEndHeld_)
       logWarn("session end: no reason shown for holding it up (ShutdownBlockReasonCreate, error " +
               std::to_string(GetLastError()) + ")");
   };
   shell.releaseSessionEnd = [this] {
+    if (!sessionEndHeld_) return;
+    sessionEndHeld_ = false;
     if (!ShutdownBlockReasonDestroy(hwnd()))
       logWarn("session end: ShutdownBlockReasonDestroy failed (error " + std::to_string(GetLastError()) + ")");
   };
