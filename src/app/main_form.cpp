@@ -2,8 +2,10 @@
 
 #include "platform/diag_log.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "core/convert.h"
@@ -29,6 +31,30 @@ const Fn& required(const Fn& fn, const char* what) {
   if (!fn) throw std::logic_error(std::string("the main window has no part for ") + what);
   return fn;
 }
+
+// Runs the exit steps one by one, each in its own guard. At the end of a
+// session, which has only a few seconds, it logs the time each took and the total.
+class TimedSteps {
+ public:
+  TimedSteps(Scheduler& clock, bool logTimes)
+      : clock_(clock), logTimes_(logTimes), started_(clock.nowMs()), last_(started_) {}
+  void run(std::string_view name, const std::function<void()>& step) {
+    guardStep(name, step);
+    if (!logTimes_) return;
+    const std::int64_t now = clock_.nowMs();
+    logInfo(std::string(name) + ": " + std::to_string(now - last_) + " ms");
+    last_ = now;
+  }
+  void logTotal() {
+    if (logTimes_) logInfo("exit steps: " + std::to_string(clock_.nowMs() - started_) + " ms in all");
+  }
+
+ private:
+  Scheduler& clock_;
+  bool logTimes_;
+  std::int64_t started_;
+  std::int64_t last_;
+};
 
 constexpr const char* kMainTopPage = "/zelqonclient/maintop.htm";
 constexpr const char* kNewsPage = "/zelqonclient/news.htm";
@@ -125,12 +151,21 @@ void MainForm::onClose() { runExitSteps(false); }
 
 void MainForm::onSessionEnd() {
   logInfo("the user's session is ending: running the exit steps");
+  // The system ends the process a few seconds after it told the window; while
+  // the steps run it shows why the window holds the end up.
+  callIfSet(shell_.holdSessionEnd, ctx_.texts.pick("Restoring the network settings", "正在恢复网络设置"));
   runExitSteps(true);
 }
 
 void MainForm::runExitSteps(bool sessionEnding) {
+  TimedSteps steps(ctx_.scheduler, sessionEnding);
+  if (sessionEnding) {
+    // What outlives a restart first, then the default route; the rest after.
+    steps.run("exit: putting the DNS servers back", [&] { network_.putBackDnsServers(); });
+    steps.run("exit: putting the default route back", [&] { network_.putBackDefaultRoute(); });
+  }
   if (ctx_.session.loginOk) {
-    guardStep("exit: remembering the area and line", [&] { writeMachineChoice(); });
+    steps.run("exit: remembering the area and line", [&] { writeMachineChoice(); });
     // The close query has checked the options already; a failure while storing
     // must not keep the connection and routes from being cleaned up. A session
     // that is ending asks nothing: options that do not pass are not stored.
@@ -138,22 +173,24 @@ void MainForm::runExitSteps(bool sessionEnding) {
                             return !checkOptions(ctx_.main, ctx_.texts).has_value();
                           });
     if (storable) {
-      guardStep("exit: storing the options", [&] {
+      steps.run("exit: storing the options", [&] {
         saveOptions(ctx_.main, ctx_.texts, ctx_.dialogs, ctx_.options, parts_.options.storeOptions);
       });
     } else {
       logWarn("exit: the options do not pass their check; not stored as the session ends");
     }
   }
-  guardStep("exit: releasing the hotkey", [&] { required(parts_.options.releaseHotkey, "releasing the hotkey")(); });
-  guardStep("exit: stopping the line test", [&] { callIfSet(parts_.stopBatchTesting); });
-  guardStep("exit: removing the routes", [&] { network_.cleanUpRoutes(); });
-  guardStep("exit: restoring the local DNS", [&] { network_.restoreLocalDns(!sessionEnding); });
-  guardStep("exit: hanging up", [&] { callIfSet(parts_.hangUpEntry); });
-  guardStep("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
+  steps.run("exit: releasing the hotkey", [&] { required(parts_.options.releaseHotkey, "releasing the hotkey")(); });
+  steps.run("exit: stopping the line test", [&] { callIfSet(parts_.stopBatchTesting); });
+  steps.run("exit: removing the routes", [&] { network_.cleanUpRoutes(); });
+  steps.run("exit: restoring the local DNS", [&] { network_.restoreLocalDns(!sessionEnding); });
+  steps.run("exit: hanging up", [&] { callIfSet(parts_.hangUpEntry); });
+  steps.run("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
   for (const char* file : kRouteBatchFiles)
-    guardStep("exit: deleting a route batch file", [&] { deleteProgramFile(file); });
-  guardStep("exit: releasing the dialer", [&] { callIfSet(parts_.destroyDialer); });
+    steps.run("exit: deleting a route batch file", [&] { deleteProgramFile(file); });
+  steps.run("exit: releasing the dialer", [&] { callIfSet(parts_.destroyDialer); });
+  steps.logTotal();
+  if (sessionEnding) guardStep("exit: the session may end", [&] { callIfSet(shell_.releaseSessionEnd); });
   callIfSet(shell_.exitProcess, 0);
 }
 

@@ -68,6 +68,10 @@ struct MainFormShell {
   std::function<void()> close;             // asks to close (query, then close)
   std::function<void()> minimize;          // minimise the window
   std::function<void(int)> exitProcess;    // end the process at once
+  // The end of the user's session: the system is told why the window holds it
+  // up while the exit steps run, and told when they are done.
+  std::function<void(const std::string& reason)> holdSessionEnd;
+  std::function<void()> releaseSessionEnd;
   std::string programDir;                  // folder of the executable
 };
 

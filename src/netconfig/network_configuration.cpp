@@ -203,4 +203,16 @@ void NetworkConfiguration::restoreLocalDns(bool tellUser) {
   if (!left.empty() && tellUser) ctx_.dialogs.warning(exitNotice(left, ctx_.texts));
 }
 
+void NetworkConfiguration::putBackDnsServers() { restoreDns(); }
+
+void NetworkConfiguration::putBackDefaultRoute() {
+  if (!defaultRouteDeleted) return;
+  useLockGateway();
+  guardStep("session end: default route back", [&] {
+    routes.loadRestoredDefaultRoute();
+    routes.addRestoredDefaultRoute();
+  });
+  defaultRouteDeleted = false;
+}
+
 }  // namespace zq

@@ -39,6 +39,8 @@ class NetworkConfiguration : public NetworkSession {
   void releaseNetworkChanges() override;
   void cleanUpRoutes() override;
   void restoreLocalDns(bool tellUser) override;
+  void putBackDnsServers() override;
+  void putBackDefaultRoute() override;
 
   NetworkChanges changes;
   RouteTables routes;

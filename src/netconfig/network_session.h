@@ -46,6 +46,13 @@ class NetworkSession {
   // undone is kept for the next start and, when `tellUser`, shown.
   virtual void cleanUpRoutes() = 0;
   virtual void restoreLocalDns(bool tellUser) = 0;
+
+  // The end of the user's session, which the system cuts short after a few
+  // seconds, first puts back what outlives a restart (the adapters'
+  // "NameServer" values), then the default route the lock deleted; the two
+  // exit steps above follow and find these done.
+  virtual void putBackDnsServers() = 0;
+  virtual void putBackDefaultRoute() = 0;
 };
 
 }  // namespace zq

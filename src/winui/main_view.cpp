@@ -21,6 +21,19 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   MainFormShell& shell = parts.mainForm.shell();
   shell.close = [this] { requestClose(); };
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
+  // Shown by Windows beside the window while the end of the session waits for it.
+  shell.holdSessionEnd = [this](const std::string& reason) {
+    sessionEndHeld_ = ShutdownBlockReasonCreate(hwnd(), win32::widen(reason).c_str()) != FALSE;
+    if (!sessionEndHeld_)
+      logWarn("session end: no reason shown for holding it up (ShutdownBlockReasonCreate, error " +
+              std::to_string(GetLastError()) + ")");
+  };
+  shell.releaseSessionEnd = [this] {
+    if (!sessionEndHeld_) return;
+    sessionEndHeld_ = false;
+    if (!ShutdownBlockReasonDestroy(hwnd()))
+      logWarn("session end: ShutdownBlockReasonDestroy failed (error " + std::to_string(GetLastError()) + ")");
+  };
 
   menu_ = CreateMenu();
   createWindow(L"ZqMainWindow", kStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kStyle, kExStyle, true),
@@ -39,6 +52,8 @@ MainView::~MainView() {
   MainFormShell& shell = parts_->mainForm.shell();
   shell.close = nullptr;
   shell.minimize = nullptr;
+  shell.holdSessionEnd = nullptr;
+  shell.releaseSessionEnd = nullptr;
   ping_.reset();
   if (trayMenu_) DestroyMenu(trayMenu_);
 }

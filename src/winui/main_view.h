@@ -78,6 +78,7 @@ class MainView : public NativeWindow {
   int statusHeight_ = 0;
   bool shown_ = false;
   bool closing_ = false;
+  bool sessionEndHeld_ = false;  // the end of the session is held up with a reason
 };
 
 }  // namespace zq::winui

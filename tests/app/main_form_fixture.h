@@ -55,6 +55,8 @@ class RecordingNetwork : public NetworkSession {
   void releaseNetworkChanges() override { steps_.push_back("releaseNetworkChanges"); }
   void cleanUpRoutes() override { steps_.push_back("cleanUpRoutes"); }
   void restoreLocalDns(bool tellUser) override { steps_.push_back(tellUser ? "restoreLocalDns" : "restoreLocalDns quietly"); }
+  void putBackDnsServers() override { steps_.push_back("putBackDnsServers"); }
+  void putBackDefaultRoute() override { steps_.push_back("putBackDefaultRoute"); }
 
  private:
   std::vector<std::string>& steps_;
@@ -134,6 +136,8 @@ struct MainFormRig {
     };
     s.minimize = [this] { steps.push_back("minimize"); };
     s.exitProcess = [this](int code) { steps.push_back("exit " + std::to_string(code)); exitCode = code; };
+    s.holdSessionEnd = [this](const std::string& reason) { steps.push_back("hold:" + reason); };
+    s.releaseSessionEnd = [this] { steps.push_back("release hold"); };
     s.programDir = programDir.string();
     return s;
   }

@@ -110,6 +110,57 @@ INSTANTIATE_TEST_SUITE_P(Indexes, MainFormStoresChoice,
                                            StoredChoice{.area = -1, .line = -1, .areaText = "-1", .lineText = "-1"},
                                            StoredChoice{.area = 0, .line = -1, .areaText = "0", .lineText = "-1"}));
 
+// The end of the user's session against an ordinary close: what outlives a
+// restart goes back first, then the default route; no question and no box (an
+// option that fails its check is not stored), and the system is told why the
+// window holds the end up until the steps are done.
+struct ExitCase {
+  const char* name;
+  bool sessionEnds;
+  bool optionsPass;
+  std::vector<std::string> steps;
+  std::vector<std::string> boxes;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class MainFormExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(MainFormExit, SessionEndPutsTheDnsBackFirstAndShowsNoBox) {
+  const ExitCase& c = GetParam();
+  MainFormRig rig;
+  rig.createAndShow();
+  rig.connected = true;
+  rig.ctx->main.autoChangeCheck.setChecked(!c.optionsPass);  // with redial on: a rule that fails
+  rig.ctx->main.redialCheck.setChecked(true);
+  rig.steps.clear();
+
+  if (c.sessionEnds) rig.form->onSessionEnd();
+  else rig.form->onClose();
+  EXPECT_EQ(rig.steps, c.steps);
+  EXPECT_EQ(rig.dialogs.log, c.boxes);
+  EXPECT_EQ(rig.machineValue("IPCombobox2"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MainFormExit,
+    ::testing::Values(
+        ExitCase{"OrdinaryClose", false, false,
+                 {"releaseHotkey", "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry", "tray off",
+                  "destroyDialer", "exit 0"},
+                 {"warning:自动换IP和自动重拨不能同时启用"}},
+        ExitCase{"SessionEnd", true, false,
+                 {"hold:正在恢复网络设置", "putBackDnsServers", "putBackDefaultRoute", "releaseHotkey", "stopBatchTesting",
+                  "cleanUpRoutes", "restoreLocalDns quietly", "hangUpEntry", "tray off", "destroyDialer",
+                  "release hold", "exit 0"},
+                 {}},
+        ExitCase{"SessionEndStoresOptionsThatPass", true, true,
+                 {"hold:正在恢复网络设置", "putBackDnsServers", "putBackDefaultRoute", "storeOptions", "releaseHotkey",
+                  "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns quietly", "hangUpEntry", "tray off",
+                  "destroyDialer", "release hold", "exit 0"},
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MainFormCloseQuery, ConnectedAndAnsweredNoMinimisesAndKeepsEverything) {
   MainFormRig rig;
   rig.createAndShow();

@@ -5,6 +5,7 @@
 // of the local network lock and the direct route one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -213,27 +214,61 @@ TEST(NetworkRecord, AnExitThatCannotPutTheDefaultRouteBackKeepsItAndSaysSo) {
   EXPECT_EQ(recordOf(file.path()), "");
 }
 
-TEST(NetworkRecord, TheEndOfTheSessionRunsTheExitStepsWithoutABox) {
+// The system ends the process a few seconds into the end of the session:
+// what outlives a restart (the "NameServer" values) goes back first, then the
+// default route the lock deleted, then the rest. Cut short right after each of
+// its changes, the machine shows that order; no box appears, not even for an
+// option that would stop a close or for what a cut-short end leaves behind.
+TEST(NetworkRecord, TheEndOfTheSessionPutsTheDnsBackFirstThenTheDefaultRouteWithoutABox) {
   TempMachineFile file;
   file.write(sessionMachine().dump());
+  const std::string pristine = file.contents();
   const NetworkState before = stateOf(file.path());
-  ClientRun run(file.path(), 0);
-  run.ctx.main.localLockCheck.setChecked(true);
-  run.start();
-  run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
-  run.connection->onConnectButtonClick();
-  run.scheduler.advance(3000);
-  ASSERT_TRUE(run.connection->vpnConnected());
-  run.ctx.main.redialSecondsEdit.setText("abc");  // an option that would stop a close with a box
-  run.dialogs.log.clear();
+  NetworkState connected;
+  // Connects with the lock on and a DNS choice, then the session ends; gives
+  // the calls that changed the network during the end.
+  auto connectAndEndSession = [&](long killAt) {
+    ClientRun run(file.path(), killAt);
+    run.ctx.main.localLockCheck.setChecked(true);
+    run.start();
+    run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
+    run.connection->onConnectButtonClick();
+    run.scheduler.advance(3000);
+    EXPECT_TRUE(run.connection->vpnConnected());
+    connected = stateOf(file.path());
+    run.ctx.main.redialSecondsEdit.setText("abc");  // an option that would stop a close with a box
+    run.dialogs.log.clear();
+    const std::size_t first = run.kill.changeCalls.size();
+    run.mainForm->onSessionEnd();
+    EXPECT_TRUE(run.dialogs.log.empty()) << run.dialogs.log.front();
+    if (!killAt) {
+      std::vector<RasConnInfo> open;
+      run.sim->ras().enumConnections(open);
+      EXPECT_TRUE(open.empty()) << "hung up";
+    }
+    return std::vector<long>(run.kill.changeCalls.begin() + static_cast<long>(first), run.kill.changeCalls.end());
+  };
 
-  run.mainForm->onSessionEnd();
-  EXPECT_TRUE(run.dialogs.log.empty()) << run.dialogs.log.front();
-  std::vector<RasConnInfo> open;
-  run.sim->ras().enumConnections(open);
-  EXPECT_TRUE(open.empty()) << "hung up";
+  const std::vector<long> changes = connectAndEndSession(0);
   EXPECT_EQ(stateOf(file.path()), before);
   EXPECT_EQ(recordOf(file.path()), "");
+  ASSERT_NE(connected.nameServers, before.nameServers);
+  ASSERT_FALSE(connected.routes.count(kLanDefault)) << "the lock took the default route";
+  ASSERT_GE(changes.size(), 4u) << "NameServer values, the default route, the lock's host routes";
+
+  for (long change : changes) {
+    file.write(pristine);
+    connectAndEndSession(change + 1);  // the change was made; nothing after it
+    const NetworkState cut = stateOf(file.path());
+    const bool otherRouteGone = std::any_of(connected.routes.begin(), connected.routes.end(),
+                                            [&](const std::string& r) { return !cut.routes.count(r); });
+    if (cut.routes != connected.routes)
+      EXPECT_EQ(cut.nameServers, before.nameServers) << "a route changed before the DNS servers were back, cut after "
+                                                     << change << ":\n" << describe(cut);
+    if (otherRouteGone)
+      EXPECT_TRUE(cut.routes.count(kLanDefault)) << "a route went before the default route was back, cut after "
+                                                 << change << ":\n" << describe(cut);
+  }
 }
 
 TEST(NetworkRecord, RouteTypeRoutesAndDnsGoToTheConnectionTheDialReturned) {
@@ -374,6 +409,34 @@ TEST(OneClientAtATime, ASecondStartLeavesTheFirstRunsNetworkAlone) {
 
   run.exit();
   EXPECT_EQ(stateOf(file.path()), before);
+}
+
+// A claim another client holds; its holder answers the call to come forward or not.
+class TakenClaim : public InstanceClaim {
+ public:
+  explicit TakenClaim(bool answers) : answers_(answers) {}
+  bool held() const override { return false; }
+  bool bringHolderForward() override {
+    ++calls;
+    return answers_;
+  }
+  int calls = 0;
+
+ private:
+  bool answers_;
+};
+
+TEST(OneClientAtATime, TheUserIsToldOnlyWhenTheRunningClientCannotBeBroughtForward) {
+  for (bool answers : {true, false}) {
+    TakenClaim claim(answers);
+    Session session;
+    SimCharMapping mapping;
+    std::vector<std::string> told;
+    EXPECT_FALSE(claimSingleStart(claim, [&](const std::string& t) { told.push_back(t); }, Texts(session, mapping)));
+    EXPECT_EQ(claim.calls, 1);
+    EXPECT_EQ(told, answers ? std::vector<std::string>{} : std::vector<std::string>{"岚鲸动态IP客户端已经在运行。"})
+        << (answers ? "brought forward" : "not reachable");
+  }
 }
 
 TEST(OneClientAtATime, TheClaimIsFreeAgainOnceTheHolderEnds) {

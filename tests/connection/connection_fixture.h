@@ -129,6 +129,8 @@ class RecordingSteps : public NetworkSession {
   void selectRouteSet(const std::string& name) override { calls.push_back("selectRouteSet:" + name); }
   void cleanUpRoutes() override { calls.push_back("cleanUpRoutes"); }
   void restoreLocalDns(bool) override { calls.push_back("restoreLocalDns"); }
+  void putBackDnsServers() override { calls.push_back("putBackDnsServers"); }
+  void putBackDefaultRoute() override { calls.push_back("putBackDefaultRoute"); }
   int count(const std::string& name) const {
     int n = 0;
     for (const auto& c : calls) n += c == name;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/blocking_calls.h"
 #include "platform/scheduler.h"
 #include "platform/virtual_scheduler.h"
+#include "support/sim_rig.h"
 
 namespace zq {
 namespace {
@@ -137,6 +140,69 @@ TEST(BlockingCall, FromAnotherThreadRunsThereWithoutHoldingTheWindowThread) {
   pool.join();
   EXPECT_EQ(ranOn, poolId);
   EXPECT_FALSE(heldMeanwhile);
+}
+
+// The worker of a blocking call: what the call throws is thrown again on the
+// thread that joins it, once the call has finished.
+TEST(BlockingCall, TheWorkersFailureReachesTheJoiningThread) {
+  std::thread::id ranOn;
+  std::atomic<bool> finished{false};
+  const std::function<void()> call = [&] {
+    ranOn = std::this_thread::get_id();
+    throw std::runtime_error("read time-out");
+  };
+  BlockingCallThread worker(call, [&] { finished = true; });
+  EXPECT_THROW(worker.join(), std::runtime_error);
+  EXPECT_TRUE(finished);
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+// Seams that answer at once and note whether the window's thread was held.
+class AnsweringSeams : public HttpClient, public HostResolver, public IcmpEcho {
+ public:
+  explicit AnsweringSeams(Scheduler& s) : s_(s) {}
+  HttpResponse send(const HttpRequest& request) override {
+    held.push_back(s_.blocking());
+    return {true, 200, "body of " + request.url, "", "text/plain"};
+  }
+  std::vector<std::uint32_t> resolveIpv4(const std::string&) override {
+    held.push_back(s_.blocking());
+    return {0xC0000201};
+  }
+  EchoResult echo(const std::string&, const EchoParams&) override {
+    held.push_back(s_.blocking());
+    EchoResult r;
+    r.replies = 1;
+    r.roundTripMs = 23;
+    return r;
+  }
+  std::vector<bool> held;
+
+ private:
+  Scheduler& s_;
+};
+
+// Each wrapped seam's call runs as a blocking call and its answer comes back
+// to the caller whole.
+TEST(BlockingCall, EachWrappedSeamGivesBackItsAnswer) {
+  testing::SimRig rig;
+  AnsweringSeams seams(rig.scheduler);
+  Platform p = rig.p;
+  p.http = &seams;
+  p.resolver = &seams;
+  p.icmp = &seams;
+  BlockingCalls blocking(p, rig.scheduler);
+  HttpRequest request;
+  request.url = "http://192.0.2.1/status";
+  const HttpResponse response = p.http->send(request);
+  EXPECT_TRUE(response.ok);
+  EXPECT_EQ(response.body, "body of http://192.0.2.1/status");
+  EXPECT_EQ(p.resolver->resolveIpv4("node.example"), (std::vector<std::uint32_t>{0xC0000201}));
+  const EchoResult echo = p.icmp->echo("192.0.2.1", EchoParams{});
+  EXPECT_EQ(echo.replies, 1);
+  EXPECT_EQ(echo.roundTripMs, 23u);
+  EXPECT_EQ(seams.held, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(p.ras->hangUp(42, 3000), RasResult::system(6)) << "the dialer's answer for a handle it does not know";
 }
 
 }  // namespace

@@ -133,6 +133,12 @@ TEST(SimMachine, SmallChangesGoToTheChangeLogAndOutliveAKill) {
   std::ofstream(log) << R"({"changes_to": "0000000000000000"})" << "\n"
                      << R"([{"op": "add", "path": "/network/routes/-", "value": {"dest": "6.6.6.6"}}])" << "\n";
   EXPECT_EQ(routesOf(SimMachine(file.path(), SimMachine::Sync::Fast).snapshot()).size(), 3u);
+  // The first change after it starts the log afresh: appended to, the stale
+  // header would hide the change from every later opening.
+  SimMachine writer(file.path(), SimMachine::Sync::Fast);
+  writer.patch(append("10.0.0.4"));
+  EXPECT_EQ(routesOf(SimMachine(file.path(), SimMachine::Sync::Fast).snapshot()),
+            (std::vector<std::string>{"0.0.0.0", "10.0.0.2", "10.0.0.3", "10.0.0.4"}));
 }
 
 TEST(SimMachine, MissingFileStartsEmptyAndBrokenFileIsReportedByName) {

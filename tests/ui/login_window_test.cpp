@@ -368,6 +368,41 @@ TEST(QtSchedulerTest, ABlockingCallPaintsButHoldsTicksPostedWorkAndCloses) {
   EXPECT_FALSE(scheduler.blocking());
 }
 
+// A blocking call made while another waits (from a queued call the loop
+// delivers meanwhile, as the exit steps of a signal are) runs at once on the
+// window's thread and leaves the outer hold in place: a tick that falls due
+// still waits for the outer call to return.
+TEST(QtSchedulerTest, ANestedBlockingCallKeepsTheOuterHold) {
+  ensureApplication();
+  QtScheduler scheduler;
+  std::atomic<int> ticks{0};
+  std::atomic<bool> innerDone{false};
+  bool heldAfterInner = false;
+  std::thread::id innerThread;
+  int ticksDuringOuter = -1;
+  scheduler.runBlocking([&] {
+    QMetaObject::invokeMethod(
+        &scheduler,
+        [&] {
+          scheduler.runBlocking([&] { innerThread = std::this_thread::get_id(); });
+          heldAfterInner = scheduler.blocking();
+          scheduler.schedule(scheduler.nowMs(), [&] { ++ticks; });
+          innerDone = true;
+        },
+        Qt::QueuedConnection);
+    for (int i = 0; i < 400 && !innerDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the tick falls due
+    ticksDuringOuter = ticks;
+  });
+  ASSERT_TRUE(innerDone);
+  EXPECT_EQ(innerThread, std::this_thread::get_id());
+  EXPECT_TRUE(heldAfterInner);
+  EXPECT_EQ(ticksDuringOuter, 0);
+  delayMs(scheduler, 50);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(scheduler.blocking());
+}
+
 TEST(QtTrayTest, WithoutASystemTrayEverythingIsSkippedAndTheWindowOnlyMinimises) {
   ensureApplication();
   QtTray tray(QIcon{});

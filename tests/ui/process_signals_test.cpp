@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <csignal>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "qt_test_application.h"
@@ -19,18 +21,45 @@
 namespace zq {
 namespace {
 
+// The answers (the exit steps among them) run on the event loop's thread,
+// never inside the signal handler nor on the thread that reads the pipe.
 TEST(ProcessSignals, EachSignalReachesTheEventLoopAsACall) {
   ensureApplication();
+  std::mutex mutex;
   std::vector<int> received;
+  std::vector<std::thread::id> ranOn;
+  auto count = [&] {
+    std::lock_guard lock(mutex);
+    return received.size();
+  };
   {
-    ProcessSignals handler([&](int s) { received.push_back(s); });
+    ProcessSignals handler([&](int s) {
+      std::lock_guard lock(mutex);
+      received.push_back(s);
+      ranOn.push_back(std::this_thread::get_id());
+    });
     for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) std::raise(s);
-    EXPECT_TRUE(received.empty()) << "nothing runs inside the signal handler";
+    EXPECT_EQ(count(), 0u) << "nothing runs inside the signal handler";
     QElapsedTimer clock;
     clock.start();
-    while (received.size() < 4 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (count() < 4 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT, SIGHUP, SIGUSR1}));
+  for (std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(DesktopPlatform, HoldsTheOneClientClaimForItsWholeLife) {
+  ensureApplication();
+  TempMachineFile file;
+  ProgramOptions options;
+  options.deployPath = sourceDir() + "/deploy/demo.ini";
+  options.machinePath = file.path();
+  std::string why;
+  auto desktop = DesktopPlatform::open(options, ".", &why);
+  ASSERT_TRUE(desktop) << why;
+  EXPECT_FALSE(LockFileClaim(LockFileClaim::besideMachine(file.path())).held()) << "a second start finds it taken";
+  desktop.reset();
+  EXPECT_TRUE(LockFileClaim(LockFileClaim::besideMachine(file.path())).held());
 }
 
 TEST(DesktopPlatform, AStartOnAMachineAnotherClientHoldsEndsBeforeOpeningIt) {

@@ -90,6 +90,9 @@ int Win32IpHelper::interfaceMetric(std::uint32_t ifIndex, std::uint32_t& metric)
   MIB_IPINTERFACE_ROW row;
   fn_->initializeIpInterfaceEntry(&row);
   row.Family = AF_INET;
+  // The look-up goes by the LUID whenever it is not zero, and the initialiser
+  // leaves it unspecified: zero it so the index is what counts.
+  row.InterfaceLuid.Value = 0;
   row.InterfaceIndex = ifIndex;
   const DWORD rc = fn_->getIpInterfaceEntry(&row);
   if (rc != NO_ERROR) return static_cast<int>(rc);

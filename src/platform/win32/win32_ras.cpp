@@ -175,40 +175,11 @@ Win32RasApi::Win32RasApi(Scheduler& ui) : ui_(ui), phonebook_(allUsersPhonebook(
 
 Win32RasApi::~Win32RasApi() {
   // Notifications already posted see the token gone and do nothing. A dial
-  // still in progress may call its notifier later, so its context stays.
+  // still in progress may call its notifier later: the table keeps its context.
   alive_.reset();
-  for (auto& dial : dials_) {
-    if (!dial->finished.load() && !dial->gone) (void)dial.release();
-  }
 }
 
 const wchar_t* Win32RasApi::phonebook() const { return phonebook_.empty() ? nullptr : phonebook_.c_str(); }
-
-void* Win32RasApi::lookup(RasHandle handle) const {
-  const auto it = connections_.find(handle);
-  return it == connections_.end() ? nullptr : it->second;
-}
-
-RasHandle Win32RasApi::remember(void* connection) {
-  for (const auto& [handle, known] : connections_) {
-    if (known == connection) return handle;
-  }
-  RasHandle handle = nextHandle_++;
-  while (handle == 0 || connections_.count(handle)) handle = nextHandle_++;
-  connections_[handle] = connection;
-  return handle;
-}
-
-void Win32RasApi::forget(RasHandle handle) {
-  connections_.erase(handle);
-  for (auto& dial : dials_) {
-    if (dial->handle == handle) dial->gone = true;
-  }
-}
-
-void Win32RasApi::releaseFinishedDials() {
-  std::erase_if(dials_, [](const auto& dial) { return dial->finished.load() || dial->gone; });
-}
 
 RasResult Win32RasApi::setEntryProperties(const std::string& entry, const RasEntryProps& props) {
   if (!rasapi().complete) return RasResult::system(kRasMissing);
@@ -268,7 +239,7 @@ RasResult Win32RasApi::getEntryDialParams(const std::string& entry, RasDialParam
 RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasNotify notify) {
   if (!rasapi().complete) return RasResult::system(kRasMissing);
   handle = 0;
-  releaseFinishedDials();
+  handles_.releaseFinishedDials();
 
   Scrubbed<RASDIALPARAMSW> dialParams;
   if (!copyToField(dialParams.value.szEntryName, widen(params.entryName)) ||
@@ -277,16 +248,15 @@ RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasN
       !copyToField(dialParams.value.szPassword, widen(params.password)))
     return RasResult::system(ERROR_INVALID_PARAMETER);
 
-  auto context = std::make_unique<DialContext>();
+  auto made = std::make_unique<DialContext>();
+  made->notify = std::move(notify);
+  made->ui = &ui_;
+  made->alive = alive_;
   // The handle number is fixed before the dial starts: the notifier may run
   // before RasDialW has returned.
-  RasHandle reserved = nextHandle_++;
-  while (reserved == 0 || connections_.count(reserved)) reserved = nextHandle_++;
-  context->handle = reserved;
-  context->notify = std::move(notify);
-  context->ui = &ui_;
-  context->alive = alive_;
-  dialParams.value.dwCallbackId = reinterpret_cast<ULONG_PTR>(context.get());
+  DialContext& context = handles_.startDial(std::move(made));
+  const RasHandle reserved = context.handle;
+  dialParams.value.dwCallbackId = reinterpret_cast<ULONG_PTR>(&context);
 
   HRASCONN connection = nullptr;
   const DWORD rc = rasapi().dial(nullptr, phonebook(), &dialParams.value, 2,
@@ -304,19 +274,17 @@ RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasN
         if (!released) Sleep(50);
       }
     }
-    context->gone = released;
-    dials_.push_back(std::move(context));
+    handles_.dialFailed(reserved, released);
     return RasResult::system(static_cast<int>(rc));
   }
-  connections_[reserved] = connection;
-  dials_.push_back(std::move(context));
+  handles_.dialed(reserved, connection);
   handle = reserved;
   return RasResult::success();
 }
 
 RasResult Win32RasApi::connectStatus(RasHandle handle, int& state, int& error) {
   if (!rasapi().complete) return RasResult::system(kRasMissing);
-  HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
+  HRASCONN connection = static_cast<HRASCONN>(handles_.lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   Scrubbed<RASCONNSTATUSW> status;
   const DWORD rc = rasapi().getConnectStatus(connection, &status.value);
@@ -329,7 +297,7 @@ RasResult Win32RasApi::connectStatus(RasHandle handle, int& state, int& error) {
 
 RasResult Win32RasApi::projection(RasHandle handle, std::string& clientIp, std::string& serverIp) {
   if (!rasapi().complete) return RasResult::system(kRasMissing);
-  HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
+  HRASCONN connection = static_cast<HRASCONN>(handles_.lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   Scrubbed<RASPPPIPW> ip;
   DWORD size = sizeof ip.value;
@@ -344,7 +312,11 @@ RasResult Win32RasApi::projection(RasHandle handle, std::string& clientIp, std::
 
 RasResult Win32RasApi::hangUp(RasHandle handle, int waitMs) {
   if (!rasapi().complete) return RasResult::system(kRasMissing);
-  HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
+  // The table's lock is not held across the system's calls and the wait: a
+  // second hang-up of the same handle on another thread meanwhile may find it
+  // still known, ask the system to hang it up again and forget it too, which
+  // is harmless.
+  HRASCONN connection = static_cast<HRASCONN>(handles_.lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   const DWORD rc = rasapi().hangUp(connection);
   // RasHangUp returns before the port is released; until RasGetConnectStatus
@@ -353,7 +325,7 @@ RasResult Win32RasApi::hangUp(RasHandle handle, int waitMs) {
   for (;;) {
     Scrubbed<RASCONNSTATUSW> status;
     if (rasapi().getConnectStatus(connection, &status.value) == ERROR_INVALID_HANDLE) {
-      forget(handle);
+      handles_.forget(handle);
       break;
     }
     if (GetTickCount64() >= deadline) break;
@@ -384,7 +356,7 @@ RasResult Win32RasApi::enumConnections(std::vector<RasConnInfo>& out) {
   }
   if (rc != ERROR_SUCCESS) return RasResult::system(static_cast<int>(rc));
   for (DWORD i = 0; i < count && i < connections.size(); ++i) {
-    out.push_back({remember(connections[i].hrasconn), fieldText(connections[i].szEntryName)});
+    out.push_back({handles_.remember(connections[i].hrasconn), fieldText(connections[i].szEntryName)});
   }
   return RasResult::success();
 }
@@ -400,7 +372,7 @@ RasResult Win32RasApi::deleteEntry(const std::string& entry) {
 
 RasResult Win32RasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) {
   if (!rasapi().complete) return RasResult::system(kRasMissing);
-  HRASCONN connection = static_cast<HRASCONN>(lookup(handle));
+  HRASCONN connection = static_cast<HRASCONN>(handles_.lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   RAS_STATS stats{};
   stats.dwSize = sizeof stats;

@@ -1,19 +1,20 @@
 #pragma once
 // The remote-access dialer through rasapi32, always on the all-users phonebook.
 //
-// Threading: every method is called on the user-interface thread. A dial is
+// Threading: every method is called on the user-interface thread, but for the
+// hang-up, which a blocking call runs on its worker while the user-interface
+// thread may hang up too (a message sent during the wait). A dial is
 // started with a RasDialFunc2 notifier, which Windows calls on one of the RAS
 // service's own threads; the notifier only copies (handle, state, error) and
 // hands them to the user-interface thread through Scheduler::post, so the
 // caller's RasNotify always runs on the user-interface thread, after dial()
 // has returned, and never after this object is gone.
-#include <atomic>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ras.h"
+#include "platform/ras_handle_table.h"
 #include "platform/scheduler.h"
 
 namespace zq::win32 {
@@ -39,33 +40,17 @@ class Win32RasApi final : public RasApi {
   RasResult statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) override;
   std::string statusText(int code) override;
 
-  // What the dial notifier needs on the RAS thread. It never touches the
-  // handle table or anything else of Win32RasApi.
-  struct DialContext {
-    RasHandle handle = 0;
-    RasNotify notify;
-    Scheduler* ui = nullptr;
-    std::weak_ptr<bool> alive;
-    // Set as the notifier's very last step once it has asked for no more calls.
-    std::atomic<bool> finished{false};
-    // Set once the connection is hung up and gone: no further calls can come.
-    bool gone = false;
-  };
+  // What the dial notifier needs on the RAS thread.
+  using DialContext = RasDialContext;
 
  private:
-  // RAS connection handles are pointers; the seam's handles are small numbers
-  // handed out here.
-  void* lookup(RasHandle handle) const;
-  RasHandle remember(void* connection);
-  void forget(RasHandle handle);
   const wchar_t* phonebook() const;
-  void releaseFinishedDials();
 
   Scheduler& ui_;
   std::wstring phonebook_;
-  std::map<RasHandle, void*> connections_;
-  RasHandle nextHandle_ = 1;
-  std::vector<std::unique_ptr<DialContext>> dials_;
+  // RAS connection handles are pointers; the seam's handles are small numbers
+  // handed out here. A hang-up may run on two threads at once (see the table).
+  RasHandleTable handles_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
