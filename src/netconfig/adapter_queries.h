@@ -1,8 +1,9 @@
 #pragma once
 // Read-only questions about the computer's network: the local default gateway,
 // the interface behind a gateway or a local address, the adapters that carry
-// the default gateway and the VPN connection. Every failure of the IP Helper
-// gives the empty answer; nothing here changes the system.
+// the default gateway and the VPN connection, the interfaces of dial-up
+// connections (by the adapter's interface type). Every failure of the IP
+// Helper gives the empty answer; nothing here changes the system.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -58,8 +58,8 @@ void RouteTables::loadDefaultRoutes() {
   // connection's is not the local network's and would end with it.
   const DefaultGateway found = findDefaultGateway(ipHelper_);
   if (found.throughDialUp)
-    logWarn("routes: the only default route goes through a dial-up connection (" + found.address +
-            "); no local default gateway");
+    logWarn("routes: every default route goes through a dial-up connection (" + found.address +
+            " first); no local default gateway");
   const std::string gw = found.throughDialUp ? std::string() : found.address;
   if (!defaultRoutes.empty()) defaultRoutes[0] = {"0.0.0.0", "0.0.0.0", gw};
   defaultGateway = gw;
