@@ -1,14 +1,40 @@
 #include "netconfig/adapter_queries.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace zq {
 
-std::string getDefaultGateway(IpHelper& ipHelper) {
+std::optional<std::vector<std::uint32_t>> getDialUpInterfaces(IpHelper& ipHelper) {
+  std::vector<AdapterInfo> adapters;
+  if (ipHelper.adapters(adapters) != 0) return std::nullopt;
+  std::vector<std::uint32_t> out;
+  for (const auto& a : adapters) {
+    if (a.ifType == kIfTypePpp) out.push_back(a.ifIndex);
+  }
+  return out;
+}
+
+bool throughDialUp(const std::optional<std::vector<std::uint32_t>>& dialUp, const IpForwardRow& row) {
+  return dialUp && std::find(dialUp->begin(), dialUp->end(), row.ifIndex) != dialUp->end();
+}
+
+DefaultGateway findDefaultGateway(IpHelper& ipHelper) {
   std::vector<IpForwardRow> rows;
   if (ipHelper.forwardTable(rows, true) != 0 || rows.empty()) return {};
-  return networkToDotted(rows.front().nextHop);
+  const IpForwardRow& first = rows.front();
+  const auto isDefault = [](const IpForwardRow& r) { return r.dest == 0 && r.mask == 0; };
+  if (!isDefault(first)) return {networkToDotted(first.nextHop), false};
+  const auto dialUp = getDialUpInterfaces(ipHelper);
+  if (!throughDialUp(dialUp, first)) return {networkToDotted(first.nextHop), false};
+  // Sorted by destination: every route to 0.0.0.0 comes before the rest.
+  for (const auto& row : rows) {
+    if (row.dest != 0) break;
+    if (isDefault(row) && !throughDialUp(dialUp, row)) return {networkToDotted(row.nextHop), false};
+  }
+  return {networkToDotted(first.nextHop), true};
 }
+
+std::string getDefaultGateway(IpHelper& ipHelper) { return findDefaultGateway(ipHelper).address; }
 
 std::uint32_t getIfIndexByArp(IpHelper& ipHelper, const std::string& address) {
   std::vector<IpNetRow> rows;

@@ -1,10 +1,13 @@
 #pragma once
 // Read-only questions about the computer's network: the local default gateway,
 // the interface behind a gateway or a local address, the adapters that carry
-// the default gateway and the VPN connection. Every failure of the IP Helper
-// gives the empty answer; nothing here changes the system.
+// the default gateway and the VPN connection, the interfaces of dial-up
+// connections (by the adapter's interface type). Every failure of the IP
+// Helper gives the empty answer; nothing here changes the system.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/iphelper.h"
 
@@ -14,8 +17,22 @@ namespace zq {
 constexpr std::uint32_t kNoNeighbourIfIndex = 65540;
 constexpr std::uint32_t kNoAddressIfIndex = 65540000;
 
+// The interfaces of the dial-up (PPP) adapters listed now; nullopt when the
+// adapters cannot be read. A default route through one of them belongs to its
+// connection, not to the LAN, and ends with it.
+std::optional<std::vector<std::uint32_t>> getDialUpInterfaces(IpHelper& ipHelper);
+bool throughDialUp(const std::optional<std::vector<std::uint32_t>>& dialUp, const IpForwardRow& row);
+
+// The local default gateway, and whether it is a dial-up connection's.
+struct DefaultGateway {
+  std::string address;
+  bool throughDialUp = false;
+};
 // Next hop of the first row of the sorted forward table: the default route's
-// gateway when there is one, otherwise whatever route sorts first.
+// gateway when there is one, otherwise whatever route sorts first. When
+// default routes of a dial-up connection sort before the LAN's, the first
+// that is not a dial-up connection's.
+DefaultGateway findDefaultGateway(IpHelper& ipHelper);
 std::string getDefaultGateway(IpHelper& ipHelper);
 // Interface of the first neighbour row holding the address; kNoNeighbourIfIndex when none.
 std::uint32_t getIfIndexByArp(IpHelper& ipHelper, const std::string& address);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "netconfig/adapter_queries.h"
 #include "netconfig/route_identity.h"
 #include "platform/diag_log.h"
 
@@ -430,12 +431,27 @@ std::vector<int> NetworkChanges::deleteRoutes(const std::vector<IpForwardRow>& r
     return results;
   }
   // Before the first change: the default routes of others it may delete. The
-  // client's own routes need nothing: the record names them already.
+  // client's own routes need nothing: the record names them already. A
+  // dial-up connection's default route is not recorded: it ends with its
+  // connection and is never made again.
   const RouteIdentityIndex own(journal_.addedRoutes);
   RouteIdentitySet recordedDefaults(journal_.deletedDefaultRoutes);
   const std::size_t firstDeleting = journal_.deletedDefaultRoutes.size();
+  bool askedDialUp = false;  // asked once, when a default route of others is among the rows
+  std::optional<std::vector<std::uint32_t>> dialUp;
   for (const auto& row : rows) {
-    if (isDefaultRoute(row) && !own.find(row) && recordedDefaults.insert(row)) journal_.deletedDefaultRoutes.push_back(row);
+    if (!isDefaultRoute(row) || own.find(row)) continue;
+    if (!askedDialUp) {
+      askedDialUp = true;
+      dialUp = getDialUpInterfaces(ipHelper_);
+      if (!dialUp) logWarn("network journal: the adapters cannot be read; every default route deleted is recorded");
+    }
+    if (throughDialUp(dialUp, row)) {
+      logInfo("network journal: default route " + describeRoute(row) +
+              " goes through a dial-up connection; deleted, not recorded for making again");
+      continue;
+    }
+    if (recordedDefaults.insert(row)) journal_.deletedDefaultRoutes.push_back(row);
   }
   if (journal_.deletedDefaultRoutes.size() != firstDeleting) store();
 
@@ -598,14 +614,24 @@ void undoRouteChanges(IpHelper& ipHelper, const NetworkJournal& journal, UndoRep
       ++report.routesRemoved;
     }
   }
+  if (journal.deletedDefaultRoutes.empty()) return;
   const auto live = liveInterfaces(ipHelper);
+  const auto dialUp = getDialUpInterfaces(ipHelper);
   for (const auto& row : journal.deletedDefaultRoutes) {
     if (current.find(row)) continue;  // back already
     if (interfaceGone(live, row)) {
       logInfo("network restore: default route " + describeRoute(row) + " not re-created: its interface is gone");
       continue;
     }
-    const int rc = ipHelper.createForwardEntry(row);
+    // Recorded by an earlier version: it belongs to its connection.
+    if (throughDialUp(dialUp, row)) {
+      logInfo("network restore: default route " + describeRoute(row) +
+              " goes through a dial-up connection; dropped, not re-created");
+      continue;
+    }
+    IpForwardRow again = row;
+    again.proto = kRouteProtoNetMgmt;  // the only protocol the system takes
+    const int rc = ipHelper.createForwardEntry(again);
     logInfo("network restore: re-create default route " + describeRoute(row) +
             (rc ? " refused (" + std::to_string(rc) + ")" : ""));
     (rc ? report.defaultRoutesNotBack : report.defaultRoutesBack).push_back(networkToDotted(row.nextHop));

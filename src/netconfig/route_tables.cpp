@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "netconfig/adapter_queries.h"
+#include "netconfig/route_identity.h"
 #include "service/text_functions.h"
 
 namespace zq {
@@ -53,7 +54,13 @@ void RouteTables::loadDirectRoute() {
 
 void RouteTables::loadDefaultRoutes() {
   clearList(defaultRoutes);
-  const std::string gw = getDefaultGateway(ipHelper_);
+  // The lock gives back the default route through this gateway: a dial-up
+  // connection's is not the local network's and would end with it.
+  const DefaultGateway found = findDefaultGateway(ipHelper_);
+  if (found.throughDialUp)
+    logWarn("routes: every default route goes through a dial-up connection (" + found.address +
+            " first); no local default gateway");
+  const std::string gw = found.throughDialUp ? std::string() : found.address;
   if (!defaultRoutes.empty()) defaultRoutes[0] = {"0.0.0.0", "0.0.0.0", gw};
   defaultGateway = gw;
   defaultGatewayInterface = getIfIndexByArp(ipHelper_, gw);
@@ -85,7 +92,7 @@ void RouteTables::loadDnsHostRoutes(const std::string& dnsList) {
 // ---------------------------------------------------------------- add
 
 void RouteTables::addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndexOf,
-                          Field type, Field proto) {
+                          RouteType type) {
   std::vector<IpForwardRow> table;
   if (ipHelper_.forwardTable(table, true) != 0) {
     logWarn(std::string("routes: ") + what + ", the routing table cannot be read; nothing added");
@@ -106,51 +113,83 @@ void RouteTables::addList(const RouteSlots& list, const char* what, const std::f
     logInfo(std::string("routes: ") + what + ", metric " + std::to_string(model.metric1) + " raised to interface " +
             std::to_string(ifIndex) + "'s " + std::to_string(interfaceMetric));
   std::vector<IpForwardRow> rows;
+  // Slots that cannot become a route (skipped): the connection gave no next
+  // hop (no client address), or a text is no address.
+  int withoutNextHop = 0, notAddresses = 0;
   for (const auto& slot : list) {
     if (slot.destination.empty()) continue;
     auto dest = dottedToNetwork(slot.destination);
     auto mask = dottedToNetwork(slot.mask);
     auto hop = dottedToNetwork(slot.gateway);
-    if (!dest || !mask || !hop) continue;
+    if (!dest || !mask || !hop) {
+      ++(dest && mask && slot.gateway.empty() ? withoutNextHop : notAddresses);
+      continue;
+    }
     IpForwardRow row = model;
     row.dest = *dest;
     row.mask = *mask;
     row.nextHop = *hop;
     row.ifIndex = ifIndex;
-    if (type == Field::Fixed3) row.type = 3;
-    if (proto == Field::Fixed3) row.proto = 3;
+    if (type == RouteType::Fixed3) row.type = 3;
+    row.proto = kRouteProtoNetMgmt;
     row.metric1 = std::max(row.metric1, interfaceMetric);
     rows.push_back(row);
   }
   // The table was read for its first row and for the routes already there.
   const auto results = changes_.createRoutes(rows, table);
-  int added = 0, refused = 0;
-  for (int rc : results) (rc == 0 ? added : refused)++;
-  lastAddComplete_ = refused == 0;
-  logInfo(std::string("routes: ") + what + ", " + std::to_string(added) + " added on interface " +
-          std::to_string(ifIndex) + (refused ? ", " + std::to_string(refused) + " refused" : ""));
+  int added = 0, alreadyThere = 0, refused = 0;
+  if (std::all_of(results.begin(), results.end(), [](int rc) { return rc == 0; })) {
+    added = static_cast<int>(results.size());
+  } else {
+    // A route the table held, or listed before and there by now, is no
+    // failure: the system refuses it as existing.
+    const RouteIdentitySet present(table);
+    RouteIdentitySet there;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (results[i] == 0) {
+        ++added;
+        there.insert(rows[i]);
+      } else if (present.contains(rows[i]) || there.contains(rows[i])) {
+        ++alreadyThere;
+      } else {
+        ++refused;
+      }
+    }
+  }
+  lastAddComplete_ = refused == 0 && withoutNextHop == 0 && notAddresses == 0;
+  std::string summary = std::string("routes: ") + what + ", " + std::to_string(added) + " added on interface " +
+                        std::to_string(ifIndex);
+  if (alreadyThere) summary += ", " + std::to_string(alreadyThere) + " already there";
+  if (refused) summary += ", " + std::to_string(refused) + " refused";
+  if (withoutNextHop) summary += ", " + std::to_string(withoutNextHop) + " without a next hop not added";
+  if (notAddresses) summary += ", " + std::to_string(notAddresses) + " not a valid address not added";
+  if (lastAddComplete_)
+    logInfo(summary);
+  else
+    logWarn(summary);
 }
 
+// Every list's routes have protocol 3, the only one the system takes.
 void RouteTables::addRouteTypeRoutes() {
   addList(routeTypeRoutes, "route-type routes", [&] { return getIfIndexByAddr(ipHelper_, routeTypeRoutes[0].gateway); },
-          Field::Fixed3, Field::Template);
+          RouteType::Fixed3);
 }
 
 void RouteTables::addDirectRoute() {
   addList(directRoute, "direct routes", [&] { return getIfIndexByArp(ipHelper_, directRoute[0].gateway); },
-          Field::Template, Field::Template);
+          RouteType::FromTemplate);
 }
 
 void RouteTables::addRestoredDefaultRoute() {
-  addList(restoredDefaultRoute, "default routes", [&] { return defaultGatewayInterface; }, Field::Fixed3, Field::Fixed3);
+  addList(restoredDefaultRoute, "default routes", [&] { return defaultGatewayInterface; }, RouteType::Fixed3);
 }
 
 void RouteTables::addServerHostRoute() {
-  addList(serverHostRoute, "server host route", [&] { return defaultGatewayInterface; }, Field::Fixed3, Field::Fixed3);
+  addList(serverHostRoute, "server host route", [&] { return defaultGatewayInterface; }, RouteType::Fixed3);
 }
 
 void RouteTables::addDnsHostRoutes() {
-  addList(dnsHostRoutes, "DNS host routes", [&] { return defaultGatewayInterface; }, Field::Fixed3, Field::Fixed3);
+  addList(dnsHostRoutes, "DNS host routes", [&] { return defaultGatewayInterface; }, RouteType::Fixed3);
 }
 
 // ---------------------------------------------------------------- del

@@ -60,14 +60,15 @@ class RouteTables {
   std::uint32_t defaultGatewayInterface = 0;
   std::string dnsFirst, dnsSecond;  // the DNS pair last split
 
-  // The last add operation read the table and had no route refused.
+  // After the last add operation every route of its list is in the table:
+  // added, or there already. A route refused, or a slot without a next hop or
+  // with a text that is no address, makes it false.
   bool lastAddComplete() const { return lastAddComplete_; }
 
  private:
-  enum class Field { Template, Fixed3 };
+  enum class RouteType { FromTemplate, Fixed3 };
   // `what` names the list in the log line that sums up the change.
-  void addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndex, Field type,
-               Field proto);
+  void addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndex, RouteType type);
   void delList(const RouteSlots& list, const char* what);
 
   IpHelper& ipHelper_;

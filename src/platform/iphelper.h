@@ -33,6 +33,10 @@ struct IpForwardRow {
   bool operator==(const IpForwardRow&) const = default;
 };
 
+// MIB_IPPROTO_NETMGMT: the only protocol CreateIpForwardEntry takes (any other
+// is ERROR_INVALID_PARAMETER).
+constexpr std::uint32_t kRouteProtoNetMgmt = 3;
+
 // MIB_IPNETROW (neighbour / ARP table).
 struct IpNetRow {
   std::uint32_t ifIndex = 0;
@@ -56,11 +60,16 @@ struct AdapterAddress {
   std::string mask;     // dotted
 };
 
+// IF_TYPE_PPP (IP_ADAPTER_ADDRESSES.IfType) and MIB_IF_TYPE_PPP
+// (IP_ADAPTER_INFO.Type): the interface of a dial-up connection.
+constexpr std::uint32_t kIfTypePpp = 23;
+
 // One adapter as GetAdaptersAddresses / GetAdaptersInfo list it (IPv4 only).
 struct AdapterInfo {
   std::string name;         // the adapter's key name, a GUID in braces
   std::string description;
   std::uint32_t ifIndex = 0;
+  std::uint32_t ifType = 0;  // IfType / Type: 6 Ethernet, kIfTypePpp; 0 when not known
   std::vector<AdapterAddress> addresses;
   std::vector<std::string> gateways;    // dotted
   std::vector<std::string> dnsServers;  // dotted

@@ -1,8 +1,9 @@
 // The record of network changes and what a run leaves behind, in fixed
 // scenarios: a kill right after each change, a route the user already had, an
 // undo the system refuses, an exit that cannot put everything back, the end of
-// the user's session, a second client, two dial-up connections, and the steps
-// of the local network lock and the direct route one by one.
+// the user's session, a second client, two dial-up connections, the lock with
+// another program's dial-up connection up, and the steps of the local network
+// lock and the direct route one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,6 +370,59 @@ TEST(NetworkRecord, TheLockAndItsReleaseStepByStep) {
   EXPECT_TRUE(n.changes.journal().empty()) << "nothing left to undo";
   run.exit();
   EXPECT_EQ(stateOf(file.path()).routes.size(), before.routes.size());
+}
+
+TEST(NetworkRecord, TheLockNeverGivesBackADialUpConnectionsDefaultRoute) {
+  // Another program's dial-up connection is up, and its default route sorts
+  // before the LAN's, which was deleted and made again since.
+  TempMachineFile file;
+  json doc = sessionMachine();
+  doc["ras"]["servers"][kServers[1]]["client_ip"] = "172.16.9.21";
+  file.write(doc.dump());
+  std::string dialUpDefault;
+  {
+    ClientRun run(file.path(), 0);
+    run.start();
+    RasEntryProps other;
+    other.deviceType = "vpn";
+    other.deviceName = "WAN Miniport (PPTP)";
+    other.localPhoneNumber = kServers[1];
+    RasHandle otherHandle = 0;
+    ASSERT_TRUE(run.sim->ras().setEntryProperties("other", other).ok());
+    ASSERT_TRUE(run.sim->ras().dial({"other", kServers[1], "demo", "demo123"}, otherHandle, {}).ok());
+    run.scheduler.advance(3000);
+    dialUpDefault = key("0.0.0.0", "0.0.0.0", "172.16.9.21", 100 + static_cast<int>(otherHandle % 1000));
+    IpHelper& ip = *run.sim->platform().ipHelper;
+    std::vector<IpForwardRow> rows;
+    ip.forwardTable(rows, false);
+    const IpForwardRow lanDefault = rows.front();
+    ASSERT_EQ(ip.deleteForwardEntry(lanDefault), 0);
+    ASSERT_EQ(ip.createForwardEntry(lanDefault), 0);
+    ASSERT_TRUE(stateOf(file.path()).routes.count(dialUpDefault));
+
+    NetworkConfiguration& n = run.network;
+    const auto server = [] { return std::string(kServers[0]); };
+    n.applyLocalLock(true, server);
+    const NetworkState locked = stateOf(file.path());
+    EXPECT_FALSE(locked.routes.count(kLanDefault));
+    EXPECT_FALSE(locked.routes.count(dialUpDefault)) << "the lock deletes every default route";
+    EXPECT_TRUE(locked.routes.count(key(kServers[0], "255.255.255.255", "192.168.1.1", 11))) << "through the LAN's gateway";
+
+    n.applyLocalLock(false, server);
+    const NetworkState unlocked = stateOf(file.path());
+    EXPECT_TRUE(unlocked.routes.count(kLanDefault)) << "the LAN's default route is back";
+    EXPECT_FALSE(unlocked.routes.count(dialUpDefault)) << "the dial-up one is not made again";
+    EXPECT_TRUE(n.changes.journal().empty());
+
+    n.applyLocalLock(true, server);
+    // killed
+  }
+  ClientRun next(file.path(), 0);
+  next.network.restoreAfterUncleanExit();
+  const NetworkState restored = stateOf(file.path());
+  EXPECT_TRUE(restored.routes.count(kLanDefault));
+  EXPECT_FALSE(restored.routes.count(dialUpDefault));
+  EXPECT_EQ(recordOf(file.path()), "");
 }
 
 std::atomic<int> bringForwardSignals{0};

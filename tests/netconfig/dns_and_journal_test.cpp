@@ -3,6 +3,8 @@
 #include "net_fixture.h"
 #include "netconfig/dns_config.h"
 #include "netconfig/network_journal.h"
+#include "netconfig/network_notices.h"
+#include "platform/sim/sim_char_mapping.h"
 
 namespace zq::nettest {
 namespace {
@@ -10,6 +12,13 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kSettings = "Software\\zelqondtsoftclient";
+
+// The record's text as stored in the settings; "" when there is none.
+std::string storedRecord(Registry& registry) {
+  RegValue v;
+  if (registry.readValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, v) != RegResult::Ok) return "";
+  return v.str;
+}
 
 // The LAN machine plus a VPN adapter listed before it whose first address only
 // resembles the client's, and the VPN adapter itself.
@@ -92,8 +101,9 @@ TEST(NetworkJournal, RecordRoundTripsAndRejectsOtherText) {
   const IpForwardRow a{1, 0xFFFFFFFF, 0, 3, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   const IpForwardRow b{0x0002000A, 0x0000FFFF, 0, 3, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   const IpForwardRow c{0x0003000A, 0x0000FFFF, 0, 4, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const IpForwardRow sameHopOtherInterface{0x0004000A, 0x0000FFFF, 0, 4, 13, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   const IpForwardRow def{0, 0, 0, 0x0101A8C0, 11, 4, 3, 0, 0, 25, 0, 0, 0, 0};
-  for (const auto& r : {a, b, c}) j.routeAdded(r);
+  for (const auto& r : {a, b, c, sameHopOtherInterface}) j.routeAdded(r);
   j.routeDeleted(def);
   j.nameServerWritten("{x}", std::nullopt, "8.8.8.8,\t\\odd\n");
   j.leftByExit = true;
@@ -145,6 +155,14 @@ TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
     changes.createRoute(gone);
     ip.deleteForwardEntry(gone);  // someone else removed it since
     changes.createRoute(rows[1]);  // a duplicate the system refuses: never recorded as added
+    IpForwardRow refused = host;
+    refused.dest = *dottedToNetwork("203.0.113.13");
+    refused.ifIndex = 65540;
+    EXPECT_NE(changes.createRoute(refused), 0);
+    EXPECT_EQ(storedRecord(reg), changes.journal().serialize()) << "the refused route left the stored record too";
+    IpForwardRow otherInterface = rows[2];  // the LAN's own route, on the loopback interface
+    otherInterface.ifIndex = 1;
+    EXPECT_EQ(changes.createRoute(otherInterface), 0) << "not the route the system had: the client's";
     changes.writeNameServer(kLanAdapter, "8.8.8.8");
     changes.writeNameServer("{vpn}", "8.8.8.8");
     reg.writeValue(Hive::LocalMachine, std::string(kInterfaces) + "{vpn}", "NameServer", RegValue::string("9.9.9.9"));
@@ -153,7 +171,7 @@ TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
   const UndoReport report = restoreAfterUncleanExit(ip, reg);
   EXPECT_TRUE(report.hadRecord);
   EXPECT_FALSE(report.anyFailed());
-  EXPECT_EQ(report.routesRemoved, 1);
+  EXPECT_EQ(report.routesRemoved, 2);
   EXPECT_EQ(report.defaultRoutesBack, std::vector<std::string>{"192.168.1.1"});
   EXPECT_EQ(report.nameServersBack, 1);
   EXPECT_EQ(routeKeys(ip), start);
@@ -161,13 +179,72 @@ TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
   EXPECT_EQ(nameServer(reg, "{vpn}"), "9.9.9.9") << "changed by someone else since: left alone";
   EXPECT_FALSE(restoreAfterUncleanExit(ip, reg).hadRecord) << "the record is cleared";
 
-  // A clean exit that put everything back leaves no record.
+  // A clean exit that put everything back leaves no record, also when someone
+  // else removed one of the client's routes before it.
   NetworkChanges clean(ip, reg);
   clean.writeNameServer("{new}", "8.8.8.8");
   clean.restoreNameServersExcept("");
+  IpForwardRow removedByOthers{};
+  removedByOthers.dest = *dottedToNetwork("203.0.113.14");
+  removedByOthers.mask = 0xFFFFFFFF;
+  removedByOthers.nextHop = *dottedToNetwork("192.168.1.1");
+  removedByOthers.ifIndex = 11;
+  removedByOthers.proto = kRouteProtoNetMgmt;
+  ASSERT_EQ(clean.createRoute(removedByOthers), 0);
+  ip.deleteForwardEntry(removedByOthers);
   EXPECT_TRUE(clean.closeAtExit().empty());
   EXPECT_FALSE(restoreAfterUncleanExit(ip, reg).hadRecord);
   EXPECT_EQ(nameServer(reg, "{new}"), "<absent>");
+}
+
+TEST(NetworkJournal, ARecordOfAnEarlierVersionNeverGivesBackADialUpConnectionsDefaultRoute) {
+  // An earlier version recorded every default route the lock deleted, the
+  // dial-up connection's too; the connection is still up.
+  json doc = machineWithDialUp();
+  doc["network"]["routes"].erase(0);
+  doc["network"]["routes"].erase(0);
+  testing::SimRig rig(doc.dump());
+  NetworkJournal earlier;
+  IpForwardRow lan{0, 0, 0, *dottedToNetwork("192.168.1.1"), 11, 4, 2, 0, 0, 25, 0, 0, 0, 0};  // protocol 2: the system's
+  IpForwardRow dialUp{0, 0, 0, *dottedToNetwork("172.16.9.21"), 101, 3, 3, 0, 0, 1, 0, 0, 0, 0};
+  earlier.routeDeleted(dialUp);
+  earlier.routeDeleted(lan);
+  Registry& reg = *rig.p.registry;
+  reg.createKey(Hive::CurrentUser, kSettings);
+  reg.writeValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, RegValue::string(earlier.serialize()));
+
+  LogCapture log;
+  const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, reg);
+  EXPECT_EQ(report.defaultRoutesBack, std::vector<std::string>{"192.168.1.1"}) << log.all();
+  EXPECT_FALSE(report.anyFailed());
+  const auto table = routeKeys(*rig.p.ipHelper);
+  EXPECT_TRUE(table.count(key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11))) << "made again with protocol 3";
+  EXPECT_FALSE(table.count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
+  EXPECT_TRUE(log.has("network restore: default route 0.0.0.0/0.0.0.0 via 172.16.9.21 on interface 101 goes through a "
+                      "dial-up connection; dropped"))
+      << log.all();
+  EXPECT_EQ(storedRecord(reg), "");
+}
+
+TEST(NetworkJournal, TheRestoreNoticeNamesAnUnreadableRoutingTable) {
+  json doc = lanMachine();
+  doc["network"]["iphlpapi_available"] = false;
+  testing::SimRig rig(doc.dump());
+  NetworkJournal left;
+  left.routeAdded(IpForwardRow{*dottedToNetwork("203.0.113.11"), 0xFFFFFFFF, 0, *dottedToNetwork("192.168.1.1"), 11});
+  rig.p.registry->createKey(Hive::CurrentUser, kSettings);
+  rig.p.registry->writeValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, RegValue::string(left.serialize()));
+
+  const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, *rig.p.registry);
+  EXPECT_TRUE(report.anyFailed());
+  Session english;
+  english.languageIndex = 2;
+  SimCharMapping mapping;
+  EXPECT_EQ(restoreNotice(report, Texts(english, mapping)),
+            "The program did not exit cleanly last time.\r\n"
+            "Could not be put back: the routes (the routing table cannot be read).\r\n"
+            "The program will try again at its next start.");
+  EXPECT_EQ(storedRecord(*rig.p.registry), left.serialize()) << "kept for the next start";
 }
 
 }  // namespace

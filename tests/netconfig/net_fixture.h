@@ -2,12 +2,14 @@
 // A LAN machine for the network code: one Ethernet adapter (interface 11,
 // 192.168.1.100/24, gateway 192.168.1.1 with a neighbour entry, DNS in the
 // adapter's "NameServer"/"DhcpNameServer"), loopback, and an IP Helper that
-// records the rows the code asks to create and delete.
+// records the rows the code asks to create and delete; the same machine with
+// a dial-up connection up; the log lines of a test.
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/diag_log.h"
 #include "platform/iphelper.h"
 #include "platform/registry.h"
 #include "support/sim_rig.h"
@@ -41,6 +43,41 @@ inline nlohmann::json lanMachine(const std::string& nameServer = "", const std::
                                                                                   {"DhcpNameServer", dhcpNameServer}};
   return doc;
 }
+
+// The LAN machine with a dial-up connection up: a PPP adapter on interface 101
+// (172.16.9.21) whose default route sorts before the LAN's, as it does once
+// the LAN's default route was deleted and made again.
+inline nlohmann::json machineWithDialUp() {
+  using nlohmann::json;
+  json doc = lanMachine();
+  auto& routes = doc["network"]["routes"];
+  routes.insert(routes.begin(), route("0.0.0.0", "0.0.0.0", "172.16.9.21", 101, 3, 1));
+  doc["network"]["addresses"].push_back({{"addr", "172.16.9.21"}, {"if_index", 101}, {"mask", "255.255.255.255"}});
+  doc["network"]["adapters"].push_back({{"name", "{dial-up}"},
+                                        {"if_index", 101},
+                                        {"if_type", kIfTypePpp},
+                                        {"addresses", json::array({{{"address", "172.16.9.21"}, {"mask", "255.255.255.255"}}})},
+                                        {"gateways", json::array()}});
+  return doc;
+}
+
+// The log lines written while it lives.
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogSink previous;
+  LogCapture() {
+    previous = setLogSink([this](LogLevel, std::string_view text) { lines.emplace_back(text); });
+  }
+  ~LogCapture() { setLogSink(std::move(previous)); }
+  bool has(const std::string& part) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
+  std::string all() const {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+  }
+};
 
 // Forwards to the machine and keeps the rows asked for.
 class RecordingIpHelper : public IpHelper {

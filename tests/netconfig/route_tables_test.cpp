@@ -66,9 +66,18 @@ TEST(AdapterQueries, AnswersAndTheirEmptyResults) {
   EXPECT_EQ(getLocalAdapter(*lan.p.ipHelper, "10.0.0.1"), "");
   EXPECT_EQ(getVpnAdapter(*vpn.p.ipHelper, "10.0.0.1"), "{vpn}");
   EXPECT_EQ(getVpnAdapter(*vpn.p.ipHelper, ""), "");
+
+  // A dial-up connection's default route sorting first is not the local default gateway.
+  json onlyDialUp = machineWithDialUp();
+  onlyDialUp["network"]["routes"].erase(1);
+  testing::SimRig dialUp(machineWithDialUp().dump()), dialUpOnly(onlyDialUp.dump());
+  EXPECT_EQ(getDefaultGateway(*dialUp.p.ipHelper), "192.168.1.1") << "the LAN's default route before a dial-up one";
+  EXPECT_FALSE(findDefaultGateway(*dialUp.p.ipHelper).throughDialUp);
+  EXPECT_EQ(getDefaultGateway(*dialUpOnly.p.ipHelper), "172.16.9.21") << "the only default route";
+  EXPECT_TRUE(findDefaultGateway(*dialUpOnly.p.ipHelper).throughDialUp);
 }
 
-TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
+TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceAndType) {
   json doc = lanMachine();
   doc["network"]["routes"][0]["policy"] = 7;
   doc["network"]["routes"][0]["age"] = 99;
@@ -87,7 +96,7 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   EXPECT_EQ(networkToDotted(vpnRoute.nextHop), "10.8.0.5");
   EXPECT_EQ(vpnRoute.ifIndex, 40u) << "the interface owning the client address";
   EXPECT_EQ(vpnRoute.type, 3u);
-  EXPECT_EQ(vpnRoute.proto, 2u) << "protocol from the template";
+  EXPECT_EQ(vpnRoute.proto, 3u) << "protocol 3, never the template's: the system takes no other";
   EXPECT_EQ(vpnRoute.policy, 7u);
   EXPECT_EQ(vpnRoute.age, 99u);
   EXPECT_EQ(vpnRoute.metric1, 25u);
@@ -99,8 +108,9 @@ TEST(RouteLists, AddTakesTheTemplateRowAndEachListsInterfaceTypeAndProtocol) {
   EXPECT_EQ(networkToDotted(direct.mask), "255.255.255.255") << "a host route, nothing more goes outside the tunnel";
   EXPECT_EQ(networkToDotted(direct.nextHop), "192.168.1.1");
   EXPECT_EQ(direct.ifIndex, 11u);
-  EXPECT_EQ(direct.type, 4u) << "type and protocol from the template";
-  EXPECT_EQ(direct.proto, 2u);
+  EXPECT_EQ(direct.type, 4u) << "type from the template";
+  EXPECT_EQ(direct.proto, 3u);
+  EXPECT_TRUE(r.table().count(key("198.51.100.7", "255.255.255.255", "192.168.1.1", 11)));
 
   r.routes.loadServerHostRoute("203.0.113.11");
   r.routes.addServerHostRoute();
@@ -168,6 +178,15 @@ TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
     EXPECT_EQ(r.routes.routeTypeRoutes.size(), kRouteListSlots);
     EXPECT_TRUE(r.routes.routeTypeRoutes[0].destination.empty()) << "a value without destination leaves a hole";
     EXPECT_EQ(r.routes.routeTypeRoutes[19999].destination, "10.78.32.0");
+  }
+  {  // a repeated key reads the value of its first occurrence (in any case), as a lookup by name does
+    RouteRig r(lanMachine(), "[games]\na=203.0.113.0|255.255.255.0\nb=198.51.100.0|255.255.255.0\n"
+                             "A=192.0.2.0|255.255.255.0\n[GAMES]\nc=10.0.0.0|255.0.0.0\n");
+    r.routes.loadRouteTypeRoutes("games");
+    EXPECT_EQ(r.routes.routeTypeRoutes[0].destination, "203.0.113.0");
+    EXPECT_EQ(r.routes.routeTypeRoutes[1].destination, "198.51.100.0");
+    EXPECT_EQ(r.routes.routeTypeRoutes[2].destination, "203.0.113.0");
+    EXPECT_EQ(r.routes.routeTypeRoutes[3].destination, "") << "only the first section of the name";
   }
   {  // DNS lists: split at commas, an empty list keeps the last pair, blanks are no separator
     RouteRig r;
@@ -302,6 +321,84 @@ TEST(RouteLists, TheMetricIsRaisedToTheInterfacesWhichTheSystemInsistsOn) {
   EXPECT_EQ(rig.p.ipHelper->interfaceMetric(40, metric), 0);
   EXPECT_EQ(metric, 50u);
   EXPECT_NE(rig.p.ipHelper->interfaceMetric(77, metric), 0) << "no such interface";
+}
+
+TEST(RouteLists, AnAddIsCompleteWhenEveryRouteOfTheListIsThere) {
+  // The connection tells the user "Connected" or "Connected, but some routes
+  // could not be added" by this; the record names only the routes the client made.
+  struct Case {
+    const char* what;
+    const char* routeSet = "1=203.0.113.0|255.255.255.0\n2=198.51.100.0|255.255.255.0\n";
+    const char* client = "10.8.0.5";
+    bool userHadTheRoute = false;   // 203.0.113.0/24 through the client, as the client would add it
+    int templateProtocol = 3;       // of the row that sorts first
+    bool complete;
+    std::size_t recorded;           // routes recorded as the client's
+    const char* logSays;
+  } cases[] = {
+      {.what = "every route added", .complete = true, .recorded = 2, .logSays = "2 added"},
+      {.what = "refused: no interface holds the next hop", .client = "10.9.9.9", .complete = false, .recorded = 0,
+       .logSays = "2 refused"},
+      {.what = "the dialer gave no client address", .client = "", .complete = false, .recorded = 0,
+       .logSays = "2 without a next hop not added"},
+      {.what = "a destination that is no address", .routeSet = "1=203.0.113.0|255.255.255.0\n2=bad.address|255.255.255.0\n",
+       .complete = false, .recorded = 1, .logSays = "1 not a valid address not added"},
+      {.what = "a route listed twice", .routeSet = "1=203.0.113.0|255.255.255.0\n2=203.0.113.0|255.255.255.0\n",
+       .complete = true, .recorded = 1, .logSays = "1 already there"},
+      {.what = "a route the table had", .userHadTheRoute = true, .complete = true, .recorded = 1, .logSays = "1 already there"},
+      {.what = "a template of protocol 2", .templateProtocol = 2, .complete = true, .recorded = 2, .logSays = "2 added"},
+  };
+  for (const Case& c : cases) {
+    json doc = lanMachine();
+    doc["network"]["addresses"].push_back({{"addr", "10.8.0.5"}, {"if_index", 40}, {"mask", "255.255.255.255"}});
+    doc["network"]["routes"][0]["proto"] = c.templateProtocol;
+    if (c.userHadTheRoute) doc["network"]["routes"].push_back(route("203.0.113.0", "255.255.255.0", "10.8.0.5", 40, 3, 25));
+    RouteRig r(doc, std::string("[games]\n") + c.routeSet);
+    r.client = c.client;
+    LogCapture log;
+    r.routes.loadRouteTypeRoutes("games");
+    r.routes.addRouteTypeRoutes();
+    EXPECT_EQ(r.routes.lastAddComplete(), c.complete) << c.what << "\n" << log.all();
+    EXPECT_EQ(r.changes.journal().addedRoutes.size(), c.recorded) << c.what;
+    EXPECT_TRUE(log.has(c.logSays)) << c.what << "\n" << log.all();
+    if (c.complete) {
+      EXPECT_TRUE(r.table().count(key("203.0.113.0", "255.255.255.0", "10.8.0.5", 40))) << c.what;
+    }
+  }
+}
+
+TEST(LocalNetworkLock, ADialUpConnectionsDefaultRouteIsDeletedButNeverGivenBack) {
+  RouteRig r(machineWithDialUp());
+  LogCapture log;
+  r.routes.loadDefaultRoutes();
+  EXPECT_EQ(r.routes.defaultGateway, "192.168.1.1") << "the LAN's gateway, though the dial-up route sorts first";
+  EXPECT_EQ(r.routes.defaultGatewayInterface, 11u);
+  r.routes.deleteDefaultRoutes();
+  for (const auto& k : r.table()) EXPECT_NE(k.rfind("0.0.0.0/", 0), 0u) << "every default route goes: " << k;
+  ASSERT_EQ(r.changes.journal().deletedDefaultRoutes.size(), 1u) << "only the LAN's is recorded";
+  EXPECT_EQ(networkToDotted(r.changes.journal().deletedDefaultRoutes[0].nextHop), "192.168.1.1");
+  EXPECT_TRUE(log.has("0.0.0.0/0.0.0.0 via 172.16.9.21 on interface 101 goes through a dial-up connection"))
+      << log.all();
+
+  // Killed now: the next start gives back the LAN's default route alone.
+  const UndoReport report = restoreAfterUncleanExit(r.ip, *r.rig.p.registry);
+  EXPECT_EQ(report.defaultRoutesBack, std::vector<std::string>{"192.168.1.1"});
+  EXPECT_TRUE(r.table().count(key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11)));
+  EXPECT_FALSE(r.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
+
+  // With no default route but a dial-up one, the lock has no local gateway to
+  // give back: nothing is made through the dial-up connection.
+  json onlyDialUp = machineWithDialUp();
+  onlyDialUp["network"]["routes"].erase(1);
+  RouteRig bare(onlyDialUp);
+  bare.routes.loadDefaultRoutes();
+  EXPECT_EQ(bare.routes.defaultGateway, "");
+  bare.routes.deleteDefaultRoutes();
+  bare.routes.loadRestoredDefaultRoute();
+  bare.routes.addRestoredDefaultRoute();
+  EXPECT_FALSE(bare.routes.lastAddComplete());
+  EXPECT_TRUE(bare.ip.created.empty());
+  EXPECT_TRUE(bare.changes.journal().empty());
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ TEST(SimIpHelper, TablesRoutesAndRefusals) {
   EXPECT_EQ(ip.createForwardEntry(host), kErrorObjectAlreadyExists);
   EXPECT_EQ(ip.createForwardEntry(route("203.0.113.12", "255.255.255.255", "192.168.1.1", 65540)),
             kErrorInvalidParameter);
+  auto otherProtocol = route("203.0.113.13", "255.255.255.255", "192.168.1.1", 11);
+  otherProtocol.proto = 2;
+  EXPECT_EQ(ip.createForwardEntry(otherProtocol), kErrorInvalidParameter) << "protocol 3 only, as Windows";
   ip.forwardTable(rows, true);
   EXPECT_EQ(rows.size(), 4u);
   EXPECT_EQ(ip.deleteForwardEntry(host), 0);
@@ -67,6 +70,7 @@ TEST(SimIpHelper, TablesRoutesAndRefusals) {
   ASSERT_EQ(ip.adapters(adapters), 0);
   ASSERT_EQ(adapters.size(), 1u);
   EXPECT_EQ(adapters[0].gateways, std::vector<std::string>{"192.168.1.1"});
+  EXPECT_EQ(adapters[0].ifType, 6u) << "Ethernet unless the machine says otherwise";
 
   rig.machine->update([](nlohmann::json& doc) { doc["network"]["iphlpapi_available"] = false; });
   EXPECT_EQ(ip.forwardTable(rows, true), kIpHelperMissing);

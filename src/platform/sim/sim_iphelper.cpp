@@ -159,6 +159,10 @@ int SimIpHelper::createForwardEntry(const IpForwardRow& row) {
         rc = kIpHelperMissing;
         return json();
       }
+      if (row.proto != kRouteProtoNetMgmt) {
+        rc = kErrorInvalidParameter;
+        return json();
+      }
       if (!interfaceExists(doc, row.ifIndex)) {
         rc = kErrorInvalidParameter;
         return json();
@@ -305,6 +309,7 @@ int SimIpHelper::adapters(std::vector<AdapterInfo>& out) {
       info.name = stringOr(a, "name", "");
       info.description = stringOr(a, "description", "");
       info.ifIndex = u32(a, "if_index");
+      info.ifType = u32(a, "if_type", 6);
       if (auto addrs = a.find("addresses"); addrs != a.end() && addrs->is_array()) {
         for (const auto& x : *addrs) info.addresses.push_back({stringOr(x, "address", ""), stringOr(x, "mask", "")});
       }
@@ -342,6 +347,7 @@ void addVpnInterface(json& doc, std::uint32_t handle, const std::string& clientI
   arraySection(net, "adapters").push_back(json{{"name", guid},
                                                {"description", deviceName},
                                                {"if_index", ifIndex},
+                                               {"if_type", kIfTypePpp},
                                                {"metric", metric},
                                                {"addresses", json::array({json{{"address", clientIp}, {"mask", "255.255.255.255"}}})},
                                                {"gateways", json::array()},

@@ -1,12 +1,14 @@
 #pragma once
 // IP Helper of the simulated machine. Section "network": "routes" (forward
 // rows, dotted addresses), "arp" (neighbour rows), "addresses" (address rows),
-// "adapters" (name, description, if_index, addresses, gateways, dns) and
-// "iphlpapi_available" (false: every call answers kIpHelperMissing). A route
-// on an interface index that has no address row is refused (87), a duplicate
-// route too (5010), and a route whose metric1 is below its interface's
-// "metric" (87, as from Windows Vista on). Connected VPN lines add their own
-// rows (tagged "ras_handle"), with the interface metric "ras.vpn_interface_metric".
+// "adapters" (name, description, if_index, if_type (6 when absent), addresses,
+// gateways, dns) and "iphlpapi_available" (false: every call answers
+// kIpHelperMissing). As Windows does, a route whose protocol is not 3
+// (MIB_IPPROTO_NETMGMT) is refused (87), a route on an interface index that
+// has no address row too (87), a duplicate route (5010), and a route whose
+// metric1 is below its interface's "metric" (87, as from Windows Vista on).
+// Connected VPN lines add their own rows (tagged "ras_handle"): a PPP adapter
+// (if_type 23) with the interface metric "ras.vpn_interface_metric".
 #include <mutex>
 
 #include "platform/iphelper.h"
