@@ -18,6 +18,15 @@ bool throughDialUp(const std::optional<std::vector<std::uint32_t>>& dialUp, cons
   return dialUp && std::find(dialUp->begin(), dialUp->end(), row.ifIndex) != dialUp->end();
 }
 
+std::optional<std::vector<std::uint32_t>> connectionOnlyInterfaces(std::optional<std::vector<std::uint32_t>> dialUp,
+                                                                   const std::vector<IpForwardRow>& defaultRoutes) {
+  const bool localDefault = std::any_of(defaultRoutes.begin(), defaultRoutes.end(), [&](const IpForwardRow& r) {
+    return r.dest == 0 && r.mask == 0 && !throughDialUp(dialUp, r);
+  });
+  if (dialUp && !localDefault) dialUp->clear();
+  return dialUp;
+}
+
 DefaultGateway findDefaultGateway(IpHelper& ipHelper) {
   std::vector<IpForwardRow> rows;
   if (ipHelper.forwardTable(rows, true) != 0 || rows.empty()) return {};

@@ -22,8 +22,15 @@ constexpr std::uint32_t kNoAddressIfIndex = 65540000;
 // connection, not to the LAN, and ends with it.
 std::optional<std::vector<std::uint32_t>> getDialUpInterfaces(IpHelper& ipHelper);
 bool throughDialUp(const std::optional<std::vector<std::uint32_t>>& dialUp, const IpForwardRow& row);
+// The dial-up interfaces whose default routes end with their connection: all of
+// them when `defaultRoutes` holds a default route through another interface (the
+// local network's), none when every default route there is a dial-up one (a
+// PPPoE broadband link is the local network then, and is given back like one).
+std::optional<std::vector<std::uint32_t>> connectionOnlyInterfaces(std::optional<std::vector<std::uint32_t>> dialUp,
+                                                                   const std::vector<IpForwardRow>& defaultRoutes);
 
-// The local default gateway, and whether it is a dial-up connection's.
+// The local default gateway, and whether it is a dial-up connection's (then
+// the computer has no other).
 struct DefaultGateway {
   std::string address;
   bool throughDialUp = false;

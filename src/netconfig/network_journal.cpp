@@ -443,7 +443,7 @@ std::vector<int> NetworkChanges::deleteRoutes(const std::vector<IpForwardRow>& r
     if (!isDefaultRoute(row) || own.find(row)) continue;
     if (!askedDialUp) {
       askedDialUp = true;
-      dialUp = getDialUpInterfaces(ipHelper_);
+      dialUp = connectionOnlyInterfaces(getDialUpInterfaces(ipHelper_), rows);
       if (!dialUp) logWarn("network journal: the adapters cannot be read; every default route deleted is recorded");
     }
     if (throughDialUp(dialUp, row)) {
@@ -616,7 +616,7 @@ void undoRouteChanges(IpHelper& ipHelper, const NetworkJournal& journal, UndoRep
   }
   if (journal.deletedDefaultRoutes.empty()) return;
   const auto live = liveInterfaces(ipHelper);
-  const auto dialUp = getDialUpInterfaces(ipHelper);
+  const auto dialUp = connectionOnlyInterfaces(getDialUpInterfaces(ipHelper), journal.deletedDefaultRoutes);
   for (const auto& row : journal.deletedDefaultRoutes) {
     if (current.find(row)) continue;  // back already
     if (interfaceGone(live, row)) {

@@ -55,12 +55,13 @@ void RouteTables::loadDirectRoute() {
 void RouteTables::loadDefaultRoutes() {
   clearList(defaultRoutes);
   // The lock gives back the default route through this gateway: a dial-up
-  // connection's is not the local network's and would end with it.
+  // connection's is not the local network's, unless the computer has no other
+  // (a PPPoE broadband link).
   const DefaultGateway found = findDefaultGateway(ipHelper_);
   if (found.throughDialUp)
-    logWarn("routes: every default route goes through a dial-up connection (" + found.address +
-            " first); no local default gateway");
-  const std::string gw = found.throughDialUp ? std::string() : found.address;
+    logInfo("routes: every default route goes through a dial-up connection; the local default gateway is " +
+            found.address);
+  const std::string gw = found.address;
   if (!defaultRoutes.empty()) defaultRoutes[0] = {"0.0.0.0", "0.0.0.0", gw};
   defaultGateway = gw;
   defaultGatewayInterface = getIfIndexByArp(ipHelper_, gw);

@@ -386,19 +386,20 @@ TEST(LocalNetworkLock, ADialUpConnectionsDefaultRouteIsDeletedButNeverGivenBack)
   EXPECT_TRUE(r.table().count(key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11)));
   EXPECT_FALSE(r.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
 
-  // With no default route but a dial-up one, the lock has no local gateway to
-  // give back: nothing is made through the dial-up connection.
+  // With no default route but dial-up ones (a PPPoE broadband link), the
+  // dial-up link is the local network: recorded, and given back after a kill
+  // and by the lock's release alike.
   json onlyDialUp = machineWithDialUp();
   onlyDialUp["network"]["routes"].erase(1);
-  RouteRig bare(onlyDialUp);
-  bare.routes.loadDefaultRoutes();
-  EXPECT_EQ(bare.routes.defaultGateway, "");
-  bare.routes.deleteDefaultRoutes();
-  bare.routes.loadRestoredDefaultRoute();
-  bare.routes.addRestoredDefaultRoute();
-  EXPECT_FALSE(bare.routes.lastAddComplete());
-  EXPECT_TRUE(bare.ip.created.empty());
-  EXPECT_TRUE(bare.changes.journal().empty());
+  RouteRig pppoe(onlyDialUp);
+  pppoe.routes.loadDefaultRoutes();
+  EXPECT_EQ(pppoe.routes.defaultGateway, "172.16.9.21");
+  pppoe.routes.deleteDefaultRoutes();
+  EXPECT_FALSE(pppoe.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
+  ASSERT_EQ(pppoe.changes.journal().deletedDefaultRoutes.size(), 1u) << "the only way out is recorded";
+  const UndoReport pppoeReport = restoreAfterUncleanExit(pppoe.ip, *pppoe.rig.p.registry);
+  EXPECT_EQ(pppoeReport.defaultRoutesBack, std::vector<std::string>{"172.16.9.21"});
+  EXPECT_TRUE(pppoe.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
 }
 
 }  // namespace

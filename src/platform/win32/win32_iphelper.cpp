@@ -215,6 +215,7 @@ int Win32IpHelper::adaptersFromAddresses(std::vector<AdapterInfo>& out) {
     info.name = a->AdapterName ? a->AdapterName : "";
     info.description = a->Description ? narrow(a->Description) : std::string();
     info.ifIndex = a->IfIndex;
+    info.ifType = a->IfType;
     for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
       const std::string address = dotted(u->Address.lpSockaddr);
       if (!address.empty()) info.addresses.push_back({address, prefixToMask(u->OnLinkPrefixLength)});
@@ -244,6 +245,7 @@ int Win32IpHelper::adaptersFromInfo(std::vector<AdapterInfo>& out) {
     info.name = boundedText(a->AdapterName, sizeof a->AdapterName);
     info.description = boundedText(a->Description, sizeof a->Description);
     info.ifIndex = a->Index;
+    info.ifType = a->Type;
     for (const IP_ADDR_STRING* s = &a->IpAddressList; s; s = s->Next) {
       const std::string address = boundedText(s->IpAddress.String, sizeof s->IpAddress.String);
       // An adapter without an address lists "0.0.0.0" once.
