@@ -129,6 +129,10 @@ class RecordingSteps : public NetworkSession {
   void selectRouteSet(const std::string& name) override { calls.push_back("selectRouteSet:" + name); }
   void cleanUpRoutes() override { calls.push_back("cleanUpRoutes"); }
   void restoreLocalDns(bool) override { calls.push_back("restoreLocalDns"); }
+  // The dial-up connections recorded and not forgotten yet, by entry name.
+  std::vector<std::string> dialUps;
+  void recordDialUp(const std::string& entry) override { dialUps.push_back(entry); }
+  void forgetDialUp(const std::string& entry) override { std::erase(dialUps, entry); }
   int count(const std::string& name) const {
     int n = 0;
     for (const auto& c : calls) n += c == name;
