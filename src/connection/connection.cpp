@@ -254,8 +254,12 @@ std::optional<Connection::EarlyEnd> Connection::dialLine(const ResolvedLine& lin
   conn_.uniqueId = makeUniqueId(now, ctx_.random);
   applyEncryption(editor.props, pptp, m.encryptionCheck.checked());
   logInfo("connect: line " + m.lineBox.text() + ", server " + server + (pptp ? ", PPTP" : ", L2TP"));
+  // Recorded before the entry and the dial: the connection outlives a kill.
+  guardStep("connect: recording the dial-up connection", [&] { network_.recordDialUp(conn_.entryName); });
+  auto noDial = [&] { guardStep("connect: no dial to record", [&] { network_.forgetDialUp(conn_.entryName); }); };
   if (!editor.putAllEntryProps(conn_.entryName).ok() || !editor.putDialProps(conn_.entryName).ok()) {
     ctx_.dialogs.message(entryFailureText(t));
+    noDial();
     return EarlyEnd::Disconnect;
   }
   RasDialer& dialer = ras_.dialer;
@@ -265,6 +269,7 @@ std::optional<Connection::EarlyEnd> Connection::dialLine(const ResolvedLine& lin
   RasResult rc = dialer.getDialParams();
   if (rc.ok()) rc = dialer.autoConnectEx(conn_.connectionHandle);
   if (!rc.ok()) {
+    noDial();
     setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc.code) + "-" + ras_.dialer.statusStr(), false);
     return EarlyEnd::WithoutDial;
   }
@@ -529,7 +534,13 @@ void Connection::disconnectSequence(bool stopAutochange) {
 void Connection::hangUpEntry() {
   RasDialer& dialer = ras_.dialer;
   if (conn_.connectionHandle != 0) {
-    guardStep("hang-up", [&] { dialer.disconnectEx(conn_.connectionHandle, 0, 3000, true); });
+    bool hungUp = false;
+    guardStep("hang-up", [&] {
+      const RasResult rc = dialer.disconnectEx(conn_.connectionHandle, 0, 3000, true);
+      hungUp = rc.ok() || rc.code == kRasErrorNoConnection;
+    });
+    // A connection that would not hang up stays recorded: the next start ends it.
+    if (hungUp) guardStep("hang-up: forgetting the dial-up connection", [&] { network_.forgetDialUp(conn_.entryName); });
     conn_.connectionHandle = 0;
   }
   guardStep("hang-up: deleting the phonebook entry", [&] {

@@ -43,7 +43,10 @@ std::string NetworkConfiguration::vpnClientAddress() {
 
 void NetworkConfiguration::restoreAfterUncleanExit() {
   UndoReport report;
-  guardStep("network restore", [&] { report = zq::restoreAfterUncleanExit(*ctx_.platform.ipHelper, *ctx_.platform.registry); });
+  guardStep("network restore", [&] {
+    if (!ctx_.platform.ras) throw std::logic_error("no dialer to hang up the connections an earlier run left up");
+    report = zq::restoreAfterUncleanExit(*ctx_.platform.ipHelper, *ctx_.platform.registry, *ctx_.platform.ras);
+  });
   if (!report.hadRecord) return;
   // What could not be undone stays recorded: this run's record keeps it.
   changes.adopt(report.outstanding);
@@ -61,6 +64,13 @@ void NetworkConfiguration::restoreAfterUncleanExit() {
 void NetworkConfiguration::selectGlobalRoutes() { routes.loadDirectRoute(); }
 
 void NetworkConfiguration::selectRouteSet(const std::string& name) { routes.loadRouteTypeRoutes(name); }
+
+void NetworkConfiguration::recordDialUp(const std::string& entryName) {
+  if (!changes.dialUpStarting(entryName))
+    logWarn("connect: the dial-up connection " + entryName + " is not recorded; a kill would leave it up");
+}
+
+void NetworkConfiguration::forgetDialUp(const std::string& entryName) { changes.dialUpHungUp(entryName); }
 
 // ---------------------------------------------------------------- before dialling
 

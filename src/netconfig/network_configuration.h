@@ -31,6 +31,8 @@ class NetworkConfiguration : public NetworkSession {
   void startupDns() override { dns.startup(); }
   void selectGlobalRoutes() override;
   void selectRouteSet(const std::string& name) override;
+  void recordDialUp(const std::string& entryName) override;
+  void forgetDialUp(const std::string& entryName) override;
   void installGlobalRoute(bool globalRoutingSelected) override;
   void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) override;
   std::string lookupHost(const std::string& host) override;

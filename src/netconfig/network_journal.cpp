@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "netconfig/adapter_queries.h"
+#include "netconfig/left_dial_ups.h"
 #include "netconfig/route_identity.h"
 #include "platform/diag_log.h"
 
@@ -231,6 +232,9 @@ NetworkJournal NetworkJournal::either(const NetworkJournal& a, const NetworkJour
       if (std::find(it->written.begin(), it->written.end(), w) == it->written.end()) it->written.push_back(w);
     }
   }
+  for (const auto& name : b.dialUps) {
+    if (std::find(out.dialUps.begin(), out.dialUps.end(), name) == out.dialUps.end()) out.dialUps.push_back(name);
+  }
   out.leftByExit = a.leftByExit || b.leftByExit;
   return out;
 }
@@ -238,6 +242,14 @@ NetworkJournal NetworkJournal::either(const NetworkJournal& a, const NetworkJour
 // One line per change. Added routes are grouped by next hop and interface
 // ("V" line), then one "+" line per destination and mask: a route list of
 // 20,000 routes shares both.
+// The line kinds, fields separated by tabs:
+//   E                      the record was kept by a clean exit
+//   V  next hop  interface the group of the "+" lines after it
+//   +  destination  mask   an added route of the group
+//   A  14 numbers          an added route, the whole row (earlier versions)
+//   D  14 numbers          a deleted default route, the whole row
+//   N  adapter  had value (0/1)  original  written...   a "NameServer" value
+//   R  entry               a dial-up connection dialled under that entry name
 std::string NetworkJournal::serialize() const {
   // The added routes a line at a time through a small buffer: records hold
   // tens of thousands, and the text is the record's whole cost.
@@ -274,6 +286,7 @@ std::string NetworkJournal::serialize() const {
     for (const auto& w : n.written) out += "\t" + escape(w);
     out += "\n";
   }
+  for (const auto& name : dialUps) out += "R\t" + escape(name) + "\n";
   return out;
 }
 
@@ -291,6 +304,10 @@ std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text) {
     const std::string& kind = fields[0];
     if (kind == "E" && fields.size() == 1) {
       j.leftByExit = true;
+    } else if (kind == "R" && fields.size() == 2) {
+      auto name = unescape(fields[1]);
+      if (!name || name->empty()) return std::nullopt;
+      j.dialUps.push_back(*name);
     } else if (kind == "V" && fields.size() == 3) {
       auto hop = dottedToNetwork(fields[1]);
       auto ifIndex = number(fields[2]);
@@ -531,6 +548,19 @@ int NetworkChanges::restoreNameServersExcept(const std::string& except) {
   return refused;
 }
 
+bool NetworkChanges::dialUpStarting(const std::string& entryName) {
+  if (!recording_ || entryName.empty()) return true;
+  if (std::find(journal_.dialUps.begin(), journal_.dialUps.end(), entryName) != journal_.dialUps.end()) return true;
+  journal_.dialUps.push_back(entryName);
+  return store();
+}
+
+void NetworkChanges::dialUpHungUp(const std::string& entryName) {
+  if (!recording_) return;
+  NetworkJournal next = journal_;
+  if (eraseFirst(next.dialUps, [&](const std::string& name) { return name == entryName; })) record(next);
+}
+
 NetworkJournal NetworkChanges::closeAtExit() {
   NetworkJournal left;
   std::vector<IpForwardRow> table;
@@ -563,7 +593,10 @@ NetworkJournal NetworkChanges::closeAtExit() {
     logWarn("exit: default route " + describeRoute(r) + " is still missing; kept for the next start");
   for (const auto& n : left.nameServers)
     logWarn("exit: NameServer of adapter " + n.adapter + " still holds the client's list; kept for the next start");
-  record(left);
+  // Until their hang-up the dial-up connections stay recorded.
+  NetworkJournal kept = left;
+  kept.dialUps = journal_.dialUps;
+  record(kept);
   return left;
 }
 
@@ -674,7 +707,7 @@ void keepOutstanding(Registry& registry, NetworkJournal& left, bool leftByExit) 
 
 }  // namespace
 
-UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
+UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry, RasApi& ras) {
   UndoReport report;
   const std::optional<NetworkJournal> journal = recordToUndo(registry);
   if (!journal) return report;
@@ -682,6 +715,7 @@ UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry) {
   report.leftByExit = journal->leftByExit;
   logInfo(journal->leftByExit ? "network restore: the last exit left network changes to undo; undoing them"
                               : "network restore: the last run did not exit cleanly; undoing its network changes");
+  endLeftDialUps(ras, journal->dialUps, report);
   undoRouteChanges(ipHelper, *journal, report);
   putBackNameServers(registry, *journal, report);
   keepOutstanding(registry, report.outstanding, journal->leftByExit);

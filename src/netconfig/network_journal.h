@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/iphelper.h"
+#include "platform/ras.h"
 #include "platform/registry.h"
 
 namespace zq {
@@ -41,8 +42,15 @@ struct NetworkJournal {
   std::vector<NameServerChange> nameServers;
   // Kept by a clean exit that could not undo these (not by a killed run).
   bool leftByExit = false;
+  // The entry names of the client's dial-up connections that may be up: each
+  // recorded before its dial starts and forgotten once it is hung up. The
+  // connection outlives a killed client, and keeps its name after the dial
+  // deletes the phonebook entry.
+  std::vector<std::string> dialUps;
 
-  bool empty() const { return addedRoutes.empty() && deletedDefaultRoutes.empty() && nameServers.empty(); }
+  bool empty() const {
+    return addedRoutes.empty() && deletedDefaultRoutes.empty() && nameServers.empty() && dialUps.empty();
+  }
   bool operator==(const NetworkJournal&) const = default;
 
   // The record after one more change.
@@ -75,10 +83,13 @@ struct UndoReport {
   std::vector<std::string> defaultRoutesNotBack;  // gateways
   int nameServersBack = 0;
   int nameServersNotBack = 0;
+  std::vector<std::string> dialUpsEnded;     // entry names of the connections hung up
+  std::vector<std::string> dialUpsNotEnded;  // entry names of those still up
   NetworkJournal outstanding;  // what stays in the record
 
   bool anyFailed() const {
-    return tableUnreadable || routesNotRemoved || !defaultRoutesNotBack.empty() || nameServersNotBack;
+    return tableUnreadable || routesNotRemoved || !defaultRoutesNotBack.empty() || nameServersNotBack ||
+           !dialUpsNotEnded.empty();
   }
 };
 
@@ -107,9 +118,15 @@ class NetworkChanges {
   // still what the client wrote, and forgets them; a refused write stays
   // recorded. Returns the number of refused write-backs.
   int restoreNameServersExcept(const std::string& except);
+  // A dial-up connection under `entryName`: recorded before its dial starts
+  // (false when the record cannot be stored), forgotten once it is hung up.
+  bool dialUpStarting(const std::string& entryName);
+  void dialUpHungUp(const std::string& entryName);
   // A clean exit, after its own undo steps: the record keeps only what is
   // still to undo (a route still there, a default route still missing, a
   // "NameServer" still holding the client's list), marked as left by the exit.
+  // The dial-up connections stay recorded too, until their hang-up (the
+  // exit's next step); the returned record leaves them out.
   NetworkJournal closeAtExit();
 
   const NetworkJournal& journal() const { return journal_; }
@@ -131,9 +148,11 @@ class NetworkChanges {
 };
 
 // At start, before anything else touches the network: undoes an outstanding
-// record of an earlier run. Each undo only when the system still holds what
-// the client set; an undo that fails stays in the record for the next start.
-UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry);
+// record of an earlier run. First the dial-up connections it left up are hung
+// up, then the routes and "NameServer" values are put back. Each undo only
+// when the system still holds what the client set; an undo that fails stays in
+// the record for the next start.
+UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry, RasApi& ras);
 
 // The dotted texts of a route, for the log and the notices.
 std::string describeRoute(const IpForwardRow& row);

@@ -35,6 +35,25 @@ std::vector<std::string> items(int routes, const std::vector<std::string>& defau
   return out;
 }
 
+// The dial-up connections the last run left up: how many were ended.
+std::string dialUpsEndedSentence(const UndoReport& r, const Texts& t) {
+  const std::size_t ended = r.dialUpsEnded.size();
+  if (ended == 0) return {};
+  const std::string n = std::to_string(ended);
+  return t.pick(ended == 1 ? "\r\nEnded the dial-up connection the last run had left up."
+                           : "\r\nEnded " + n + " dial-up connections the last run had left up.",
+                "\r\n已断开上次运行遗留的" + n + "个拨号连接。");
+}
+
+// ... and which could not be.
+std::string dialUpsNotEndedSentence(const UndoReport& r, const Texts& t) {
+  if (r.dialUpsNotEnded.empty()) return {};
+  std::string names;
+  for (const auto& name : r.dialUpsNotEnded) names += (names.empty() ? "" : t.pick(", ", "、")) + name;
+  return t.pick("\r\nCould not end the dial-up connections the last run had left up: " + names + ".",
+                "\r\n未能断开上次运行遗留的拨号连接：" + names + "。");
+}
+
 }  // namespace
 
 std::string restoreNotice(const UndoReport& r, const Texts& t) {
@@ -47,11 +66,14 @@ std::string restoreNotice(const UndoReport& r, const Texts& t) {
   auto notBack = items(r.routesNotRemoved, r.defaultRoutesNotBack, r.nameServersNotBack, t);
   if (r.tableUnreadable) notBack.insert(notBack.begin(), t.pick("the routes (the routing table cannot be read)",
                                                                 "路由（无法读取路由表）"));
+  text += dialUpsEndedSentence(r, t);
   if (!back.empty()) text += t.pick("\r\nPut back: ", "\r\n已恢复：") + joined(back, t) + t.pick(".", "。");
-  if (notBack.empty()) {
+  if (notBack.empty() && r.dialUpsNotEnded.empty()) {
     text += t.pick("\r\nThe network is restored.", "\r\n网络已恢复。");
   } else {
-    text += t.pick("\r\nCould not be put back: ", "\r\n未能恢复：") + joined(notBack, t) + t.pick(".", "。") +
+    if (!notBack.empty())
+      text += t.pick("\r\nCould not be put back: ", "\r\n未能恢复：") + joined(notBack, t) + t.pick(".", "。");
+    text += dialUpsNotEndedSentence(r, t) +
             t.pick("\r\nThe program will try again at its next start.", "\r\n程序下次启动时将再次尝试。");
   }
   return text;

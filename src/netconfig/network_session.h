@@ -25,6 +25,12 @@ class NetworkSession {
   virtual void selectGlobalRoutes() = 0;
   virtual void selectRouteSet(const std::string& name) = 0;
 
+  // The dial-up connection under the dial's entry name: recorded before the
+  // dial starts and forgotten once it is hung up, so that a start after a
+  // kill hangs up what this run left up.
+  virtual void recordDialUp(const std::string& entryName) = 0;
+  virtual void forgetDialUp(const std::string& entryName) = 0;
+
   // Before a dial: the direct route, once per run, in global routing.
   virtual void installGlobalRoute(bool globalRoutingSelected) = 0;
   // Before a dial: the local network lock, applied (`lockWanted`) or

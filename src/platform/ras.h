@@ -18,6 +18,10 @@ constexpr int kRasDisconnected = 8193;  // RASCS_Disconnected
 
 // ERROR_CANNOT_WRITE_PHONEBOOK: the number a failed phonebook store is shown with.
 constexpr int kRasErrorCannotWritePhonebook = 624;
+// ERROR_INVALID_HANDLE: the handle names no connection (any more).
+constexpr int kRasErrorNoConnection = 6;
+// ERROR_CANNOT_FIND_PHONEBOOK_ENTRY: no entry of that name.
+constexpr int kRasErrorNoEntry = 623;
 
 enum class RasError {
   None,           // the call succeeded

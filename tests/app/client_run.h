@@ -108,12 +108,18 @@ class KillableRas : public RasApi {
   }
   RasResult connectStatus(RasHandle h, int& s, int& e) override { return k_.pass() ? inner_.connectStatus(h, s, e) : RasResult::system(6); }
   RasResult projection(RasHandle h, std::string& c, std::string& s) override { return k_.pass() ? inner_.projection(h, c, s) : RasResult::system(6); }
-  RasResult hangUp(RasHandle h, int w) override { return k_.pass() ? inner_.hangUp(h, w) : RasResult::system(6); }
+  RasResult hangUp(RasHandle h, int w) override {
+    if (!k_.pass()) return RasResult::system(6);
+    return refuseHangUps ? RasResult::system(5) : inner_.hangUp(h, w);  // ERROR_ACCESS_DENIED
+  }
   RasResult validateEntryName(const std::string& e) override { return k_.pass() ? inner_.validateEntryName(e) : RasResult::success(); }
   RasResult enumConnections(std::vector<RasConnInfo>& out) override { return k_.pass() ? inner_.enumConnections(out) : RasResult::storageFailed(); }
   RasResult deleteEntry(const std::string& e) override { return k_.pass() ? inner_.deleteEntry(e) : RasResult::storageFailed(); }
   RasResult statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return k_.pass() ? inner_.statistics(h, x, r) : RasResult::system(6); }
   std::string statusText(int code) override { return inner_.statusText(code); }
+
+  // The system refuses every hang-up (the connection stays up).
+  bool refuseHangUps = false;
 
  private:
   RasApi& inner_;

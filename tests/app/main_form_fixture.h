@@ -47,6 +47,8 @@ class RecordingNetwork : public NetworkSession {
   void startupDns() override { steps_.push_back("startupDns"); }
   void selectGlobalRoutes() override { steps_.push_back("selectGlobalRoutes"); }
   void selectRouteSet(const std::string& name) override { steps_.push_back("selectRouteSet:" + name); }
+  void recordDialUp(const std::string& entry) override { steps_.push_back("recordDialUp:" + entry); }
+  void forgetDialUp(const std::string& entry) override { steps_.push_back("forgetDialUp:" + entry); }
   void installGlobalRoute(bool) override { steps_.push_back("installGlobalRoute"); }
   void applyLocalLock(bool, const std::function<std::string()>&) override { steps_.push_back("applyLocalLock"); }
   std::string lookupHost(const std::string& host) override { return host; }

@@ -2,8 +2,10 @@
 // global or route-type mode, with the lock on or off, with any DNS choice;
 // dial failures, drops, redials, line changes, disconnects, option changes),
 // after exit the routing table and every "NameServer" value are as they were
-// before the start. And when the process is killed at any platform call, the
-// next start gives the same network back.
+// before the start. And when the real program is killed at any platform call
+// (logged in, connecting, changing lines, dropped, redialling), its next start
+// gives the same network back: the routes, the "NameServer" values and the
+// dial-up connections that are up.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <random>
 
 #include "client_run.h"
+#include "program_run.h"
 
 namespace zq::nettest {
 namespace {
@@ -86,9 +89,11 @@ bool runSession(ClientRun& run, std::mt19937& random, std::string& trail) {
   return !run.kill.dead;
 }
 
-// Seeds to run: ZQ_NETWORK_SEEDS overrides the count, ZQ_NETWORK_SEED runs one seed.
+// Seeds to run: ZQ_NETWORK_SEEDS overrides the count (the last seed),
+// ZQ_NETWORK_SEED_FROM the first, ZQ_NETWORK_SEED runs one seed.
 int firstSeed() {
   const char* one = std::getenv("ZQ_NETWORK_SEED");
+  if (!one) one = std::getenv("ZQ_NETWORK_SEED_FROM");
   return one ? std::max(1, std::atoi(one)) : 1;
 }
 int lastSeed(int fallbackCount) {
@@ -128,53 +133,152 @@ TEST(NetworkLifeCycle, ExitLeavesTheNetworkAsItWasBeforeTheStart) {
   }
 }
 
-TEST(NetworkLifeCycle, AKilledRunIsUndoneAtTheNextStart) {
-  for (int seed = firstSeed(); seed <= lastSeed(100); ++seed) {
-    std::mt19937 random(seed);
-    TempMachineFile file;
-    prepare(file, random);
-    const std::string pristine = file.contents();
-    const NetworkState before = stateOf(file.path());
-    const bool lock = random() % 2;
-    const std::uint32_t sessionSeed = random();
-
-    // A full run counts the platform calls; the same run is then killed at one of them.
-    long calls = 0;
-    {
-      ClientRun counting(file.path(), 0);
-      counting.ctx.main.localLockCheck.setChecked(lock);
-      std::mt19937 session(sessionSeed);
-      std::string ignored;
-      runSession(counting, session, ignored);
-      calls = counting.kill.calls;
+// What the user does with the real program; false when the process was
+// killed on the way.
+bool runProgramSession(ProgramRun& run, std::mt19937& random, std::string& trail) {
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  MainControls& m = run.ctx.main;
+  run.start();
+  for (int step = 0, steps = 8 + pick(20); step < steps && !run.kill.dead; ++step) {
+    const bool connected = run.connected();
+    switch (pick(11)) {
+      case 0:
+      case 1:
+        trail += "connect ";
+        run.chooseLine(pick(2));
+        run.program->parts.onConnectButtonClick();
+        run.scheduler.advance(3000);
+        break;
+      case 2:
+        trail += "failing-dial ";
+        run.chooseLine(2);
+        run.program->parts.onConnectButtonClick();
+        run.scheduler.advance(3000);
+        break;
+      case 3:
+        if (!connected) break;
+        trail += "drop ";
+        run.sim->ras().dropConnection(run.connection()->session().connectionHandle);
+        run.scheduler.advance(25000 + pick(10000));
+        break;
+      case 4:
+        trail += "hotkey ";
+        if (!run.sim->hotKeys().press(kHotkeyCode)) run.form().onChangeLineItemClick();
+        run.scheduler.advance(3000);
+        break;
+      case 5:
+        trail += "disconnect ";
+        run.program->parts.onDisconnectButtonClick();
+        break;
+      case 6: {
+        trail += "options ";
+        m.localLockCheck.setChecked(!m.localLockCheck.checked());
+        // Redial or the automatic line change: the two together do not pass the options check.
+        const int mode = pick(3);
+        m.redialCheck.setChecked(mode == 1);
+        m.autoChangeCheck.setChecked(mode == 2);
+        break;
+      }
+      case 7:
+        if (connected) break;  // the route choice is locked while connected
+        trail += "routetype ";
+        run.chooseRouteType(pick(2));
+        break;
+      case 8:
+        trail += "dns-choice ";
+        run.chooseDns(pick(4));
+        break;
+      default:
+        trail += "wait ";
+        run.scheduler.advance(pick(60000));
     }
-    file.write(pristine);
-    const long killAt = 1 + static_cast<long>(random() % static_cast<unsigned>(calls));
-    std::string trail;
-    {
-      ClientRun killed(file.path(), killAt);
-      killed.ctx.main.localLockCheck.setChecked(lock);
-      std::mt19937 session(sessionSeed);
-      runSession(killed, session, trail);
-    }
-    if (std::getenv("ZQ_NETWORK_DUMP")) std::cerr << file.contents() << "\n";
-    // The connection outlives the process; it ends before the next start.
-    {
-      SimMachine machine(file.path(), SimMachine::Sync::Fast);
-      VirtualScheduler scheduler;
-      auto sim = makeSimPlatform(machine, scheduler);
-      std::vector<RasConnInfo> open;
-      sim->ras().enumConnections(open);
-      for (const auto& c : open) sim->ras().hangUp(c.handle, 0);
-    }
-    {
-      ClientRun next(file.path(), 0);
-      next.network.restoreAfterUncleanExit();
-    }
-    const NetworkState after = stateOf(file.path());
-    ASSERT_EQ(after, before) << "seed " << seed << ", killed at call " << killAt << " of " << calls << ": " << trail
-                             << "\nbefore:\n" << describe(before) << "after:\n" << describe(after);
   }
+  if (run.kill.dead) return false;
+  const bool sessionEnds = pick(2);
+  trail += sessionEnds ? "session-end" : "exit";
+  run.exit(sessionEnds);
+  return !run.kill.dead;
+}
+
+// A fresh machine with the options an earlier run stored: the lock on, a DNS
+// choice, redial or the automatic line change, and the hotkey; in some,
+// another program's dial-up connection is up.
+void prepareProgram(TempMachineFile& file, std::mt19937& random) {
+  json doc = sessionMachine();
+  doc["registry"]["HKLM\\SOFTWARE"] = json::object();
+  if (random() % 2)
+    doc["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["values"]["NameServer"] = "192.168.1.1";
+  static const char* dnsIndexes[] = {"1", "2", "3", "6"};
+  const std::string dnsIndex = dnsIndexes[random() % 4];
+  const int mode = static_cast<int>(random() % 3);
+  doc["registry"]["HKCU\\Software\\zelqondtsoftclient"]["values"] = {
+      {"selectdnsindex", dnsIndex},
+      {"selectdnsvalue", dnsIndex == "1" ? "" : dnsIndex == "3" ? "223.5.5.5,223.6.6.6" : "8.8.8.8,8.8.4.4"},
+      {"stoplocalcheck", 1},
+      {"redialcheck", mode == 1 ? 1 : 0},
+      {"redialtime", "20"},
+      {"aclcheck", mode == 2 ? 1 : 0},
+      {"acltime", "30"},
+      {"shortcutkeycheck", 1},
+      {"shortcutname", kHotkeyName}};
+  file.write(doc.dump());
+  if (random() % 2) dialOtherProgram(file.path());
+}
+
+// One seed: a clean run, then the same run killed at one of its platform
+// calls and started again (claim, restore, login) and ended cleanly. "" when
+// the machine is as it was before the first start; otherwise what differs and
+// how the run went.
+std::string killAnywhere(int seed) {
+  std::mt19937 random(seed);
+  TempMachineFile file;
+  prepareProgram(file, random);
+  const std::string pristine = file.contents();
+  const MachineState before = machineStateOf(file.path());
+  const std::uint32_t sessionSeed = random();
+  auto report = [&](const std::string& what, const std::string& trail) {
+    const MachineState after = machineStateOf(file.path());
+    if (after == before) return std::string();
+    return "seed " + std::to_string(seed) + ", " + what + ": " + trail + "\nbefore:\n" + describe(before) +
+           "after:\n" + describe(after);
+  };
+
+  // A clean run, counting the platform calls.
+  long calls = 0;
+  {
+    std::string trail;
+    ProgramRun counting(file.path(), 0);
+    std::mt19937 session(sessionSeed);
+    runProgramSession(counting, session, trail);
+    calls = counting.kill.calls;
+    if (std::string left = report("clean run", trail); !left.empty()) return left;
+  }
+  file.write(pristine);
+  const long killAt = 1 + static_cast<long>(random() % static_cast<unsigned>(calls));
+  std::string trail;
+  {
+    ProgramRun killed(file.path(), killAt);
+    std::mt19937 session(sessionSeed);
+    runProgramSession(killed, session, trail);
+  }
+  if (std::getenv("ZQ_NETWORK_DUMP")) std::cerr << file.contents() << "\n";
+  {
+    ProgramRun next(file.path(), 0);
+    next.start();
+    next.exit(false);
+  }
+  return report("killed at call " + std::to_string(killAt) + " of " + std::to_string(calls), trail);
+}
+
+TEST(NetworkLifeCycle, TheProgramKilledAnywhereLeavesNothingOnceStartedAgain) {
+  int run = 0;
+  std::vector<std::string> leftovers;
+  for (int seed = firstSeed(); seed <= lastSeed(40); ++seed, ++run) {
+    if (std::string left = killAnywhere(seed); !left.empty()) leftovers.push_back(left);
+  }
+  // The figure the 1,000-seed runner reads.
+  std::cout << "kill-anywhere: " << run << " seeds run, " << leftovers.size() << " left something behind\n";
+  for (std::size_t i = 0; i < leftovers.size() && i < 5; ++i) ADD_FAILURE() << leftovers[i];
 }
 
 }  // namespace

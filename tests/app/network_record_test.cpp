@@ -14,6 +14,7 @@
 
 #include "app/single_start.h"
 #include "client_run.h"
+#include "program_run.h"
 #include "platform/posix/lock_file_claim.h"
 #include "platform/sim/sim_char_mapping.h"
 
@@ -64,17 +65,9 @@ bool everyKindOfChange(ClientRun& run) {
   return !run.kill.dead;
 }
 
-// The connection outlives a killed process; it ends before the next start,
-// which undoes what the record names.
-void hangUpAndRestart(const std::string& machinePath, FakeDialogs* dialogs = nullptr) {
-  {
-    SimMachine machine(machinePath, SimMachine::Sync::Fast);
-    VirtualScheduler scheduler;
-    auto sim = makeSimPlatform(machine, scheduler);
-    std::vector<RasConnInfo> open;
-    sim->ras().enumConnections(open);
-    for (const auto& c : open) sim->ras().hangUp(c.handle, 0);
-  }
+// The next start undoes what the record names (the connection a killed run
+// left up included).
+void restart(const std::string& machinePath, FakeDialogs* dialogs = nullptr) {
   ClientRun next(machinePath, 0);
   next.network.restoreAfterUncleanExit();
   if (dialogs) *dialogs = next.dialogs;
@@ -103,9 +96,10 @@ TEST(NetworkRecord, KilledRightAfterEachChangeTheNextStartGivesTheNetworkBack) {
       ClientRun killed(file.path(), change + 1);  // the change was made; nothing after it
       everyKindOfChange(killed);
     }
-    hangUpAndRestart(file.path());
+    restart(file.path());
     ASSERT_EQ(stateOf(file.path()), before) << "killed right after call " << change << "\nafter:\n"
                                             << describe(stateOf(file.path()));
+    EXPECT_TRUE(dialUpsOf(file.path()).empty()) << "killed right after call " << change;
     EXPECT_EQ(recordOf(file.path()), "") << "killed right after call " << change;
   }
 }
@@ -140,7 +134,7 @@ TEST(NetworkRecord, ARouteTheUserHadIsNeverTakenAwayByTheRestore) {
     // Only the exit's own step takes it away (it removes the direct route by
     // its destination); the restore never does.
     const bool stillThere = stateOf(file.path()).routes.count(kDirectRoute) > 0;
-    hangUpAndRestart(file.path());
+    restart(file.path());
     EXPECT_EQ(stateOf(file.path()).routes.count(kDirectRoute) > 0, stillThere) << "killed at call " << killAt;
   }
 }
@@ -166,14 +160,14 @@ TEST(NetworkRecord, AnUndoTheSystemRefusesStaysRecordedIsNamedAndIsTriedAgain) {
   };
   setReadOnly(true);
   FakeDialogs told;
-  hangUpAndRestart(file.path(), &told);
+  restart(file.path(), &told);
   ASSERT_EQ(told.texts("warning").size(), 1u);
   EXPECT_NE(told.texts("warning")[0].find("Could not be put back: the DNS servers of a network adapter"), std::string::npos)
       << told.texts("warning")[0];
   EXPECT_NE(recordOf(file.path()).find(kLanAdapter), std::string::npos) << "the refused undo stays recorded";
 
   setReadOnly(false);
-  hangUpAndRestart(file.path(), &told);
+  restart(file.path(), &told);
   EXPECT_EQ(told.texts("warning").size(), 0u);
   ASSERT_EQ(told.texts("information").size(), 1u);
   EXPECT_NE(told.texts("information")[0].find("The network is restored."), std::string::npos);
@@ -206,7 +200,7 @@ TEST(NetworkRecord, AnExitThatCannotPutTheDefaultRouteBackKeepsItAndSaysSo) {
   EXPECT_NE(recordOf(file.path()), "");
 
   FakeDialogs told;
-  hangUpAndRestart(file.path(), &told);
+  restart(file.path(), &told);
   ASSERT_EQ(told.texts("information").size(), 1u);
   EXPECT_EQ(told.texts("information")[0],
             "When the program last exited, it could not undo all of its changes to the routes and DNS servers.\r\n"
@@ -422,6 +416,98 @@ TEST(NetworkRecord, TheLockNeverGivesBackADialUpConnectionsDefaultRoute) {
   const NetworkState restored = stateOf(file.path());
   EXPECT_TRUE(restored.routes.count(kLanDefault));
   EXPECT_FALSE(restored.routes.count(dialUpDefault));
+}
+
+// Whether the machine's phonebook holds an entry of that name.
+bool phonebookHas(const std::string& machinePath, const std::string& entry) {
+  SimMachine machine(machinePath, SimMachine::Sync::Fast);
+  VirtualScheduler scheduler;
+  auto sim = makeSimPlatform(machine, scheduler);
+  return sim->ras().validateEntryName(entry).code == kRasErrorAlreadyExists;
+}
+
+TEST(DialUpLeftUp, TheNextStartEndsTheKilledRunsConnectionAndNoOtherAndSaysSo) {
+  struct Case {
+    const char* savelang;  // the language of the last login
+    const char* said;
+  } cases[] = {
+      {"1", "The program did not exit cleanly last time.\r\nEnded the dial-up connection the last run had left up.\r\n"
+            "Put back: 1 route it had added.\r\nThe network is restored."},
+      {"0", "\r\n已断开上次运行遗留的1个拨号连接。\r\n"},
+      {"2", "\r\n已斷開上次運行遺留的1個撥號連接。\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempMachineFile file;
+    json doc = sessionMachine();
+    doc["registry"]["HKCU\\Software\\zelqondtsoftclient"]["values"]["savelang"] = c.savelang;
+    file.write(doc.dump());
+    dialOtherProgram(file.path());
+    const MachineState before = machineStateOf(file.path());
+    ASSERT_EQ(before.dialUps, std::multiset<std::string>{kOtherEntry});
+    std::string entry;
+    {
+      ClientRun run(file.path(), 0);
+      run.start();
+      run.connection->onConnectButtonClick();
+      run.scheduler.advance(1600);  // up; the dial's next tick would delete its entry
+      entry = run.connection->session().entryName;
+      // killed
+    }
+    ASSERT_EQ(dialUpsOf(file.path()), (std::multiset<std::string>{kOtherEntry, entry}));
+    ASSERT_TRUE(phonebookHas(file.path(), entry));
+
+    ClientRun next(file.path(), 0);
+    next.start();
+    EXPECT_EQ(machineStateOf(file.path()), before) << "the other program's connection stays up\n"
+                                                   << describe(machineStateOf(file.path()));
+    EXPECT_FALSE(phonebookHas(file.path(), entry));
+    EXPECT_TRUE(phonebookHas(file.path(), kOtherEntry));
+    EXPECT_EQ(recordOf(file.path()), "");
+    ASSERT_EQ(next.dialogs.texts("information").size(), 1u) << c.savelang;
+    EXPECT_NE(next.dialogs.texts("information")[0].find(c.said), std::string::npos) << next.dialogs.texts("information")[0];
+  }
+}
+
+TEST(DialUpLeftUp, AHangUpTheSystemRefusesStaysRecordedUntilOneSucceeds) {
+  TempMachineFile file;
+  file.write(englishMachine().dump());
+  const MachineState before = machineStateOf(file.path());
+  std::string entry;
+  {
+    ClientRun run(file.path(), 0);
+    run.start();
+    run.connection->onConnectButtonClick();
+    run.scheduler.advance(3000);
+    ASSERT_TRUE(run.connection->vpnConnected());
+    entry = run.connection->session().entryName;
+    EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "recorded while up";
+    run.ras.refuseHangUps = true;
+    run.connection->onDisconnectButtonClick();
+    run.exit();
+  }
+  EXPECT_EQ(dialUpsOf(file.path()), std::multiset<std::string>{entry});
+  EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "a clean exit keeps it";
+
+  {
+    ClientRun refused(file.path(), 0);
+    refused.ras.refuseHangUps = true;
+    refused.start();
+    ASSERT_EQ(refused.dialogs.texts("warning").size(), 1u);
+    EXPECT_NE(refused.dialogs.texts("warning")[0].find("\r\nCould not end the dial-up connections the last run had "
+                                                       "left up: " + entry + ".\r\nThe program will try again at "
+                                                       "its next start."),
+              std::string::npos)
+        << refused.dialogs.texts("warning")[0];
+    refused.exit();
+  }
+  EXPECT_EQ(dialUpsOf(file.path()), std::multiset<std::string>{entry});
+  EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "tried again at the next start";
+
+  FakeDialogs told;
+  restart(file.path(), &told);
+  ASSERT_EQ(told.texts("information").size(), 1u);
+  EXPECT_NE(told.texts("information")[0].find("Ended the dial-up connection"), std::string::npos);
+  EXPECT_EQ(machineStateOf(file.path()), before);
   EXPECT_EQ(recordOf(file.path()), "");
 }
 

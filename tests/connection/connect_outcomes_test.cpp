@@ -44,6 +44,9 @@ TEST_P(ConnectOutcome, LeavesTheExpectedState) {
   EXPECT_EQ(f.connectionTimers().trafficTimer.enabled(), o.trafficTimer);
   // The temporary entry never outlives the attempt's outcome.
   EXPECT_FALSE(f.entryExists());
+  // Its name stays recorded only while the connection may be up.
+  EXPECT_EQ(f.steps.dialUps,
+            o.connected ? std::vector<std::string>{f.connection->session().entryName} : std::vector<std::string>{});
   if (o.message) {
     ASSERT_EQ(f.dialogs.notices().size(), 1u);
     EXPECT_EQ(f.dialogs.notices()[0].rfind(o.message, 0), 0u) << f.dialogs.notices()[0];

@@ -131,6 +131,10 @@ class RecordingSteps : public NetworkSession {
   void restoreLocalDns(bool) override { calls.push_back("restoreLocalDns"); }
   void putBackDnsServers() override { calls.push_back("putBackDnsServers"); }
   void putBackDefaultRoute() override { calls.push_back("putBackDefaultRoute"); }
+  // The dial-up connections recorded and not forgotten yet, by entry name.
+  std::vector<std::string> dialUps;
+  void recordDialUp(const std::string& entry) override { dialUps.push_back(entry); }
+  void forgetDialUp(const std::string& entry) override { std::erase(dialUps, entry); }
   int count(const std::string& name) const {
     int n = 0;
     for (const auto& c : calls) n += c == name;

@@ -107,13 +107,14 @@ TEST(NetworkJournal, RecordRoundTripsAndRejectsOtherText) {
   j.routeDeleted(def);
   j.nameServerWritten("{x}", std::nullopt, "8.8.8.8,\t\\odd\n");
   j.leftByExit = true;
+  j.dialUps = {"235959123", "odd\tname"};
   auto back = NetworkJournal::parse(j.serialize());
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, j);
   EXPECT_EQ(j.serialize().rfind("E\nV\t3.0.0.0\t11\n+\t1.0.0.0\t255.255.255.255\n+\t10.0.2.0\t255.255.0.0\nV\t4.0.0.0\t12\n", 0), 0u)
       << "routes through the same next hop and interface share one line";
   for (const char* bad : {"X\t1", "A\t1\t2", "N\t{x}\t2\ta\tb", "A\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t99999999999",
-                          "+\t1.0.0.0\t255.0.0.0", "V\t3.0.0.0\tx", "V\t3.0.0.0\t11\n+\t1.0.0\t255.0.0.0"})
+                          "+\t1.0.0.0\t255.0.0.0", "V\t3.0.0.0\tx", "V\t3.0.0.0\t11\n+\t1.0.0\t255.0.0.0", "R", "R\t", "R\ta\tb"})
     EXPECT_FALSE(NetworkJournal::parse(bad)) << bad;
   // A record of the row-per-line form earlier versions wrote.
   auto earlier = NetworkJournal::parse("A\t1\t4294967295\t2\t3\t11\t3\t3\t0\t0\t25\t4294967295\t0\t0\t0\n");
@@ -168,7 +169,7 @@ TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
     reg.writeValue(Hive::LocalMachine, std::string(kInterfaces) + "{vpn}", "NameServer", RegValue::string("9.9.9.9"));
     // killed here: no clean exit
   }
-  const UndoReport report = restoreAfterUncleanExit(ip, reg);
+  const UndoReport report = restoreAfterUncleanExit(ip, reg, *rig.p.ras);
   EXPECT_TRUE(report.hadRecord);
   EXPECT_FALSE(report.anyFailed());
   EXPECT_EQ(report.routesRemoved, 2);
@@ -177,7 +178,7 @@ TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
   EXPECT_EQ(routeKeys(ip), start);
   EXPECT_EQ(nameServer(reg, kLanAdapter), "192.168.1.1");
   EXPECT_EQ(nameServer(reg, "{vpn}"), "9.9.9.9") << "changed by someone else since: left alone";
-  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg).hadRecord) << "the record is cleared";
+  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg, *rig.p.ras).hadRecord) << "the record is cleared";
 
   // A clean exit that put everything back leaves no record, also when someone
   // else removed one of the client's routes before it.
@@ -193,7 +194,7 @@ TEST(NetworkJournal, RestoreUndoesOnlyWhatIsStillTheClients) {
   ASSERT_EQ(clean.createRoute(removedByOthers), 0);
   ip.deleteForwardEntry(removedByOthers);
   EXPECT_TRUE(clean.closeAtExit().empty());
-  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg).hadRecord);
+  EXPECT_FALSE(restoreAfterUncleanExit(ip, reg, *rig.p.ras).hadRecord);
   EXPECT_EQ(nameServer(reg, "{new}"), "<absent>");
 }
 
