@@ -215,7 +215,7 @@ TEST(NetworkJournal, ARecordOfAnEarlierVersionNeverGivesBackADialUpConnectionsDe
   reg.writeValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, RegValue::string(earlier.serialize()));
 
   LogCapture log;
-  const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, reg);
+  const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, reg, *rig.p.ras);
   EXPECT_EQ(report.defaultRoutesBack, std::vector<std::string>{"192.168.1.1"}) << log.all();
   EXPECT_FALSE(report.anyFailed());
   const auto table = routeKeys(*rig.p.ipHelper);
@@ -236,7 +236,7 @@ TEST(NetworkJournal, TheRestoreNoticeNamesAnUnreadableRoutingTable) {
   rig.p.registry->createKey(Hive::CurrentUser, kSettings);
   rig.p.registry->writeValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, RegValue::string(left.serialize()));
 
-  const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, *rig.p.registry);
+  const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, *rig.p.registry, *rig.p.ras);
   EXPECT_TRUE(report.anyFailed());
   Session english;
   english.languageIndex = 2;

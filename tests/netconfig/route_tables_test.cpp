@@ -381,7 +381,7 @@ TEST(LocalNetworkLock, ADialUpConnectionsDefaultRouteIsDeletedButNeverGivenBack)
       << log.all();
 
   // Killed now: the next start gives back the LAN's default route alone.
-  const UndoReport report = restoreAfterUncleanExit(r.ip, *r.rig.p.registry);
+  const UndoReport report = restoreAfterUncleanExit(r.ip, *r.rig.p.registry, *r.rig.p.ras);
   EXPECT_EQ(report.defaultRoutesBack, std::vector<std::string>{"192.168.1.1"});
   EXPECT_TRUE(r.table().count(key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11)));
   EXPECT_FALSE(r.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
@@ -397,7 +397,7 @@ TEST(LocalNetworkLock, ADialUpConnectionsDefaultRouteIsDeletedButNeverGivenBack)
   pppoe.routes.deleteDefaultRoutes();
   EXPECT_FALSE(pppoe.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
   ASSERT_EQ(pppoe.changes.journal().deletedDefaultRoutes.size(), 1u) << "the only way out is recorded";
-  const UndoReport pppoeReport = restoreAfterUncleanExit(pppoe.ip, *pppoe.rig.p.registry);
+  const UndoReport pppoeReport = restoreAfterUncleanExit(pppoe.ip, *pppoe.rig.p.registry, *pppoe.rig.p.ras);
   EXPECT_EQ(pppoeReport.defaultRoutesBack, std::vector<std::string>{"172.16.9.21"});
   EXPECT_TRUE(pppoe.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
 }
