@@ -244,6 +244,20 @@ struct ClientRun {
   std::unique_ptr<MainForm> mainForm;
 };
 
+// Another program dials a connection of its own (entry "other") to `server`
+// on the run's machine and waits until it is up; 0 when the dial did not start.
+inline RasHandle dialAsOtherProgram(ClientRun& run, const char* server) {
+  RasEntryProps other;
+  other.deviceType = "vpn";
+  other.deviceName = "WAN Miniport (PPTP)";
+  other.localPhoneNumber = server;
+  RasHandle handle = 0;
+  if (!run.sim->ras().setEntryProperties("other", other).ok()) return 0;
+  if (!run.sim->ras().dial({"other", server, "demo", "demo123"}, handle, {}).ok()) return 0;
+  run.scheduler.advance(3000);
+  return handle;
+}
+
 struct NetworkState {
   std::multiset<std::string> routes;
   std::map<std::string, std::string> nameServers;

@@ -275,14 +275,8 @@ TEST(NetworkRecord, RouteTypeRoutesAndDnsGoToTheConnectionTheDialReturned) {
   file.write(doc.dump());
   ClientRun run(file.path(), 0);
   run.start();
-  RasEntryProps other;
-  other.deviceType = "vpn";
-  other.deviceName = "WAN Miniport (PPTP)";
-  other.localPhoneNumber = kServers[1];
-  RasHandle otherHandle = 0;
-  ASSERT_TRUE(run.sim->ras().setEntryProperties("other", other).ok());
-  ASSERT_TRUE(run.sim->ras().dial({"other", kServers[1], "demo", "demo123"}, otherHandle, {}).ok());
-  run.scheduler.advance(3000);
+  const RasHandle otherHandle = dialAsOtherProgram(run, kServers[1]);
+  ASSERT_NE(otherHandle, 0u);
 
   run.network.dns.choice.selectedDns = "8.8.8.8,8.8.4.4";
   run.ctx.main.routeTypeBox.setItemIndex(1);
@@ -377,14 +371,8 @@ TEST(NetworkRecord, TheLockNeverGivesBackADialUpConnectionsDefaultRoute) {
   {
     ClientRun run(file.path(), 0);
     run.start();
-    RasEntryProps other;
-    other.deviceType = "vpn";
-    other.deviceName = "WAN Miniport (PPTP)";
-    other.localPhoneNumber = kServers[1];
-    RasHandle otherHandle = 0;
-    ASSERT_TRUE(run.sim->ras().setEntryProperties("other", other).ok());
-    ASSERT_TRUE(run.sim->ras().dial({"other", kServers[1], "demo", "demo123"}, otherHandle, {}).ok());
-    run.scheduler.advance(3000);
+    const RasHandle otherHandle = dialAsOtherProgram(run, kServers[1]);
+    ASSERT_NE(otherHandle, 0u);
     dialUpDefault = key("0.0.0.0", "0.0.0.0", "172.16.9.21", 100 + static_cast<int>(otherHandle % 1000));
     IpHelper& ip = *run.sim->platform().ipHelper;
     std::vector<IpForwardRow> rows;
