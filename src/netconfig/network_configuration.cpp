@@ -195,14 +195,7 @@ void NetworkConfiguration::cleanUpRoutes() {
   if (directRouteAdded) guardStep("exit: direct route", [&] { routes.deleteDirectRoute(); });
   if (serverHostRouteAdded) guardStep("exit: server host route", [&] { routes.deleteServerHostRoute(); });
   if (dnsHostRoutesAdded) guardStep("exit: DNS host routes", [&] { routes.deleteDnsHostRoutes(); });
-  if (defaultRouteDeleted) {
-    useLockGateway();
-    guardStep("exit: default route back", [&] {
-      routes.loadRestoredDefaultRoute();
-      routes.addRestoredDefaultRoute();
-    });
-    defaultRouteDeleted = false;
-  }
+  putBackDefaultRoute();
 }
 
 void NetworkConfiguration::restoreLocalDns(bool tellUser) {
@@ -218,7 +211,7 @@ void NetworkConfiguration::putBackDnsServers() { restoreDns(); }
 void NetworkConfiguration::putBackDefaultRoute() {
   if (!defaultRouteDeleted) return;
   useLockGateway();
-  guardStep("session end: default route back", [&] {
+  guardStep("exit: default route back", [&] {
     routes.loadRestoredDefaultRoute();
     routes.addRestoredDefaultRoute();
   });
