@@ -137,6 +137,11 @@ void NetworkConfiguration::useLockGateway() {
   routes.defaultGatewayInterface = lockIfIndex_;
 }
 
+LockRepair NetworkConfiguration::holdLock() {
+  if (!defaultRouteDeleted) return {};
+  throw std::logic_error("holding the lock through network changes is not built yet");
+}
+
 std::string NetworkConfiguration::lookupHost(const std::string& host) {
   if (!ctx_.platform.resolver) return {};
   HostLookup found = zq::lookupHost(*ctx_.platform.resolver, host);

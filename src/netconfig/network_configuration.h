@@ -35,6 +35,8 @@ class NetworkConfiguration : public NetworkSession {
   void forgetDialUp(const std::string& entryName) override;
   void installGlobalRoute(bool globalRoutingSelected) override;
   void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) override;
+  bool lockInForce() const override { return defaultRouteDeleted; }
+  LockRepair holdLock() override;
   std::string lookupHost(const std::string& host) override;
   bool installRouteTypeRoutes(const std::string& routeType) override;
   bool applyVpnDns() override;

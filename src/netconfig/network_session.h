@@ -9,6 +9,14 @@
 
 namespace zq {
 
+// What one look at the network by the lock did.
+struct LockRepair {
+  int defaultRoutesDeleted = 0;  // default routes that had come back
+  bool gatewayMoved = false;     // the computer is on another network: host routes moved
+  std::string gateway;           // the local default gateway now ("" when none)
+  bool anything() const { return defaultRoutesDeleted > 0 || gatewayMoved; }
+};
+
 class NetworkSession {
  public:
   virtual ~NetworkSession() = default;
@@ -36,6 +44,14 @@ class NetworkSession {
   // Before a dial: the local network lock, applied (`lockWanted`) or
   // released; `serverAddress` resolves the line's server when called.
   virtual void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) = 0;
+  // The lock deleted the default routes and has not given them back yet
+  // (it holds while disconnected too, until a dial without it, or the exit).
+  virtual bool lockInForce() const = 0;
+  // The system changed the network while the lock is in force: a default
+  // route that came back on an interface other than the VPN connection's is
+  // deleted again (recorded first), and the lock's host routes follow the
+  // gateway the computer has now. Touches nothing when the lock is not in force.
+  virtual LockRepair holdLock() = 0;
   // Host name to dotted IPv4; "" when it cannot be resolved.
   virtual std::string lookupHost(const std::string& host) = 0;
 

@@ -15,6 +15,7 @@
 #include "platform/iphelper.h"
 #include "platform/ras.h"
 #include "platform/registry.h"
+#include "platform/system_events.h"
 #include "platform/system_services.h"
 
 namespace zq {
@@ -37,6 +38,7 @@ struct Platform {
   UrlCache* urlCache = nullptr;
   ShellFiles* shellFiles = nullptr;
   CodePage* codePage = nullptr;  // the system ANSI code page the service speaks
+  SystemEvents* systemEvents = nullptr;  // network, power and clock changes the system makes
 };
 
 }  // namespace zq

@@ -51,6 +51,11 @@ class RecordingNetwork : public NetworkSession {
   void forgetDialUp(const std::string& entry) override { steps_.push_back("forgetDialUp:" + entry); }
   void installGlobalRoute(bool) override { steps_.push_back("installGlobalRoute"); }
   void applyLocalLock(bool, const std::function<std::string()>&) override { steps_.push_back("applyLocalLock"); }
+  bool lockInForce() const override { return false; }
+  LockRepair holdLock() override {
+    steps_.push_back("holdLock");
+    return {};
+  }
   std::string lookupHost(const std::string& host) override { return host; }
   bool installRouteTypeRoutes(const std::string&) override { return true; }
   bool applyVpnDns() override { return true; }

@@ -115,6 +115,12 @@ class RecordingSteps : public NetworkSession {
   void applyLocalLock(bool on, const std::function<std::string()>& server) override {
     calls.push_back(on ? "lock:" + server() : "unlock");
   }
+  bool lockInForce() const override { return lockOn; }
+  LockRepair holdLock() override {
+    calls.push_back("holdLock");
+    return {};
+  }
+  bool lockOn = false;
   bool installRouteTypeRoutes(const std::string& r) override {
     calls.push_back("routes:" + r);
     return routesComplete;
