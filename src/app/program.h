@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/network_watch.h"
 #include "app/program_parts.h"
 #include "app/small_windows.h"
 #include "connection/l2tp_preparation.h"
@@ -41,6 +42,8 @@ class Program {
   ProgramParts parts;
   // Made once the parts exist: it hangs up and dials through their connection.
   std::unique_ptr<LineChange> lineChange;
+  // Holds the lock through the network changes the system makes by itself.
+  NetworkWatch networkWatch;
 
  private:
   OptionParts optionParts();

@@ -124,7 +124,7 @@ std::string formatTraffic(std::uint32_t sent, std::uint32_t received, std::int64
   return t.pick("Data:", "已加速:") + kb(sent) + "KB/" + kb(received) + "KB" + t.pick("  Time:", "  在线时间:") + hms;
 }
 
-std::int64_t Connection::onlineTimeMs() const { return ctx_.scheduler.localTimeMs() - conn_.connectTime; }
+std::int64_t Connection::onlineTimeMs() const { return ctx_.scheduler.nowMs() - conn_.connectTime; }
 
 std::string Connection::trafficText() const {
   return formatTraffic(ras_.counters.statsXmit(), ras_.counters.statsRecv(), onlineTimeMs(), ctx_.texts);
@@ -286,7 +286,7 @@ void Connection::startMonitors(DialKind kind) {
   timers_.trafficTimer.setEnabled(true);
   enter(ConnectionState::Dialling);
   m.trafficLabel.setText("");
-  conn_.connectTime = ctx_.scheduler.localTimeMs();
+  conn_.connectTime = ctx_.scheduler.nowMs();
   if (kind != DialKind::LineChange && o.on(o.autoChangeFlag) && isInteger(o.autoChangeTime) &&
       strToInt(o.autoChangeTime) > 29) {
     ctx_.timers.autoChangeTimer.setInterval(*secondsToInterval(o.autoChangeTime, 10));
@@ -474,6 +474,15 @@ void Connection::onDropWatchTick() {
     }
     if (conn_.redialCount >= 1000) timers.dropWatchTimer.setEnabled(false);
   });
+}
+
+void Connection::checkLinkAfterResume() {
+  // Only a link the drop watch looks after: idle, dialling and disconnecting
+  // belong to their own steps.
+  if (!timers_.dropWatchTimer.enabled() || (state_ != ConnectionState::Connected && state_ != ConnectionState::Dropped))
+    return;
+  logInfo("resume: checking the dial-up link now");
+  onDropWatchTick();
 }
 
 void Connection::onTrafficTick() {

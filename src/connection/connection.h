@@ -85,6 +85,9 @@ class Connection {
   void onDialProgressTick();
   void onDialCheckTick();
   void onDropWatchTick();
+  // The computer resumed from sleep: the dial-up link is looked at now, not
+  // at the drop watch's next tick, and a link that is gone takes the drop path.
+  void checkLinkAfterResume();
   // Traffic and online-time display.
   void onTrafficTick();
 

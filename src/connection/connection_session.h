@@ -15,7 +15,7 @@ struct ConnectionSession {
   std::string entryName;
   std::string uniqueId;
   std::string lineServer;
-  std::int64_t connectTime = 0;  // local time in ms when the dial started
+  std::int64_t connectTime = 0;  // tick count (ms) when the dial started: a change of the wall clock moves no online time
   // currentNode, the row last connected, lives with the line list (LineList::currentNode).
   std::int32_t redialCount = 0;  // redials by the drop monitor; never reset
 };

@@ -55,6 +55,33 @@ TEST(DropMonitor, RedialReconnectsAndChecksAtTheRedialInterval) {
   EXPECT_EQ(f.connection->session().redialCount, 2);
 }
 
+// A resume looks at the link at once: a link that went down in sleep takes
+// the drop path now, with a redial when chosen; a link that is up, or no
+// link, is left alone.
+TEST(DropMonitor, AResumeTakesTheDropPathAtOnce) {
+  for (const bool redial : {false, true}) {
+    SCOPED_TRACE(redial ? "redial" : "no redial");
+    ConnectionFixture f;
+    f.connection->checkLinkAfterResume();
+    EXPECT_EQ(f.connection->state(), ConnectionState::Idle);
+    f.ctx->main.redialCheck.setChecked(redial);
+    f.ctx->main.redialSecondsEdit.setText("30");
+    connect(f);
+    f.connection->checkLinkAfterResume();
+    EXPECT_TRUE(f.connection->vpnConnected());
+    EXPECT_TRUE(f.tray.balloons.empty());
+
+    f.advance(5000);  // the drop watch's next tick is 15 s away
+    f.simRas().dropConnection(f.connection->session().connectionHandle);
+    f.connection->checkLinkAfterResume();
+    ASSERT_EQ(f.tray.balloons.size(), 1u);
+    EXPECT_EQ(f.connection->session().redialCount, redial ? 1 : 0);
+    EXPECT_EQ(f.connection->state(), redial ? ConnectionState::Dialling : ConnectionState::Dropped);
+    f.advance(3000);
+    EXPECT_EQ(f.connection->vpnConnected(), redial);
+  }
+}
+
 // After a drop without redial the watch keeps ticking; a new connect stops it,
 // and a tick due meanwhile leaves the dial in progress to the dial monitors.
 TEST(DropMonitor, ANewConnectIsNotTakenForADrop) {
