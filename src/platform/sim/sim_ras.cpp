@@ -169,43 +169,37 @@ std::int64_t dropDueMs(const json& c) {
 
 // A line read back from an earlier run carries ticks of that run's clock, which
 // mean nothing to this one: they are measured again from the wall-clock times
-// beside them (the only clock the runs share). Returns whether it changed.
-bool rebaseTicks(json& c, std::int64_t tickNow, std::int64_t wallNow) {
-  bool changed = false;
+// beside them (the only clock the runs share).
+void rebaseTicks(json& c, std::int64_t tickNow, std::int64_t wallNow) {
   for (auto [wall, tick] : {std::pair{"connected_at_ms", "connected_tick_ms"},
                             std::pair{"disconnected_at_ms", "disconnected_tick_ms"}}) {
-    if (!c.contains(wall)) continue;
-    c[tick] = tickNow - std::max<std::int64_t>(0, wallNow - intOr(c, wall, wallNow));
-    changed = true;
+    if (c.contains(wall)) c[tick] = tickNow - std::max<std::int64_t>(0, wallNow - intOr(c, wall, wallNow));
   }
-  return changed;
 }
 
 }  // namespace
 
 SimRasApi::SimRasApi(SimMachine& machine, Scheduler& scheduler, DataProtection& protection)
     : machine_(machine), scheduler_(scheduler), protection_(protection) {
-  bool left = false;
+  json found;
   machine_.inspect([&](const json& doc) {
     auto ras = doc.find("ras");
-    if (ras == doc.end()) return;
+    if (ras == doc.end() || !ras->is_object()) return;
     auto list = ras->find("connections");
-    left = list != ras->end() && list->is_array() && !list->empty();
+    if (list != ras->end() && list->is_array()) found = *list;
   });
-  if (!left) return;
+  if (found.empty()) return;
   const std::int64_t tickNow = scheduler_.nowMs();
   const std::int64_t wallNow = scheduler_.localTimeMs();
+  json kept = json::array();
+  for (json c : found) {
+    if (intOr(c, "state", 0) != kRasConnected) continue;
+    rebaseTicks(c, tickNow, wallNow);
+    kept.push_back(std::move(c));
+  }
+  if (kept == found) return;
   try {
-    machine_.update([&](json& doc) {
-      auto& list = connections(doc);
-      json kept = json::array();
-      for (auto& c : list) {
-        if (intOr(c, "state", 0) != kRasConnected) continue;
-        rebaseTicks(c, tickNow, wallNow);
-        kept.push_back(c);
-      }
-      list = kept;
-    });
+    machine_.update([&](json& doc) { connections(doc) = kept; });
   } catch (const SimMachineError&) {
     logCurrentFailure("sim dialer: taking over the connections left from an earlier run");
   }
