@@ -90,4 +90,9 @@ void VirtualScheduler::advance(std::int64_t ms) {
   runDue();
 }
 
+void VirtualScheduler::sleepFor(std::int64_t ms) {
+  if (ms > 0) now_ += ms;
+  runDue();
+}
+
 }  // namespace zq

@@ -33,6 +33,14 @@ class VirtualScheduler : public Scheduler {
   // Advance the clock by `ms`, running everything that falls due on the way
   // (inside a blocking call the clock only moves).
   void advance(std::int64_t ms);
+  // The computer sleeps for `ms`: the tick count moves on without running
+  // anything on the way (the tick count goes on during sleep, as GetTickCount
+  // does); then what fell due runs once, at the tick of resume (a periodic
+  // Timer re-arms from that tick, so it ticks once, not once per missed period).
+  void sleepFor(std::int64_t ms);
+  // The wall clock is set: only localTimeMs() moves (by `ms`, either way);
+  // nothing falls due or is delayed by it.
+  void shiftWallClock(std::int64_t ms) { localEpoch_ += ms; }
   // Run posted work and due entries without moving the clock (none inside a
   // blocking call).
   void runDue();

@@ -46,6 +46,54 @@ TEST(Timer, ZeroIntervalNeverTicksAndIntervalChangeRestarts) {
   EXPECT_EQ(ticks, 1);
 }
 
+TEST(VirtualScheduler, SleepMovesTheTickCountAtOnceAndWhatFellDueRunsOnceAtResume) {
+  VirtualScheduler s;
+  int ticks = 0;
+  std::vector<std::int64_t> at;
+  Timer t(s, 20'000, [&] {
+    ++ticks;
+    at.push_back(s.nowMs());
+  });
+  t.setEnabled(true);
+  const std::int64_t start = s.nowMs();
+  bool oneShot = false;
+  s.schedule(start + 3'600'000, [&] { oneShot = true; });
+  const std::int64_t eightHours = 8 * 3'600'000;
+  s.sleepFor(eightHours);
+  EXPECT_EQ(s.nowMs(), start + eightHours);
+  EXPECT_EQ(ticks, 1);  // once at resume, not once per missed period
+  EXPECT_EQ(at.back(), start + eightHours);
+  EXPECT_TRUE(oneShot);
+  s.advance(19'999);
+  EXPECT_EQ(ticks, 1);
+  s.advance(1);  // then keeps its period, counted from the tick at resume
+  EXPECT_EQ(ticks, 2);
+  s.advance(40'000);
+  EXPECT_EQ(ticks, 4);
+}
+
+TEST(VirtualScheduler, WallClockShiftMovesOnlyLocalTimeAndNoTimer) {
+  for (std::int64_t shift : {3'600'000LL, -3'600'000LL}) {
+    SCOPED_TRACE(shift);
+    VirtualScheduler s;
+    int ticks = 0;
+    Timer t(s, 10'000, [&] { ++ticks; });
+    t.setEnabled(true);
+    s.advance(4'000);
+    const std::int64_t tick = s.nowMs(), wall = s.localTimeMs();
+    s.shiftWallClock(shift);
+    EXPECT_EQ(s.localTimeMs(), wall + shift);
+    EXPECT_EQ(s.nowMs(), tick);
+    s.runDue();
+    EXPECT_EQ(ticks, 0);  // nothing fell due
+    s.advance(5'999);
+    EXPECT_EQ(ticks, 0);
+    s.advance(1);  // nor was it delayed
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(s.localTimeMs(), wall + shift + 6'000);
+  }
+}
+
 TEST(Timer, HandlerCanDisableItselfAndOthers) {
   VirtualScheduler s;
   int a = 0, b = 0;

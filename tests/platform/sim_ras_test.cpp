@@ -223,6 +223,47 @@ TEST_F(SimRasTest, LineDropsAfterItsTimeAndTrafficStopsCounting) {
   EXPECT_EQ(tx, 3000u);  // 30 s at 100 B/s, nothing after the drop
 }
 
+TEST_F(SimRasTest, WallClockSetEitherWayNeitherDropsALineEarlyNorChangesItsCounts) {
+  for (std::int64_t shift : {3'600'000LL, -3'600'000LL}) {
+    SCOPED_TRACE(shift);
+    RasHandle h = dialEntry("d", "198.51.100.41", "demo", "demo123");
+    rig.scheduler.advance(1000);
+    ASSERT_EQ(status(h).first, kRasConnected);
+    rig.scheduler.advance(10'000);
+    rig.scheduler.shiftWallClock(shift);
+    EXPECT_EQ(status(h).first, kRasConnected);
+    std::uint32_t tx = 0, rx = 0;
+    ASSERT_TRUE(ras.statistics(h, tx, rx).ok());
+    EXPECT_EQ(tx, 1000u);  // 10 s at 100 B/s
+    rig.scheduler.advance(19'999);
+    EXPECT_EQ(status(h).first, kRasConnected);
+    rig.scheduler.advance(1);
+    EXPECT_EQ(status(h).first, kRasDisconnected);  // 30 s after it connected, not sooner or later
+    ras.hangUp(h, 0);
+  }
+}
+
+TEST(SimRasRestart, ALineFoundAgainKeepsItsTimeAndTraffic) {
+  SimRig rig(kMachine);
+  RasEntryProps props;
+  props.localPhoneNumber = "198.51.100.41";
+  rig.p.ras->setEntryProperties("d", props);
+  RasHandle h = 0;
+  ASSERT_TRUE(rig.p.ras->dial({"d", "", "demo", "demo123"}, h, {}).ok());
+  rig.scheduler.advance(11'000);
+  rig.restart();  // the next run measures the line from the wall-clock time it connected at
+  std::uint32_t tx = 0, rx = 0;
+  ASSERT_TRUE(rig.p.ras->statistics(h, tx, rx).ok());
+  EXPECT_EQ(tx, 1000u);
+  int state = 0, error = 0;
+  rig.scheduler.advance(19'999);
+  ASSERT_TRUE(rig.p.ras->connectStatus(h, state, error).ok());
+  EXPECT_EQ(state, kRasConnected);
+  rig.scheduler.advance(1);
+  ASSERT_TRUE(rig.p.ras->connectStatus(h, state, error).ok());
+  EXPECT_EQ(state, kRasDisconnected);
+}
+
 TEST_F(SimRasTest, PhonebookEntriesAndStoredCredentials) {
   EXPECT_EQ(ras.validateEntryName(""), RasResult::system(kRasErrorInvalidName));
   EXPECT_TRUE(ras.validateEntryName("e1").ok());

@@ -369,6 +369,10 @@ void addVpnInterface(json& doc, std::uint32_t handle, const std::string& clientI
   }
 }
 
+std::uint32_t interfaceMetricIn(const json& doc, std::uint32_t ifIndex) {
+  return interfaceMetricOf(doc, ifIndex).value_or(0);
+}
+
 void removeVpnInterface(json& doc, std::uint32_t handle) {
   auto net = doc.find("network");
   if (net == doc.end() || !net->is_object()) return;

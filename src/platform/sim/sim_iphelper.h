@@ -53,6 +53,8 @@ namespace sim {
 void addVpnInterface(nlohmann::json& doc, std::uint32_t handle, const std::string& clientIp,
                      const std::string& serverAddress, const std::string& deviceName, bool defaultGateway);
 void removeVpnInterface(nlohmann::json& doc, std::uint32_t handle);
+// The interface's metric (its adapter's "metric", else an address row's; 0 when neither says).
+std::uint32_t interfaceMetricIn(const nlohmann::json& doc, std::uint32_t ifIndex);
 }  // namespace sim
 
 }  // namespace zq

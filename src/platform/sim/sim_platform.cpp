@@ -10,6 +10,7 @@
 #include "platform/sim/sim_icmp.h"
 #include "platform/sim/sim_iphelper.h"
 #include "platform/sim/sim_json.h"
+#include "platform/sim/sim_network_events.h"
 #include "platform/sim/sim_ras.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_resolver.h"
@@ -46,6 +47,7 @@ SimPlatform::SimPlatform(SimMachine& machine, Scheduler& scheduler) : machine_(m
   resolver_ = std::make_unique<SimHostResolver>(machine);
   icmp_ = std::make_unique<SimIcmpEcho>(machine);
   ras_ = std::make_unique<SimRasApi>(machine, scheduler, *dataProtection_);
+  events_ = std::make_unique<SimNetworkEvents>(machine, scheduler);
   clipboard_ = std::make_unique<SimClipboard>(machine);
   urlOpener_ = std::make_unique<SimUrlOpener>(machine);
   ipHelper_ = std::make_unique<SimIpHelper>(machine);
@@ -79,7 +81,12 @@ Platform SimPlatform::platform() const {
   p.urlCache = urlCache_.get();
   p.shellFiles = shellFiles_.get();
   p.codePage = codePage_.get();
+  p.systemEvents = events_.get();
   return p;
+}
+
+std::size_t SimPlatform::openHandleCount() const {
+  return ras_->handleCount() + (events_->subscribed() ? 1 : 0);
 }
 
 std::unique_ptr<SimPlatform> makeSimPlatform(SimMachine& machine, Scheduler& scheduler) {

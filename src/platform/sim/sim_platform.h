@@ -16,6 +16,7 @@ class SimCharMapping;
 class SimHostResolver;
 class SimIcmpEcho;
 class SimRasApi;
+class SimNetworkEvents;
 class SimClipboard;
 class SimUrlOpener;
 class SimIpHelper;
@@ -43,6 +44,13 @@ class SimPlatform {
   // Test and demo hooks for what happens outside the program.
   SimHotKeys& hotKeys() { return *hotKeys_; }
   SimRasApi& ras() { return *ras_; }
+  SimNetworkEvents& events() { return *events_; }
+
+  // The handles the program holds open in the machine: its RAS connection
+  // handles (dropped lines too, until hung up) and its subscription to the
+  // system events. An echo holds no handle past its call. For long runs that
+  // check nothing leaks.
+  std::size_t openHandleCount() const;
 
  private:
   SimMachine& machine_;
@@ -52,6 +60,7 @@ class SimPlatform {
   std::unique_ptr<SimHostResolver> resolver_;
   std::unique_ptr<SimIcmpEcho> icmp_;
   std::unique_ptr<SimRasApi> ras_;
+  std::unique_ptr<SimNetworkEvents> events_;
   std::unique_ptr<SimClipboard> clipboard_;
   std::unique_ptr<SimUrlOpener> urlOpener_;
   std::unique_ptr<SimIpHelper> ipHelper_;

@@ -160,38 +160,48 @@ bool credentialsAccepted(const json& server, const std::string& user, const std:
   return pw && pw->is_string() && pw->get<std::string>() == password;
 }
 
+// The tick at which a connected line with "drop_after_s" drops; -1 for none.
 std::int64_t dropDueMs(const json& c) {
   std::int64_t after = intOr(c, "drop_after_s", 0);
   if (after <= 0 || intOr(c, "state", 0) != kRasConnected) return -1;
-  return intOr(c, "connected_at_ms", 0) + after * 1000;
+  return intOr(c, "connected_tick_ms", 0) + after * 1000;
+}
+
+// A line read back from an earlier run carries ticks of that run's clock, which
+// mean nothing to this one: they are measured again from the wall-clock times
+// beside them (the only clock the runs share).
+void rebaseTicks(json& c, std::int64_t tickNow, std::int64_t wallNow) {
+  for (auto [wall, tick] : {std::pair{"connected_at_ms", "connected_tick_ms"},
+                            std::pair{"disconnected_at_ms", "disconnected_tick_ms"}}) {
+    if (c.contains(wall)) c[tick] = tickNow - std::max<std::int64_t>(0, wallNow - intOr(c, wall, wallNow));
+  }
 }
 
 }  // namespace
 
 SimRasApi::SimRasApi(SimMachine& machine, Scheduler& scheduler, DataProtection& protection)
     : machine_(machine), scheduler_(scheduler), protection_(protection) {
-  bool stale = false;
+  json found;
   machine_.inspect([&](const json& doc) {
     auto ras = doc.find("ras");
-    if (ras == doc.end()) return;
+    if (ras == doc.end() || !ras->is_object()) return;
     auto list = ras->find("connections");
-    if (list == ras->end() || !list->is_array()) return;
-    for (const auto& c : *list) {
-      if (intOr(c, "state", 0) != kRasConnected) stale = true;
-    }
+    if (list != ras->end() && list->is_array()) found = *list;
   });
-  if (!stale) return;
+  if (found.empty()) return;
+  const std::int64_t tickNow = scheduler_.nowMs();
+  const std::int64_t wallNow = scheduler_.localTimeMs();
+  json kept = json::array();
+  for (json c : found) {
+    if (intOr(c, "state", 0) != kRasConnected) continue;
+    rebaseTicks(c, tickNow, wallNow);
+    kept.push_back(std::move(c));
+  }
+  if (kept == found) return;
   try {
-    machine_.update([&](json& doc) {
-      auto& list = connections(doc);
-      json kept = json::array();
-      for (auto& c : list) {
-        if (intOr(c, "state", 0) == kRasConnected) kept.push_back(c);
-      }
-      list = kept;
-    });
+    machine_.update([&](json& doc) { connections(doc) = kept; });
   } catch (const SimMachineError&) {
-    logCurrentFailure("sim dialer: forgetting connections left from an earlier run");
+    logCurrentFailure("sim dialer: taking over the connections left from an earlier run");
   }
 }
 
@@ -362,6 +372,7 @@ void SimRasApi::applyStep(RasHandle handle, const Step& step, const RasNotify& n
       (*c)["state"] = step.state;
       (*c)["error"] = step.error;
       if (step.state == kRasConnected) {
+        (*c)["connected_tick_ms"] = scheduler_.nowMs();
         (*c)["connected_at_ms"] = scheduler_.localTimeMs();
         dropAt = dropDueMs(*c);
         sim::addVpnInterface(doc, handle, stringOr(*c, "client_ip", ""), stringOr(*c, "server", ""),
@@ -375,7 +386,7 @@ void SimRasApi::applyStep(RasHandle handle, const Step& step, const RasNotify& n
   if (!live) return;
   if (dropAt >= 0) {
     std::weak_ptr<bool> alive = alive_;
-    scheduler_.schedule(scheduler_.nowMs() + (dropAt - scheduler_.localTimeMs()), [this, alive] {
+    scheduler_.schedule(dropAt, [this, alive] {
       if (alive.expired() || !*alive.lock()) return;
       applyDrops();
     });
@@ -384,7 +395,8 @@ void SimRasApi::applyStep(RasHandle handle, const Step& step, const RasNotify& n
 }
 
 void SimRasApi::applyDrops() {
-  std::int64_t now = scheduler_.localTimeMs();
+  const std::int64_t now = scheduler_.nowMs();
+  const std::int64_t wallNow = scheduler_.localTimeMs();
   bool due = false;
   machine_.inspect([&](const json& doc) {
     auto ras = doc.find("ras");
@@ -401,11 +413,8 @@ void SimRasApi::applyDrops() {
     machine_.update([&](json& doc) {
       for (auto& c : connections(doc)) {
         std::int64_t at = dropDueMs(c);
-        if (at >= 0 && now >= at) {
-          c["state"] = kRasDisconnected;
-          c["disconnected_at_ms"] = at;
-          sim::removeVpnInterface(doc, static_cast<std::uint32_t>(intOr(c, "handle", 0)));
-        }
+        if (at >= 0 && now >= at)
+          sim::dropLine(doc, static_cast<std::uint32_t>(intOr(c, "handle", 0)), at, wallNow - (now - at));
       }
     });
   } catch (const SimMachineError&) {
@@ -415,13 +424,7 @@ void SimRasApi::applyDrops() {
 
 void SimRasApi::dropConnection(RasHandle handle) {
   try {
-    machine_.update([&](json& doc) {
-      json* c = findConnection(doc, handle);
-      if (!c || intOr(*c, "state", 0) != kRasConnected) return;
-      (*c)["state"] = kRasDisconnected;
-      (*c)["disconnected_at_ms"] = scheduler_.localTimeMs();
-      sim::removeVpnInterface(doc, handle);
-    });
+    machine_.update([&](json& doc) { sim::dropLine(doc, handle, scheduler_.nowMs(), scheduler_.localTimeMs()); });
   } catch (const SimMachineError&) {
     logCurrentFailure("sim dialer: dropping a connection");
   }
@@ -477,6 +480,17 @@ RasResult SimRasApi::hangUp(RasHandle handle, int /*waitMs*/) {
   return rc;
 }
 
+std::size_t SimRasApi::handleCount() const {
+  std::size_t n = 0;
+  machine_.inspect([&](const json& doc) {
+    auto ras = doc.find("ras");
+    if (ras == doc.end() || !ras->is_object()) return;
+    auto list = ras->find("connections");
+    if (list != ras->end() && list->is_array()) n = list->size();
+  });
+  return n;
+}
+
 RasResult SimRasApi::validateEntryName(const std::string& entry) {
   if (entry.empty()) return RasResult::system(kRasErrorInvalidName);
   bool exists = false;
@@ -522,21 +536,48 @@ RasResult SimRasApi::deleteEntry(const std::string& entry) {
 RasResult SimRasApi::statistics(RasHandle handle, std::uint32_t& bytesXmited, std::uint32_t& bytesRcved) {
   applyDrops();
   RasResult rc = RasResult::system(kRasErrorInvalidHandle);
-  std::int64_t now = scheduler_.localTimeMs();
+  const std::int64_t now = scheduler_.nowMs();
   machine_.inspect([&](const json& doc) {
     const json* c = findConnection(doc, handle);
     if (!c) return;
     rc = RasResult::success();
     bytesXmited = bytesRcved = 0;
-    if (!c->contains("connected_at_ms")) return;
-    std::int64_t end = intOr(*c, "disconnected_at_ms", now);
-    std::int64_t elapsed = std::max<std::int64_t>(0, std::min(end, now) - intOr(*c, "connected_at_ms", now));
+    if (!c->contains("connected_tick_ms")) return;
+    std::int64_t end = intOr(*c, "disconnected_tick_ms", now);
+    std::int64_t elapsed = std::max<std::int64_t>(0, std::min(end, now) - intOr(*c, "connected_tick_ms", now));
     // The counters are 32-bit and wrap, as the system's do.
     bytesXmited = static_cast<std::uint32_t>(elapsed * intOr(*c, "tx_bytes_per_s", 0) / 1000);
     bytesRcved = static_cast<std::uint32_t>(elapsed * intOr(*c, "rx_bytes_per_s", 0) / 1000);
   });
   return rc;
 }
+
+namespace sim {
+
+bool dropLine(json& doc, std::uint32_t handle, std::int64_t tickMs, std::int64_t wallMs) {
+  json* c = findConnection(doc, handle);
+  if (!c || intOr(*c, "state", 0) != kRasConnected) return false;
+  (*c)["state"] = kRasDisconnected;
+  (*c)["disconnected_tick_ms"] = tickMs;
+  (*c)["disconnected_at_ms"] = wallMs;
+  removeVpnInterface(doc, handle);
+  return true;
+}
+
+std::vector<ConnectedLine> connectedLines(const json& doc) {
+  std::vector<ConnectedLine> out;
+  auto ras = doc.find("ras");
+  if (ras == doc.end() || !ras->is_object()) return out;
+  auto list = ras->find("connections");
+  if (list == ras->end() || !list->is_array()) return out;
+  for (const auto& c : *list) {
+    if (intOr(c, "state", 0) != kRasConnected) continue;
+    out.push_back({static_cast<std::uint32_t>(intOr(c, "handle", 0)), stringOr(c, "server", "")});
+  }
+  return out;
+}
+
+}  // namespace sim
 
 std::string SimRasApi::statusText(int code) {
   static const std::map<int, std::string> texts{

@@ -7,7 +7,13 @@
 //                  "connect_ms", "client_ip", "server_ip", "tx_bytes_per_s",
 //                  "rx_bytes_per_s", "drop_after_s"};
 //   "connections": the active connections (handle, entry, server, state, error,
-//                  protocol, connected_at_ms, ...), so tests can assert on them.
+//                  protocol, ...), so tests can assert on them. A line's times
+//                  are ticks of the scheduler's monotonic clock
+//                  ("connected_tick_ms", "disconnected_tick_ms": a change of the
+//                  wall clock neither drops a line nor changes its counts), with
+//                  the wall-clock times beside them ("connected_at_ms",
+//                  "disconnected_at_ms"), from which the next run measures the
+//                  ticks of the lines it finds again.
 // A dial's progress arrives through the Scheduler as window messages would. A
 // server that is not listed never answers: the dial stays in "connecting device".
 #include <memory>
@@ -52,6 +58,9 @@ class SimRasApi : public RasApi {
 
   // The line drops now, as if the server had ended it (demo and test hook).
   void dropConnection(RasHandle handle);
+  // The connection handles the program holds (every row of ras.connections,
+  // dropped lines included until they are hung up, as Windows keeps them).
+  std::size_t handleCount() const;
 
  private:
   struct Step {
@@ -68,5 +77,17 @@ class SimRasApi : public RasApi {
   DataProtection& protection_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+namespace sim {
+// Marks the connected line `handle` dropped at the given tick and wall-clock
+// time and removes its interface rows; false when it is not connected.
+bool dropLine(nlohmann::json& doc, std::uint32_t handle, std::int64_t tickMs, std::int64_t wallMs);
+
+struct ConnectedLine {
+  std::uint32_t handle = 0;
+  std::string server;  // dotted; empty when the phone number did not resolve
+};
+std::vector<ConnectedLine> connectedLines(const nlohmann::json& doc);
+}  // namespace sim
 
 }  // namespace zq
