@@ -369,6 +369,42 @@ void addVpnInterface(json& doc, std::uint32_t handle, const std::string& clientI
   }
 }
 
+bool reachable(const json& doc, const std::string& address) {
+  const json* n = network(doc);
+  if (!n || !n->contains("routes")) return true;
+  const auto target = dottedToNetwork(address);
+  if (!target) return false;
+  const json& addresses = list(n, "addresses");
+  auto hasAddress = [&](std::uint32_t ifIndex) {
+    for (const auto& a : addresses)
+      if (u32(a, "if_index") == ifIndex) return true;
+    return false;
+  };
+  auto onLink = [&](std::uint32_t ifIndex, std::uint32_t hop) {
+    for (const auto& a : addresses) {
+      if (u32(a, "if_index") != ifIndex) continue;
+      const std::uint32_t own = addr(a, "addr"), mask = addr(a, "mask");
+      if (hop == own || (hop & mask) == (own & mask)) return true;
+    }
+    return false;
+  };
+  const json* best = nullptr;
+  int bestPrefix = -1;
+  std::uint32_t bestMetric = 0;
+  for (const auto& r : list(n, "routes")) {
+    const std::uint32_t mask = addr(r, "mask");
+    if ((*target & mask) != (addr(r, "dest") & mask) || !hasAddress(u32(r, "if_index"))) continue;
+    const int prefix = __builtin_popcount(mask);
+    const std::uint32_t metric = u32(r, "metric1");
+    if (prefix > bestPrefix || (prefix == bestPrefix && metric < bestMetric)) {
+      best = &r;
+      bestPrefix = prefix;
+      bestMetric = metric;
+    }
+  }
+  return best && onLink(u32(*best, "if_index"), addr(*best, "next_hop"));
+}
+
 std::uint32_t interfaceMetricIn(const json& doc, std::uint32_t ifIndex) {
   return interfaceMetricOf(doc, ifIndex).value_or(0);
 }

@@ -55,6 +55,12 @@ void addVpnInterface(nlohmann::json& doc, std::uint32_t handle, const std::strin
 void removeVpnInterface(nlohmann::json& doc, std::uint32_t handle);
 // The interface's metric (its adapter's "metric", else an address row's; 0 when neither says).
 std::uint32_t interfaceMetricIn(const nlohmann::json& doc, std::uint32_t ifIndex);
+// Whether a packet to `address` (dotted) leaves the machine: the route with
+// the longest prefix among those on an interface that has an address (ties:
+// the lower metric1) is taken, as Windows takes it, and its next hop must be
+// on that interface's link (one of its addresses, or inside the subnet of
+// one). A machine without a routes table reaches everything.
+bool reachable(const nlohmann::json& doc, const std::string& address);
 }  // namespace sim
 
 }  // namespace zq

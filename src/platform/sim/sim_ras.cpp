@@ -315,6 +315,8 @@ RasResult SimRasApi::dial(const RasDialParams& params, RasHandle& handle, RasNot
       std::int64_t half = connectMs / 2;
       std::string protocol = chooseProtocol(props, *server);
       int failure = static_cast<int>(intOr(*server, "error", 0));
+      // A server the routing table does not lead to never answers the device.
+      if (!failure && !sim::reachable(doc, stringOr(conn, "server", ""))) failure = kRasErrorVpnUnreachable;
       if (protocol.empty()) failure = static_cast<int>(intOr(*server, "protocol_error", kRasErrorVpnUnreachable));
       if (!failure && protocol == "l2tp" && boolOr(ras, "l2tp_needs_prohibit_ipsec", true)) {
         // L2TP without IPsec is accepted only with ProhibitIpSec = 1.
