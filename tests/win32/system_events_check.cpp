@@ -191,7 +191,7 @@ CHECK_GROUP("system events: route and interface registrations") {
         row.dest = *dottedToNetwork("198.51.100.0");
         row.mask = *dottedToNetwork("255.255.255.0");
         row.nextHop = local->addr;
-        row.ifIndex = local->index;
+        row.ifIndex = local->ifIndex;
         row.type = 3;  // direct: the next hop is this interface's own address
         row.proto = 3;
         row.metric1 = 50;
@@ -199,7 +199,7 @@ CHECK_GROUP("system events: route and interface registrations") {
         const auto before = received->count(SystemEvent::NetworkChanged);
         const int rc = ip.createForwardEntry(row);
         std::printf("  CreateIpForwardEntry 198.51.100.0/24 via %s (interface %u) = %d\n",
-                    networkToDotted(local->addr).c_str(), static_cast<unsigned>(local->index), rc);
+                    networkToDotted(local->addr).c_str(), static_cast<unsigned>(local->ifIndex), rc);
         if (rc == 0) {
           bool seen = false;
           for (int i = 0; i < 30 && !seen; ++i) {

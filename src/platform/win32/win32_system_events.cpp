@@ -1,9 +1,10 @@
-#include "platform/win32/win32_system_events.h"
-
+// IP Helper's headers want winsock2.h before windows.h, which the class's header includes.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
 #include <iphlpapi.h>
+
+#include "platform/win32/win32_system_events.h"
 
 #include <string>
 
@@ -54,7 +55,7 @@ Win32SystemEvents::Win32SystemEvents() : relay_(new EventRelay) {}
 Win32SystemEvents::~Win32SystemEvents() {
   unsubscribe();
   // A registration whose cancel failed may still call back into the relay.
-  if (cancelFailed_) logWarn("system events: a change notification could not be cancelled; its relay is kept");
+  if (cancelFailed_) logWarn("system events: a change notification that could not be cancelled may still call back: its relay is kept");
   else delete relay_;
 }
 
@@ -72,18 +73,19 @@ SystemEventSupport Win32SystemEvents::subscribe(std::function<void(SystemEvent)>
     // back before the call returns (the relay is open already).
     if (!fn.notifyRouteChange2) {
       addMissing(support.missing, "NotifyRouteChange2 (not in iphlpapi.dll)");
-    } else if (const DWORD rc = fn.notifyRouteChange2(AF_INET, &onRouteChange, relay_, FALSE, &routeNotification_);
-               rc != NO_ERROR || !routeNotification_) {
+    } else {
       routeNotification_ = nullptr;
-      addMissing(support.missing, "NotifyRouteChange2 (error " + std::to_string(rc) + ")");
+      const DWORD rc = fn.notifyRouteChange2(AF_INET, &onRouteChange, relay_, FALSE, &routeNotification_);
+      if (!registered(rc, routeNotification_)) addMissing(support.missing, "NotifyRouteChange2 " + failure(rc));
     }
     if (!fn.notifyIpInterfaceChange) {
       addMissing(support.missing, "NotifyIpInterfaceChange (not in iphlpapi.dll)");
-    } else if (const DWORD rc =
-                   fn.notifyIpInterfaceChange(AF_INET, &onInterfaceChange, relay_, FALSE, &interfaceNotification_);
-               rc != NO_ERROR || !interfaceNotification_) {
+    } else {
       interfaceNotification_ = nullptr;
-      addMissing(support.missing, "NotifyIpInterfaceChange (error " + std::to_string(rc) + ")");
+      const DWORD rc =
+          fn.notifyIpInterfaceChange(AF_INET, &onInterfaceChange, relay_, FALSE, &interfaceNotification_);
+      if (!registered(rc, interfaceNotification_))
+        addMissing(support.missing, "NotifyIpInterfaceChange " + failure(rc));
     }
   }
   support.networkChanges = routeNotification_ && interfaceNotification_;
@@ -91,6 +93,20 @@ SystemEventSupport Win32SystemEvents::subscribe(std::function<void(SystemEvent)>
   support.powerEvents = window_ != nullptr;
   if (!window_) addMissing(support.missing, "WM_POWERBROADCAST and WM_TIMECHANGE (no window forwards them)");
   return support;
+}
+
+bool Win32SystemEvents::registered(unsigned long rc, HANDLE& handle) {
+  if (rc == NO_ERROR && handle) return true;
+  // Success without a handle (Wine's stubs answer so): nothing to cancel it
+  // with, so whether Windows might still call back cannot be ruled out; the
+  // relay is kept for the process.
+  if (rc == NO_ERROR) cancelFailed_ = true;
+  handle = nullptr;
+  return false;
+}
+
+std::string Win32SystemEvents::failure(unsigned long rc) {
+  return rc == NO_ERROR ? "(answered success without a handle)" : "(error " + std::to_string(rc) + ")";
 }
 
 void Win32SystemEvents::unsubscribe() {

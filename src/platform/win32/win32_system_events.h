@@ -10,7 +10,7 @@
 //   them to onWindowMessage().
 #include <windows.h>
 
-#include <memory>
+#include <string>
 
 #include "platform/system_events.h"
 
@@ -44,9 +44,13 @@ class Win32SystemEvents final : public SystemEvents {
  private:
   void onPowerBroadcast(WPARAM event);
   void cancelRegistrations();
+  // True when a registration's answer `rc` gave a handle to cancel it with.
+  bool registered(unsigned long rc, HANDLE& handle);
+  static std::string failure(unsigned long rc);
 
   // Shared with Windows' callback threads: deleted only when every
-  // registration it served was cancelled, else kept for the process.
+  // registration it served was cancelled, else kept for the process
+  // (cancelFailed_).
   EventRelay* relay_;
   HANDLE routeNotification_ = nullptr;
   HANDLE interfaceNotification_ = nullptr;
