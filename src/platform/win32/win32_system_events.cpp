@@ -55,7 +55,8 @@ Win32SystemEvents::Win32SystemEvents() : relay_(new EventRelay) {}
 Win32SystemEvents::~Win32SystemEvents() {
   unsubscribe();
   // A registration whose cancel failed may still call back into the relay.
-  if (cancelFailed_) logWarn("system events: a change notification that could not be cancelled may still call back: its relay is kept");
+  if (callbacksMayOutlive_)
+    logWarn("system events: a change notification that could not be cancelled may still call back: its relay is kept");
   else delete relay_;
 }
 
@@ -100,7 +101,7 @@ bool Win32SystemEvents::registered(unsigned long rc, HANDLE& handle) {
   // Success without a handle (Wine's stubs answer so): nothing to cancel it
   // with, so whether Windows might still call back cannot be ruled out; the
   // relay is kept for the process.
-  if (rc == NO_ERROR) cancelFailed_ = true;
+  if (rc == NO_ERROR) callbacksMayOutlive_ = true;
   handle = nullptr;
   return false;
 }
@@ -123,7 +124,7 @@ void Win32SystemEvents::cancelRegistrations() {
     if (!*handle) continue;
     const DWORD rc = changeNotify().cancelMibChangeNotify2(*handle);
     if (rc != NO_ERROR) {
-      cancelFailed_ = true;
+      callbacksMayOutlive_ = true;
       logWarn("system events: CancelMibChangeNotify2 failed (error " + std::to_string(rc) + ")");
     }
     *handle = nullptr;

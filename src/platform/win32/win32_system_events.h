@@ -50,11 +50,11 @@ class Win32SystemEvents final : public SystemEvents {
 
   // Shared with Windows' callback threads: deleted only when every
   // registration it served was cancelled, else kept for the process
-  // (cancelFailed_).
+  // (callbacksMayOutlive_).
   EventRelay* relay_;
   HANDLE routeNotification_ = nullptr;
   HANDLE interfaceNotification_ = nullptr;
-  bool cancelFailed_ = false;
+  bool callbacksMayOutlive_ = false;
   HWND window_ = nullptr;
   // A Resumed was delivered since the last PBT_APMSUSPEND: Windows sends
   // PBT_APMRESUMEAUTOMATIC at every resume and PBT_APMRESUMESUSPEND after it
