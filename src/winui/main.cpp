@@ -144,7 +144,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::unique_ptr<zq::BlockingCalls> blockingCalls;  // requests and waits off the window's thread
   if (!options->callsOnWindowThread) blockingCalls = std::make_unique<zq::BlockingCalls>(platform, scheduler);
 
-  zq::winui::WinClient client(scheduler, platform, *deployment, deployPath, std::move(*options), exeDir);
+  zq::winui::WinClient client(scheduler, platform, backend->systemEvents(), *deployment, deployPath, std::move(*options),
+                            exeDir);
   const int code = client.run();
   zq::logInfo("client exiting, code " + std::to_string(code));
   return code;

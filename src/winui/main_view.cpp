@@ -16,8 +16,10 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 }  // namespace
 
-MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, WinTray& tray)
-    : ctx_(ctx), pageHttp_(pageHttp), tray_(tray), binder_(*this, ctx.dialogs), parts_(&parts) {
+MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, WinTray& tray,
+                   win32::Win32SystemEvents* systemEvents)
+    : ctx_(ctx), pageHttp_(pageHttp), tray_(tray), systemEvents_(systemEvents), binder_(*this, ctx.dialogs),
+      parts_(&parts) {
   MainFormShell& shell = parts.mainForm.shell();
   shell.close = [this] { requestClose(); };
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
@@ -38,6 +40,8 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   menu_ = CreateMenu();
   createWindow(L"ZqMainWindow", kStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kStyle, kExStyle, true),
                nullptr, menu_);
+  // The top-level window gets the power and clock broadcasts (see handleMessage).
+  if (systemEvents_) systemEvents_->attachWindow(hwnd());
   build();
   SetWindowTextW(hwnd(), win32::widen(ctx_.main.caption.empty() ? ctx_.appTitle() : ctx_.main.caption).c_str());
 }
@@ -54,6 +58,7 @@ MainView::~MainView() {
   shell.minimize = nullptr;
   shell.holdSessionEnd = nullptr;
   shell.releaseSessionEnd = nullptr;
+  if (systemEvents_) systemEvents_->attachWindow(nullptr);
   ping_.reset();
   if (trayMenu_) DestroyMenu(trayMenu_);
 }
@@ -325,6 +330,11 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SIZE:
       if (statusBar_) SendMessageW(statusBar_, WM_SIZE, 0, 0);
+      break;
+    case WM_POWERBROADCAST:
+    case WM_TIMECHANGE:
+      // Handed on as posted work; the answers their documentation asks for.
+      if (systemEvents_ && systemEvents_->onWindowMessage(msg, wp, lp)) return msg == WM_POWERBROADCAST ? TRUE : 0;
       break;
     case WM_QUERYENDSESSION:
       return TRUE;  // the exit steps run when the end is certain (WM_ENDSESSION)

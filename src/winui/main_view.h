@@ -9,6 +9,7 @@
 
 #include "core/app_context.h"
 #include "app/program_parts.h"
+#include "platform/win32/win32_system_events.h"
 #include "winui/frame_bar.h"
 #include "winui/line_table.h"
 #include "winui/native_binding.h"
@@ -30,8 +31,10 @@ class MainView : public NativeWindow {
   static void fitLayoutToScreen();
 
   // Builds the window over `parts` (which outlives it) and gives the main
-  // form its close and minimise hooks.
-  MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, WinTray& tray);
+  // form its close and minimise hooks. The window forwards its power and
+  // clock messages to `systemEvents` (may be null), which outlives it.
+  MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, WinTray& tray,
+           win32::Win32SystemEvents* systemEvents = nullptr);
   ~MainView() override;
 
   ProgramParts& parts() { return *parts_; }
@@ -65,6 +68,7 @@ class MainView : public NativeWindow {
   AppContext& ctx_;
   HttpClient& pageHttp_;
   WinTray& tray_;
+  win32::Win32SystemEvents* systemEvents_;
   NativeBinder binder_;
   ProgramParts* parts_;
   std::unique_ptr<WebPane> bannerView_, newsView_;

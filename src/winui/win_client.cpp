@@ -40,7 +40,8 @@ void pressKey(std::uint32_t vk) {
 
 }  // namespace
 
-WinClient::WinClient(WinScheduler& scheduler, Platform& platform, const DeploymentSettings& deployment,
+WinClient::WinClient(WinScheduler& scheduler, Platform& platform, win32::Win32SystemEvents& systemEvents,
+                     const DeploymentSettings& deployment,
                      const std::string& deployPath, ProgramOptions options, std::string exeDir)
     : scheduler_(scheduler),
       http_(*platform.http),
@@ -49,7 +50,7 @@ WinClient::WinClient(WinScheduler& scheduler, Platform& platform, const Deployme
       ctx_(platform, scheduler, dialogs_, tray_, deployment),
       program_(ctx_, Program::loadRouteSetsBeside(deployPath, *platform.codePage), [this] { runLogin(); },
                processShell(std::move(exeDir))),
-      window_(ctx_, http_, program_.parts, tray_) {
+      window_(ctx_, http_, program_.parts, tray_, &systemEvents) {
   context_ = &ctx_;
   dialogs_.setUnattended(!options_.screenshotPath.empty());
   program_.windows.setWindows(OptionWindows{

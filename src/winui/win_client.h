@@ -10,6 +10,7 @@
 #include "core/deployment.h"
 #include "platform/http.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_system_events.h"
 #include "winui/main_view.h"
 #include "winui/win_dialogs.h"
 #include "winui/win_scheduler.h"
@@ -21,7 +22,9 @@ class WinClient {
  public:
   // `platform` (whose calls run on `scheduler`) and `deployment` outlive the
   // client; the route sets lie beside `deployPath`; `exeDir` is the program's folder.
-  WinClient(WinScheduler& scheduler, Platform& platform, const DeploymentSettings& deployment,
+  // `systemEvents` (platform's) receives the main window's power and clock messages.
+  WinClient(WinScheduler& scheduler, Platform& platform, win32::Win32SystemEvents& systemEvents,
+            const DeploymentSettings& deployment,
             const std::string& deployPath, ProgramOptions options, std::string exeDir);
 
   // Runs the login (a failed one ends the process), shows the main window and

@@ -11,6 +11,7 @@
 #include "platform/win32/win32_iphelper.h"
 #include "platform/win32/win32_ras.h"
 #include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_system_events.h"
 #include "platform/win32/win32_system_services.h"
 
 namespace zq::win32 {
@@ -33,6 +34,7 @@ struct Win32Backend::Parts {
   Win32UrlCache urlCache;
   Win32ShellFiles shellFiles;
   Win32CodePage codePage;
+  Win32SystemEvents systemEvents;
 };
 
 Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) {
@@ -53,9 +55,12 @@ Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) 
   platform_.urlCache = &parts_->urlCache;
   platform_.shellFiles = &parts_->shellFiles;
   platform_.codePage = &parts_->codePage;
+  platform_.systemEvents = &parts_->systemEvents;
 }
 
 Win32Backend::~Win32Backend() = default;
+
+Win32SystemEvents& Win32Backend::systemEvents() { return parts_->systemEvents; }
 
 std::unique_ptr<Win32Backend> makeWin32Backend(Scheduler& ui) { return std::make_unique<Win32Backend>(ui); }
 

@@ -9,6 +9,8 @@
 
 namespace zq::win32 {
 
+class Win32SystemEvents;
+
 class Win32Backend {
  public:
   // Construct on the user-interface thread: `ui` receives the dial
@@ -21,6 +23,9 @@ class Win32Backend {
 
   // The seams, valid while this object lives.
   Platform& platform() { return platform_; }
+  // The same object as platform().systemEvents, for the main window to
+  // forward its power and clock messages to.
+  Win32SystemEvents& systemEvents();
 
  private:
   struct Parts;
