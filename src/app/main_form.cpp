@@ -83,6 +83,7 @@ void MainForm::onCreate() {
   }
   ctx_.tray.setEnabled(true);
   ctx_.tray.setHint(ctx_.main.caption);
+  guardStep("main window: watching the network", [&] { required(parts_.startNetworkWatch, "the network watch")(); });
   // The list rows carry their records by construction of the list model.
   guardStep("main window: sizing the route lists", [&] { network_.sizeRouteLists(); });
 }

@@ -38,6 +38,9 @@ struct MainFormParts {
   // The three dialer components (connection, entry editor, counters).
   std::function<void()> createDialer;
   std::function<void()> destroyDialer;
+  // The watch over the network changes the system makes (the lock, the
+  // resume): started once the window and the dialer exist.
+  std::function<void()> startNetworkWatch;
 
   // Area and line selection: builds the area controls and restores the
   // remembered choice; a failure is thrown to the caller.

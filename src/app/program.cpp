@@ -33,8 +33,7 @@ Program::Program(AppContext& ctx, RouteStore sets, std::function<void()> runLogi
       windows(ctx, network.dns.choice,
               SmallWindowLinks{[this] { return parts.vpnConnected(); }, [this] { network.dns.chooseDefaultDns(); },
                                [this] { return &parts.serviceHttp(); }}),
-      parts(ctx, std::move(runLogin), std::move(shell), network, optionParts()),
-      networkWatch(ctx, network, [this] { return parts.connection(); }) {
+      parts(ctx, std::move(runLogin), std::move(shell), network, optionParts()) {
   LineChangeActions actions;
   actions.hangUpForLineChange = [this] {
     if (Connection* c = parts.connection()) c->hangUpForLineChange();
@@ -48,13 +47,9 @@ Program::Program(AppContext& ctx, RouteStore sets, std::function<void()> runLogi
   // Reading another process's command line and ending it need this.
   if (ctx.platform.processes && !ctx.platform.processes->enableDebugPrivilege())
     logWarn("the debug privilege could not be enabled; the L2TP preparation may not reach the service host");
-  networkWatch.start();
 }
 
-Program::~Program() {
-  networkWatch.stop();
-  hotkey.setPressHandler({});
-}
+Program::~Program() { hotkey.setPressHandler({}); }
 
 OptionParts Program::optionParts() {
   AppContext& ctx = ctx_;

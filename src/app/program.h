@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "app/network_watch.h"
 #include "app/program_parts.h"
 #include "app/small_windows.h"
 #include "connection/l2tp_preparation.h"
@@ -42,8 +41,6 @@ class Program {
   ProgramParts parts;
   // Made once the parts exist: it hangs up and dials through their connection.
   std::unique_ptr<LineChange> lineChange;
-  // Holds the lock through the network changes the system makes by itself.
-  NetworkWatch networkWatch;
 
  private:
   OptionParts optionParts();

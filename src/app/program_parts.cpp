@@ -31,9 +31,11 @@ ProgramParts::ProgramParts(AppContext& context, std::function<void()> runLogin, 
       options_(std::move(options)),
       connectionControls_(context.main),
       serviceHttp_(*context.platform.http, *context.platform.codePage),
-      requests_(serviceHttp_) {}
+      requests_(serviceHttp_),
+      networkWatch_(context, network, [this] { return connection(); }) {}
 
 ProgramParts::~ProgramParts() {
+  networkWatch_.stop();
   // The connection's timers point into it; stop them before it goes.
   connection_.reset();
   ras_.reset();
@@ -44,6 +46,7 @@ MainFormParts ProgramParts::mainFormParts(std::function<void()> runLogin, const 
   p.runLogin = std::move(runLogin);
   p.createDialer = [this] { createDialer(); };
   p.destroyDialer = [this] { destroyDialer(); };
+  p.startNetworkWatch = [this] { networkWatch_.start(); };
   p.loadAreas = [this] { lineSelection.loadAreas(); };
   p.onAreaBoxChange = [this] { lineSelection.onAreaBoxChange(); };
   p.clickFirstShowTitle = [this] {

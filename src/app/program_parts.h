@@ -13,6 +13,7 @@
 #include "catalogue/line_list.h"
 #include "catalogue/ping_form.h"
 #include "app/connection_controls.h"
+#include "app/network_watch.h"
 #include "connection/connection.h"
 #include "connection/connection_requests.h"
 #include "connection/ras_components.h"
@@ -70,6 +71,9 @@ class ProgramParts {
   HttpConnectionRequests requests_;
   std::unique_ptr<RasComponents> ras_;
   std::unique_ptr<Connection> connection_;
+  // Holds the lock through the network changes the system makes by itself;
+  // started with the dialer, once the main window exists.
+  NetworkWatch networkWatch_;
 };
 
 }  // namespace zq

@@ -102,6 +102,7 @@ struct MainFormRig {
     };
     p.createDialer = log("createDialer");
     p.destroyDialer = log("destroyDialer");
+    p.startNetworkWatch = log("startNetworkWatch");
     p.loadAreas = [this] {
       steps.push_back("loadAreas");
       if (loadAreasFails) throw std::runtime_error("Invalid data type for 'AREACombobox2'");

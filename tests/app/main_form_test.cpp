@@ -34,7 +34,7 @@ TEST(MainFormLifeCycle, CancelledLoginEndsAtOnceWithoutStoringAnything) {
 TEST(MainFormLifeCycle, FirstShowRunsEachStepOnceInOrder) {
   MainFormRig rig;
   rig.form->onCreate();
-  EXPECT_THAT(rig.steps, ElementsAre("restoreAfterUncleanExit", "login", "createDialer", "tray on", "sizeRouteLists"));
+  EXPECT_THAT(rig.steps, ElementsAre("restoreAfterUncleanExit", "login", "createDialer", "tray on", "startNetworkWatch", "sizeRouteLists"));
   EXPECT_EQ(rig.tray.hint, "岚鲸动态IP官方版 v2020.5");
 
   rig.steps.clear();
