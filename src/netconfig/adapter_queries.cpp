@@ -82,4 +82,21 @@ std::string getVpnAdapter(IpHelper& ipHelper, const std::string& clientAddress) 
   return {};
 }
 
+bool gatewayReachable(const std::vector<IpAddrRow>& addresses, std::uint32_t ifIndex, std::uint32_t gateway) {
+  return std::any_of(addresses.begin(), addresses.end(), [&](const IpAddrRow& a) {
+    return a.ifIndex == ifIndex && a.addr != 0 && (a.addr & a.mask) == (gateway & a.mask);
+  });
+}
+
+std::optional<LocalGateway> configuredGateway(const std::vector<AdapterInfo>& adapters,
+                                              const std::vector<IpAddrRow>& addresses) {
+  for (const auto& a : adapters) {
+    if (a.ifType == kIfTypePpp || a.gateways.empty()) continue;
+    const auto gateway = dottedToNetwork(a.gateways.front());
+    if (gateway && *gateway != 0 && gatewayReachable(addresses, a.ifIndex, *gateway))
+      return LocalGateway{a.gateways.front(), a.ifIndex};
+  }
+  return std::nullopt;
+}
+
 }  // namespace zq

@@ -50,4 +50,19 @@ std::string getLocalAdapter(IpHelper& ipHelper, const std::string& gateway);
 // Name of the first adapter whose first address is exactly `clientAddress`.
 std::string getVpnAdapter(IpHelper& ipHelper, const std::string& clientAddress);
 
+// The gateway can be reached on the interface: one of the interface's
+// addresses has a subnet that holds it. False when the interface is gone. (An
+// address row 0.0.0.0 is an adapter without an address: it reaches nothing.)
+bool gatewayReachable(const std::vector<IpAddrRow>& addresses, std::uint32_t ifIndex, std::uint32_t gateway);
+
+// The default gateway of the network the computer is on now, as the adapters
+// are configured: the first gateway of the first adapter that is no dial-up
+// connection's and whose interface reaches it; nullopt when none.
+struct LocalGateway {
+  std::string address;
+  std::uint32_t ifIndex = 0;
+};
+std::optional<LocalGateway> configuredGateway(const std::vector<AdapterInfo>& adapters,
+                                              const std::vector<IpAddrRow>& addresses);
+
 }  // namespace zq

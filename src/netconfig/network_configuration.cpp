@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "core/remembered_language.h"
+#include "netconfig/adapter_queries.h"
+#include "netconfig/lock_hold.h"
 #include "netconfig/network_notices.h"
 #include "platform/diag_log.h"
 #include "service/host_lookup.h"
@@ -94,6 +96,9 @@ void NetworkConfiguration::applyLocalLock(bool lockWanted, const std::function<s
         routes.deleteDefaultRoutes();
       });
       defaultRouteDeleted = true;
+    } else {
+      // Held since an earlier dial: the network may have changed unseen.
+      guardStep("lock: hold before the dial", [&] { repairLock(); });
     }
     useLockGateway();
     if (!dnsHostRoutesAdded) {
@@ -114,11 +119,7 @@ void NetworkConfiguration::applyLocalLock(bool lockWanted, const std::function<s
   }
   if (defaultRouteDeleted) {
     logInfo("local network lock: off");
-    useLockGateway();
-    guardStep("unlock: default route back", [&] {
-      routes.loadRestoredDefaultRoute();
-      routes.addRestoredDefaultRoute();
-    });
+    giveBackDefaultRoute("unlock: default route back");
     defaultRouteDeleted = false;
   }
   if (dnsHostRoutesAdded) {
@@ -137,9 +138,125 @@ void NetworkConfiguration::useLockGateway() {
   routes.defaultGatewayInterface = lockIfIndex_;
 }
 
+std::string NetworkConfiguration::giveBackDefaultRoute(const char* step) {
+  useLockGateway();
+  std::string instead;
+  guardStep(step, [&] {
+    // A gateway of a network the computer has left would give back a dead
+    // route: the current network's instead.
+    std::vector<IpAddrRow> addresses;
+    std::vector<AdapterInfo> adapters;
+    IpHelper& ip = *ctx_.platform.ipHelper;
+    const auto recorded = dottedToNetwork(lockGateway_);
+    if (ip.addressTable(addresses, false) == 0 && ip.adapters(adapters) == 0 &&
+        !(recorded && *recorded != 0 && gatewayReachable(addresses, lockIfIndex_, *recorded))) {
+      const auto now = configuredGateway(adapters, addresses);
+      if (!now) {
+        logWarn(std::string(step) + ": the gateway " + lockGateway_ +
+                " is no longer reachable and the computer is on no network with a gateway; no default route given back");
+        return;
+      }
+      if (now->address != lockGateway_) {
+        logInfo(std::string(step) + ": the gateway " + lockGateway_ + " is no longer reachable; the current network's " +
+                now->address + " on interface " + std::to_string(now->ifIndex) + " instead");
+        instead = now->address;
+      }
+      routes.defaultGateway = now->address;
+      routes.defaultGatewayInterface = now->ifIndex;
+    }
+    routes.loadRestoredDefaultRoute();
+    routes.addRestoredDefaultRoute();
+  });
+  return instead;
+}
+
 LockRepair NetworkConfiguration::holdLock() {
   if (!defaultRouteDeleted) return {};
-  throw std::logic_error("holding the lock through network changes is not built yet");
+  LockRepair repair;
+  guardStep("lock: hold", [&] { repair = repairLock(); });
+  return repair;
+}
+
+std::vector<std::uint32_t> NetworkConfiguration::vpnInterfaces(const std::vector<IpAddrRow>& addresses,
+                                                               const std::vector<AdapterInfo>& adapters) {
+  if (!ctx_.platform.ras) throw std::logic_error("no dialer to ask for the connection's client address");
+  const RasHandle connection = currentConnection_ ? currentConnection_() : 0;
+  if (connection == 0) return {};
+  const std::string client = clientAddressOf(*ctx_.platform.ras, connection);
+  const auto address = dottedToNetwork(client);
+  if (address) {
+    for (const auto& a : addresses)
+      if (a.addr == *address) return {a.ifIndex};
+  }
+  // A dial under way, or a connection whose interface cannot be told: every
+  // dial-up connection's default route may be the VPN's and stays.
+  std::vector<std::uint32_t> dialUp;
+  for (const auto& a : adapters)
+    if (a.ifType == kIfTypePpp) dialUp.push_back(a.ifIndex);
+  logInfo("lock: the connection's interface is not known yet; the default routes of dial-up connections are kept");
+  return dialUp;
+}
+
+LockRepair NetworkConfiguration::repairLock() {
+  IpHelper& ip = *ctx_.platform.ipHelper;
+  LockHoldView view;
+  if (ip.forwardTable(view.table, true) != 0 || ip.addressTable(view.addresses, false) != 0 ||
+      ip.adapters(view.adapters) != 0) {
+    logWarn("lock: the routing table or the adapters cannot be read; the lock is not checked");
+    return {};
+  }
+  view.keptInterfaces = vpnInterfaces(view.addresses, view.adapters);
+  view.lockGateway = lockGateway_;
+  view.lockIfIndex = lockIfIndex_;
+  if (serverHostRouteAdded && !routes.serverHostRoute.empty())
+    view.hostRoutes.push_back(routes.serverHostRoute[0].destination);
+  if (dnsHostRoutesAdded)
+    for (std::size_t i = 0; i < 2 && i < routes.dnsHostRoutes.size(); ++i)
+      view.hostRoutes.push_back(routes.dnsHostRoutes[i].destination);
+  const LockHoldPlan plan = planLockHold(view);
+
+  LockRepair repair;
+  repair.gateway = plan.gateway;
+  repair.gatewayMoved = plan.moved;
+  if (!plan.defaultRoutes.empty()) {
+    // Recorded before the delete, as the lock's first delete was.
+    const auto results = changes.deleteRoutes(plan.defaultRoutes);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (results[i] == 0) {
+        ++repair.defaultRoutesDeleted;
+        logInfo("lock: default route " + describeRoute(plan.defaultRoutes[i]) + " came back; deleted again");
+      } else {
+        logWarn("lock: default route " + describeRoute(plan.defaultRoutes[i]) + " came back and could not be deleted (" +
+                std::to_string(results[i]) + ")");
+      }
+    }
+  }
+  if (plan.gateway.empty()) return repair;
+  if (plan.moved) {
+    logInfo("lock: the computer is on another network: gateway " + plan.gateway + " on interface " +
+            std::to_string(plan.gatewayInterface) + " (was " + lockGateway_ + " on interface " +
+            std::to_string(lockIfIndex_) + "); the host routes follow");
+    if (!plan.oldHostRoutes.empty()) {
+      int removed = 0;
+      for (int rc : changes.deleteRoutes(plan.oldHostRoutes)) removed += rc == 0;
+      logInfo("lock: host routes through the old gateway, " + std::to_string(removed) + " removed");
+    }
+  }
+  lockGateway_ = plan.gateway;
+  lockIfIndex_ = plan.gatewayInterface;
+  if (plan.addHostRoutes) {
+    useLockGateway();
+    if (dnsHostRoutesAdded) {
+      routes.loadDnsHostRoutes("");  // the same servers, through the gateway now
+      routes.addDnsHostRoutes();
+    }
+    if (serverHostRouteAdded && !routes.serverHostRoute.empty()) {
+      const std::string server = routes.serverHostRoute[0].destination;  // the load clears the slot first
+      routes.loadServerHostRoute(server);
+      routes.addServerHostRoute();
+    }
+  }
+  return repair;
 }
 
 std::string NetworkConfiguration::lookupHost(const std::string& host) {
@@ -208,18 +325,26 @@ void NetworkConfiguration::restoreLocalDns(bool tellUser) {
   // A clean exit: the record keeps only what could not be undone.
   NetworkJournal left;
   guardStep("exit: narrowing the network record", [&] { left = changes.closeAtExit(); });
-  if (!left.empty() && tellUser) ctx_.dialogs.warning(exitNotice(left, ctx_.texts));
+  if (!tellUser) return;
+  // The default route given back is the current network's, not the one the lock took.
+  const std::string moved =
+      givenBackGateway_.empty() ? std::string() : defaultRouteReplacedText(replacedGateway_, givenBackGateway_, ctx_.texts);
+  if (!left.empty())
+    ctx_.dialogs.warning(exitNotice(left, ctx_.texts) + (moved.empty() ? "" : "\r\n" + moved));
+  else if (!moved.empty())
+    ctx_.dialogs.information(moved);
 }
 
 void NetworkConfiguration::putBackDnsServers() { restoreDns(); }
 
 void NetworkConfiguration::putBackDefaultRoute() {
   if (!defaultRouteDeleted) return;
-  useLockGateway();
-  guardStep("exit: default route back", [&] {
-    routes.loadRestoredDefaultRoute();
-    routes.addRestoredDefaultRoute();
-  });
+  const std::string recorded = lockGateway_;
+  const std::string instead = giveBackDefaultRoute("exit: default route back");
+  if (!instead.empty() && !recorded.empty()) {
+    replacedGateway_ = recorded;
+    givenBackGateway_ = instead;
+  }
   defaultRouteDeleted = false;
 }
 

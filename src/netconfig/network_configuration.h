@@ -4,6 +4,7 @@
 // is made (NetworkChanges), with the flags that say what is in place.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/app_context.h"
 #include "netconfig/dns_config.h"
@@ -59,6 +60,14 @@ class NetworkConfiguration : public NetworkSession {
   // False when a "NameServer" could not be put back.
   bool restoreDns();
   std::string vpnClientAddress();
+  // The lock held once: the plan over one look at the tables, applied.
+  LockRepair repairLock();
+  // The interfaces whose default routes the lock keeps: the VPN connection's.
+  std::vector<std::uint32_t> vpnInterfaces(const std::vector<IpAddrRow>& addresses,
+                                           const std::vector<AdapterInfo>& adapters);
+  // Unlock and exit: the default route of the network the computer is on now.
+  // Returns the gateway given back instead of the lock's ("" when the lock's).
+  std::string giveBackDefaultRoute(const char* step);
   // While the lock holds the default routes, the gateway they went through:
   // a later look-up finds no default route and must not replace it.
   void useLockGateway();
@@ -66,6 +75,9 @@ class NetworkConfiguration : public NetworkSession {
   std::function<RasHandle()> currentConnection_;
   std::string lockGateway_;
   std::uint32_t lockIfIndex_ = 0;
+  // The gateway the lock recorded, and the one the default route was given back
+  // through instead (the computer had moved): for the exit notice.
+  std::string replacedGateway_, givenBackGateway_;
 };
 
 }  // namespace zq

@@ -155,18 +155,18 @@ RegResult putBackNameServer(Registry& registry, const NameServerChange& change) 
                          : registry.deleteValue(Hive::LocalMachine, path, kNameServer);
 }
 
-// The interfaces the system has now; nullopt when the address table cannot be read.
-std::optional<std::vector<std::uint32_t>> liveInterfaces(IpHelper& ipHelper) {
+// The addresses the system has now; nullopt when the address table cannot be read.
+std::optional<std::vector<IpAddrRow>> liveAddresses(IpHelper& ipHelper) {
   std::vector<IpAddrRow> addresses;
   if (ipHelper.addressTable(addresses, false) != 0) return std::nullopt;
-  std::vector<std::uint32_t> out;
-  for (const auto& a : addresses) out.push_back(a.ifIndex);
-  return out;
+  return addresses;
 }
 
-// A default route whose interface is gone can never come back: it is dropped.
-bool interfaceGone(const std::optional<std::vector<std::uint32_t>>& live, const IpForwardRow& row) {
-  return live && std::find(live->begin(), live->end(), row.ifIndex) == live->end();
+// A default route whose gateway the computer can no longer reach (its
+// interface is gone, or holds no address of the gateway's network: the
+// computer moved) would be a dead route: it is dropped.
+bool gatewayGone(const std::optional<std::vector<IpAddrRow>>& live, const IpForwardRow& row) {
+  return live && !gatewayReachable(*live, row.ifIndex, row.nextHop);
 }
 
 }  // namespace
@@ -387,11 +387,24 @@ void NetworkChanges::adopt(const NetworkJournal& outstanding) {
 // The list operations change the record in place: a list of 20,000 routes is
 // neither copied nor looked up more than once per route.
 std::vector<int> NetworkChanges::createRoutes(const std::vector<IpForwardRow>& rows,
-                                              const std::vector<IpForwardRow>& table) {
+                                              const std::vector<IpForwardRow>& table, bool givingBack) {
   std::vector<int> results(rows.size(), 0);
   if (!recording_) {
     for (std::size_t i = 0; i < rows.size(); ++i) results[i] = ipHelper_.createForwardEntry(rows[i]);
     return results;
+  }
+  // A default route given back through another gateway than the one deleted
+  // (the computer moved): until it is made, a start after a kill makes it.
+  bool owed = false;
+  if (givingBack) {
+    const RouteIdentitySet present(table);
+    RouteIdentitySet recordedDefaults(journal_.deletedDefaultRoutes);
+    for (const auto& row : rows) {
+      if (isDefaultRoute(row) && !present.contains(row) && recordedDefaults.insert(row)) {
+        journal_.deletedDefaultRoutes.push_back(row);
+        owed = true;
+      }
+    }
   }
   // Before the first change: every route of the list that is neither the
   // system's already, nor the client's already, nor a default route the
@@ -411,7 +424,7 @@ std::vector<int> NetworkChanges::createRoutes(const std::vector<IpForwardRow>& r
     journal_.addedRoutes.push_back(row);
     addedFrom.push_back(i);
   }
-  if (!addedFrom.empty()) store();
+  if (owed || !addedFrom.empty()) store();
 
   for (std::size_t i = 0; i < rows.size(); ++i) results[i] = ipHelper_.createForwardEntry(rows[i]);
 
@@ -450,7 +463,8 @@ std::vector<int> NetworkChanges::deleteRoutes(const std::vector<IpForwardRow>& r
   // Before the first change: the default routes of others it may delete. The
   // client's own routes need nothing: the record names them already. A
   // dial-up connection's default route is not recorded: it ends with its
-  // connection and is never made again.
+  // connection and is never made again; unless the computer has no other
+  // default route, deleted now or owed to it by an earlier delete.
   const RouteIdentityIndex own(journal_.addedRoutes);
   RouteIdentitySet recordedDefaults(journal_.deletedDefaultRoutes);
   const std::size_t firstDeleting = journal_.deletedDefaultRoutes.size();
@@ -460,7 +474,10 @@ std::vector<int> NetworkChanges::deleteRoutes(const std::vector<IpForwardRow>& r
     if (!isDefaultRoute(row) || own.find(row)) continue;
     if (!askedDialUp) {
       askedDialUp = true;
-      dialUp = connectionOnlyInterfaces(getDialUpInterfaces(ipHelper_), rows);
+      std::vector<IpForwardRow> defaults = journal_.deletedDefaultRoutes;
+      for (const auto& r : rows)
+        if (isDefaultRoute(r)) defaults.push_back(r);
+      dialUp = connectionOnlyInterfaces(getDialUpInterfaces(ipHelper_), defaults);
       if (!dialUp) logWarn("network journal: the adapters cannot be read; every default route deleted is recorded");
     }
     if (throughDialUp(dialUp, row)) {
@@ -574,11 +591,11 @@ NetworkJournal NetworkChanges::closeAtExit() {
     for (const auto& r : journal_.addedRoutes) {
       if (present.contains(r) && seen.insert(r)) left.addedRoutes.push_back(r);
     }
-    const auto live = liveInterfaces(ipHelper_);
+    const auto live = liveAddresses(ipHelper_);
     for (const auto& r : journal_.deletedDefaultRoutes) {
       if (present.contains(r)) continue;
-      if (interfaceGone(live, r)) {
-        logInfo("exit: default route " + describeRoute(r) + " not kept: its interface is gone");
+      if (gatewayGone(live, r)) {
+        logInfo("exit: default route " + describeRoute(r) + " not kept: its gateway is no longer reachable");
         continue;
       }
       left.deletedDefaultRoutes.push_back(r);
@@ -619,6 +636,41 @@ std::optional<NetworkJournal> recordToUndo(Registry& registry) {
   return journal;
 }
 
+// The recorded default routes were of networks the computer has left: when it
+// has no default route now, the one of the network it is on (its adapters'
+// gateway) is made, on the model of a recorded one.
+void giveBackCurrentNetwork(IpHelper& ipHelper, const IpForwardRow& model, const std::vector<IpAddrRow>& addresses,
+                            UndoReport& report) {
+  std::vector<IpForwardRow> table;
+  std::vector<AdapterInfo> adapters;
+  if (ipHelper.forwardTable(table, false) != 0 || ipHelper.adapters(adapters) != 0) {
+    logWarn("network restore: the routing table or the adapters cannot be read; no default route of the current network");
+    return;
+  }
+  if (std::any_of(table.begin(), table.end(), isDefaultRoute)) return;
+  const auto now = configuredGateway(adapters, addresses);
+  if (!now) {
+    logInfo("network restore: the computer is on no network with a gateway; no default route made");
+    return;
+  }
+  IpForwardRow row = model;
+  row.nextHop = *dottedToNetwork(now->address);
+  row.ifIndex = now->ifIndex;
+  row.proto = kRouteProtoNetMgmt;
+  std::uint32_t metric = 0;
+  if (ipHelper.interfaceMetric(row.ifIndex, metric) == 0) row.metric1 = std::max(row.metric1, metric);
+  const int rc = ipHelper.createForwardEntry(row);
+  logInfo("network restore: default route of the current network " + describeRoute(row) +
+          (rc ? " refused (" + std::to_string(rc) + ")" : " made"));
+  if (rc) {
+    // Kept for the next start, which tries it again while it is reachable.
+    report.defaultRoutesNotBack.push_back(now->address);
+    report.outstanding.deletedDefaultRoutes.push_back(row);
+  } else {
+    report.defaultRouteInstead = now->address;
+  }
+}
+
 // Deletes the recorded added routes the table still holds and re-creates the
 // recorded deleted default routes it lacks; what the system refuses stays in
 // `report.outstanding`.
@@ -648,12 +700,18 @@ void undoRouteChanges(IpHelper& ipHelper, const NetworkJournal& journal, UndoRep
     }
   }
   if (journal.deletedDefaultRoutes.empty()) return;
-  const auto live = liveInterfaces(ipHelper);
+  const auto live = liveAddresses(ipHelper);
   const auto dialUp = connectionOnlyInterfaces(getDialUpInterfaces(ipHelper), journal.deletedDefaultRoutes);
+  const IpForwardRow* stale = nullptr;  // the first, a model for the current network's
   for (const auto& row : journal.deletedDefaultRoutes) {
     if (current.find(row)) continue;  // back already
-    if (interfaceGone(live, row)) {
-      logInfo("network restore: default route " + describeRoute(row) + " not re-created: its interface is gone");
+    if (gatewayGone(live, row)) {
+      logInfo("network restore: default route " + describeRoute(row) +
+              " not re-created: its gateway is no longer reachable");
+      const std::string gateway = networkToDotted(row.nextHop);
+      auto& list = report.defaultRoutesStale;
+      if (std::find(list.begin(), list.end(), gateway) == list.end()) list.push_back(gateway);
+      if (!stale) stale = &row;
       continue;
     }
     // Recorded by an earlier version: it belongs to its connection.
@@ -670,6 +728,7 @@ void undoRouteChanges(IpHelper& ipHelper, const NetworkJournal& journal, UndoRep
     (rc ? report.defaultRoutesNotBack : report.defaultRoutesBack).push_back(networkToDotted(row.nextHop));
     if (rc) left.deletedDefaultRoutes.push_back(row);
   }
+  if (stale) giveBackCurrentNetwork(ipHelper, *stale, *live, report);
 }
 
 // Writes back each adapter's recorded "NameServer" that still holds what the

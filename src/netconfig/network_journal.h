@@ -81,6 +81,12 @@ struct UndoReport {
   int routesNotRemoved = 0;
   std::vector<std::string> defaultRoutesBack;     // gateways
   std::vector<std::string> defaultRoutesNotBack;  // gateways
+  // Gateways of recorded default routes the computer can no longer reach (it
+  // is on another network now, or their interface is gone): not re-created.
+  std::vector<std::string> defaultRoutesStale;
+  // The current network's gateway, given back in their place when the
+  // computer had no default route; "" when none was.
+  std::string defaultRouteInstead;
   int nameServersBack = 0;
   int nameServersNotBack = 0;
   std::vector<std::string> dialUpsEnded;     // entry names of the connections hung up
@@ -107,7 +113,11 @@ class NetworkChanges {
   // One route list operation. `table` is the forward table read just before:
   // a route already in it is the system's and is never recorded as the
   // client's. Returns each row's result (0 = done).
-  std::vector<int> createRoutes(const std::vector<IpForwardRow>& rows, const std::vector<IpForwardRow>& table);
+  // `givingBack`: the default routes among the rows are the network's, given
+  // back by the lock (through the gateway of the network the computer is on
+  // then): recorded as owed to the user, never as the client's.
+  std::vector<int> createRoutes(const std::vector<IpForwardRow>& rows, const std::vector<IpForwardRow>& table,
+                                bool givingBack = false);
   std::vector<int> deleteRoutes(const std::vector<IpForwardRow>& rows);
   // One route (reads the table itself).
   int createRoute(const IpForwardRow& row);

@@ -54,6 +54,20 @@ std::string dialUpsNotEndedSentence(const UndoReport& r, const Texts& t) {
                 "\r\n未能断开上次运行遗留的拨号连接：" + names + "。");
 }
 
+// The recorded default routes of networks the computer has left, and the
+// current network's given back in their place.
+std::string staleDefaultRoutesSentence(const UndoReport& r, const Texts& t) {
+  if (r.defaultRoutesStale.empty()) return {};
+  const std::string g = gateways(r.defaultRoutesStale);
+  std::string text = t.pick("\r\nNot put back: the default route through " + g +
+                                ", of a network the computer is no longer on.",
+                            "\r\n未恢复经 " + g + " 的默认路由：计算机已不在该网络。");
+  if (!r.defaultRouteInstead.empty())
+    text += t.pick("\r\nPut back instead: the default route of the current network, through " + r.defaultRouteInstead + ".",
+                   "\r\n已改为恢复当前网络经 " + r.defaultRouteInstead + " 的默认路由。");
+  return text;
+}
+
 }  // namespace
 
 std::string restoreNotice(const UndoReport& r, const Texts& t) {
@@ -68,6 +82,7 @@ std::string restoreNotice(const UndoReport& r, const Texts& t) {
                                                                 "路由（无法读取路由表）"));
   text += dialUpsEndedSentence(r, t);
   if (!back.empty()) text += t.pick("\r\nPut back: ", "\r\n已恢复：") + joined(back, t) + t.pick(".", "。");
+  text += staleDefaultRoutesSentence(r, t);
   if (notBack.empty() && r.dialUpsNotEnded.empty()) {
     text += t.pick("\r\nThe network is restored.", "\r\n网络已恢复。");
   } else {
@@ -87,6 +102,22 @@ std::string exitNotice(const NetworkJournal& left, const Texts& t) {
   return t.pick("The program could not undo all of its network changes: ", "程序未能撤销它对网络的全部修改：") +
          joined(what, t) + t.pick(".", "。") +
          t.pick("\r\nThe program will try again at its next start.", "\r\n程序下次启动时将再次尝试。");
+}
+
+std::string defaultRouteReplacedText(const std::string& recorded, const std::string& now, const Texts& t) {
+  return t.pick("The computer is no longer on the network of gateway " + recorded +
+                    ": the default route of the current network, through " + now + ", was put back.",
+                "计算机已不在网关 " + recorded + " 的网络：已恢复当前网络经 " + now + " 的默认路由。");
+}
+
+std::string lockHeldText(const LockRepair& r, const Texts& t) {
+  if (r.gatewayMoved)
+    return t.pick("Moved to another network (gateway " + r.gateway + "); the local network is still blocked",
+                  "已切换到另一网络（网关 " + r.gateway + "），本地网络仍被禁止");
+  if (r.defaultRoutesDeleted > 0)
+    return t.pick("Windows restored the local network's default route; blocked again",
+                  "Windows恢复了本地网络的默认路由，已再次禁止");
+  return {};
 }
 
 std::string connectedShortfallText(const ConnectedShortfall& s, const Texts& t) {

@@ -6,6 +6,7 @@
 
 #include "core/language.h"
 #include "netconfig/network_journal.h"
+#include "netconfig/network_session.h"
 
 namespace zq {
 
@@ -14,6 +15,14 @@ std::string restoreNotice(const UndoReport& report, const Texts& texts);
 
 // The notice of an exit that left undos for the next start; "" when none.
 std::string exitNotice(const NetworkJournal& outstanding, const Texts& texts);
+
+// The exit gave back the default route of the network the computer is on now
+// (through `now`) instead of the one the lock had taken (through `recorded`).
+std::string defaultRouteReplacedText(const std::string& recorded, const std::string& now, const Texts& texts);
+
+// The status line after the lock held through a change the system made; ""
+// when it had nothing to do.
+std::string lockHeldText(const LockRepair& repair, const Texts& texts);
 
 // What the connected steps could not do, for the status line and the tray balloon.
 struct ConnectedShortfall {

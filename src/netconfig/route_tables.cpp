@@ -93,7 +93,7 @@ void RouteTables::loadDnsHostRoutes(const std::string& dnsList) {
 // ---------------------------------------------------------------- add
 
 void RouteTables::addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndexOf,
-                          RouteType type) {
+                          RouteType type, bool givingBack) {
   std::vector<IpForwardRow> table;
   if (ipHelper_.forwardTable(table, true) != 0) {
     logWarn(std::string("routes: ") + what + ", the routing table cannot be read; nothing added");
@@ -137,7 +137,7 @@ void RouteTables::addList(const RouteSlots& list, const char* what, const std::f
     rows.push_back(row);
   }
   // The table was read for its first row and for the routes already there.
-  const auto results = changes_.createRoutes(rows, table);
+  const auto results = changes_.createRoutes(rows, table, givingBack);
   int added = 0, alreadyThere = 0, refused = 0;
   if (std::all_of(results.begin(), results.end(), [](int rc) { return rc == 0; })) {
     added = static_cast<int>(results.size());
@@ -182,7 +182,8 @@ void RouteTables::addDirectRoute() {
 }
 
 void RouteTables::addRestoredDefaultRoute() {
-  addList(restoredDefaultRoute, "default routes", [&] { return defaultGatewayInterface; }, RouteType::Fixed3);
+  addList(restoredDefaultRoute, "default routes", [&] { return defaultGatewayInterface; }, RouteType::Fixed3,
+          /*givingBack=*/true);
 }
 
 void RouteTables::addServerHostRoute() {

@@ -68,7 +68,9 @@ class RouteTables {
  private:
   enum class RouteType { FromTemplate, Fixed3 };
   // `what` names the list in the log line that sums up the change.
-  void addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndex, RouteType type);
+  // `givingBack`: the list is the default route the lock gives back.
+  void addList(const RouteSlots& list, const char* what, const std::function<std::uint32_t()>& ifIndex, RouteType type,
+               bool givingBack = false);
   void delList(const RouteSlots& list, const char* what);
 
   IpHelper& ipHelper_;

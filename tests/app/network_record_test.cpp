@@ -176,11 +176,13 @@ TEST(NetworkRecord, AnUndoTheSystemRefusesStaysRecordedIsNamedAndIsTriedAgain) {
 }
 
 TEST(NetworkRecord, AnExitThatCannotPutTheDefaultRouteBackKeepsItAndSaysSo) {
-  // The gateway has no neighbour entry: the lock's routes and the default
-  // route put back at exit go to an interface that does not exist.
+  // The gateway has no neighbour entry and the adapter names none: the lock's
+  // routes go to an interface that does not exist, and at exit the computer
+  // shows no network to give the default route back through.
   TempMachineFile file;
   json doc = englishMachine();
   doc["network"]["arp"] = json::array();
+  doc["network"]["adapters"][0]["gateways"] = json::array();
   file.write(doc.dump());
   const NetworkState before = stateOf(file.path());
   {

@@ -5,6 +5,7 @@
 // records the rows the code asks to create and delete; the same machine with
 // a dial-up connection up; the log lines of a test.
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +62,55 @@ inline nlohmann::json machineWithDialUp() {
   return doc;
 }
 
+// What Windows does to the LAN machine's network by itself.
+namespace change {
+
+// DHCP renews the lease or the adapter reconnects: the LAN's default route is back.
+inline void lanDefaultRouteBack(nlohmann::json& doc) {
+  doc["network"]["routes"].push_back(route("0.0.0.0", "0.0.0.0", "192.168.1.1", 11, 4, 25));
+}
+
+// The laptop joins another network on the same adapter: 10.0.0.5/24, gateway
+// 10.0.0.1 (with its default route when `withDefaultRoute`). The routes the
+// client added through the old gateway stay in the table.
+inline void moveToOtherNetwork(nlohmann::json& doc, bool withDefaultRoute = true) {
+  using nlohmann::json;
+  auto& net = doc["network"];
+  for (auto& a : net["addresses"])
+    if (a["if_index"] == 11) a = {{"addr", "10.0.0.5"}, {"if_index", 11}, {"mask", "255.255.255.0"}};
+  for (auto& a : net["adapters"])
+    if (a["if_index"] == 11) {
+      a["addresses"] = json::array({{{"address", "10.0.0.5"}, {"mask", "255.255.255.0"}}});
+      a["gateways"] = json::array({"10.0.0.1"});
+    }
+  net["arp"] = json::array({{{"if_index", 11}, {"addr", "10.0.0.1"}, {"mac", "00-aa-bb-cc-dd-ee"}}});
+  json kept = json::array();
+  for (auto& r : net["routes"])
+    if (r["dest"] != "192.168.1.0") kept.push_back(r);
+  kept.push_back(route("10.0.0.0", "255.255.255.0", "10.0.0.5", 11));
+  if (withDefaultRoute) kept.push_back(route("0.0.0.0", "0.0.0.0", "10.0.0.1", 11, 4, 25));
+  net["routes"] = kept;
+}
+
+// The adapter of the interface goes down: its addresses, neighbours and routes go.
+inline void interfaceDown(nlohmann::json& doc, int ifIndex) {
+  for (const char* table : {"addresses", "arp", "routes"}) {
+    nlohmann::json kept = nlohmann::json::array();
+    for (auto& row : doc["network"][table])
+      if (row["if_index"] != ifIndex) kept.push_back(row);
+    doc["network"][table] = kept;
+  }
+}
+
+// ... and comes up again with the rows `fresh` gives it (its default route among them).
+inline void interfaceUp(nlohmann::json& doc, const nlohmann::json& fresh, int ifIndex) {
+  for (const char* table : {"addresses", "arp", "routes"})
+    for (const auto& row : fresh["network"][table])
+      if (row["if_index"] == ifIndex) doc["network"][table].push_back(row);
+}
+
+}  // namespace change
+
 // The log lines written while it lives.
 struct LogCapture {
   std::vector<std::string> lines;
@@ -85,6 +135,8 @@ class RecordingIpHelper : public IpHelper {
   explicit RecordingIpHelper(IpHelper& inner) : inner_(inner) {}
   std::vector<IpForwardRow> created, deleted;
   int forwardTableReads = 0;
+  // Called before each delete is passed on (to look at the record then).
+  std::function<void(const IpForwardRow&)> beforeDelete;
 
   int forwardTable(std::vector<IpForwardRow>& out, bool sorted) override {
     ++forwardTableReads;
@@ -96,6 +148,7 @@ class RecordingIpHelper : public IpHelper {
   }
   int deleteForwardEntry(const IpForwardRow& row) override {
     deleted.push_back(row);
+    if (beforeDelete) beforeDelete(row);
     return inner_.deleteForwardEntry(row);
   }
   int neighbourTable(std::vector<IpNetRow>& out, bool sorted) override { return inner_.neighbourTable(out, sorted); }
