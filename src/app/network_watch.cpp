@@ -1,17 +1,9 @@
 #include "app/network_watch.h"
 
+#include "netconfig/network_notices.h"
 #include "platform/diag_log.h"
 
 namespace zq {
-
-std::string lockHeldStatus(const LockRepair& repair, const Texts& texts) {
-  if (repair.gatewayMoved)
-    return texts.pick("Network changed (gateway " + repair.gateway + "): local network blocked again",
-                      "网络已变更(网关" + repair.gateway + ")，已重新禁止本地网络");
-  if (repair.defaultRoutesDeleted > 0)
-    return texts.pick("Windows restored the local network: blocked again", "系统恢复了本地网络，已重新禁止");
-  return {};
-}
 
 NetworkWatch::NetworkWatch(AppContext& ctx, NetworkSession& network, std::function<Connection*()> connection)
     : ctx_(ctx),
@@ -93,7 +85,7 @@ void NetworkWatch::lookAtNetwork() {
   }
   LockRepair repair;
   if (!guardStep("network watch: holding the lock", [&] { repair = network_.holdLock(); })) return;
-  const std::string status = lockHeldStatus(repair, ctx_.texts);
+  const std::string status = lockHeldText(repair, ctx_.texts);
   if (status.empty()) return;
   logInfo("network watch: " + status);
   ctx_.main.statusLabel.setColor(kRed);

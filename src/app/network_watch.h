@@ -19,9 +19,6 @@
 
 namespace zq {
 
-// The status line after a look that changed something; "" when nothing changed.
-std::string lockHeldStatus(const LockRepair& repair, const Texts& texts);
-
 class NetworkWatch {
  public:
   // `connection`: the connection once the dialer exists, else null.

@@ -90,7 +90,7 @@ TEST(NetworkWatch, TheUserIsToldOncePerChangeAndNothingWhenTheLockIsOff) {
   rig.network.next.defaultRoutesDeleted = 1;
   rig.events.fire(SystemEvent::NetworkChanged);
   rig.scheduler.runDue();
-  EXPECT_EQ(rig.ctx.main.statusLabel.text(), "系统恢复了本地网络，已重新禁止");
+  EXPECT_EQ(rig.ctx.main.statusLabel.text(), "Windows恢复了本地网络的默认路由，已再次禁止");
   // A look that finds nothing to do leaves the status line alone.
   rig.ctx.main.statusLabel.setText("connected");
   rig.events.fire(SystemEvent::NetworkChanged);
@@ -133,18 +133,6 @@ TEST(NetworkWatch, APlatformWithoutSystemEventsPollsAndAPostedLookOutlivingTheWa
   second.reset();
   rig.scheduler.runDue();
   EXPECT_EQ(rig.network.looks, 1);
-}
-
-TEST(NetworkWatch, StatusTexts) {
-  WatchRig rig;
-  LockRepair moved;
-  moved.defaultRoutesDeleted = 1;
-  moved.gatewayMoved = true;
-  moved.gateway = "10.0.0.1";
-  EXPECT_EQ(lockHeldStatus(moved, rig.ctx.texts), "网络已变更(网关10.0.0.1)，已重新禁止本地网络");
-  rig.ctx.session.languageIndex = 2;
-  EXPECT_EQ(lockHeldStatus(moved, rig.ctx.texts), "Network changed (gateway 10.0.0.1): local network blocked again");
-  EXPECT_EQ(lockHeldStatus(LockRepair{}, rig.ctx.texts), "");
 }
 
 }  // namespace

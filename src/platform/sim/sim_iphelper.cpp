@@ -371,10 +371,13 @@ void addVpnInterface(json& doc, std::uint32_t handle, const std::string& clientI
 
 bool reachable(const json& doc, const std::string& address) {
   const json* n = network(doc);
-  if (!n || !n->contains("routes")) return true;
+  const json& addresses = list(n, "addresses");
+  // Without an address of its own (only the rows of connected lines) the
+  // machine models no network: everything is reached.
+  if (std::none_of(addresses.begin(), addresses.end(), [](const json& a) { return !a.contains("ras_handle"); }))
+    return true;
   const auto target = dottedToNetwork(address);
   if (!target) return false;
-  const json& addresses = list(n, "addresses");
   auto hasAddress = [&](std::uint32_t ifIndex) {
     for (const auto& a : addresses)
       if (u32(a, "if_index") == ifIndex) return true;

@@ -59,7 +59,8 @@ std::uint32_t interfaceMetricIn(const nlohmann::json& doc, std::uint32_t ifIndex
 // the longest prefix among those on an interface that has an address (ties:
 // the lower metric1) is taken, as Windows takes it, and its next hop must be
 // on that interface's link (one of its addresses, or inside the subnet of
-// one). A machine without a routes table reaches everything.
+// one). A machine with no address of its own (none but connected lines')
+// models no network and reaches everything.
 bool reachable(const nlohmann::json& doc, const std::string& address);
 }  // namespace sim
 
