@@ -1,33 +1,64 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, cross-compiles the portable core and
+# Installs what is missing, builds the Linux client, its window tests, the reference
+# node and the benchmarks, cross-compiles the portable core and
 # the win32 backend with mingw-w64 and runs its checks under Wine, builds the 32-bit
 # client and both installers and checks them, installs, runs and uninstalls the
 # 64-bit ones under Wine, runs every fuzz
-# target for a short time, builds and runs the tests (all but the window tests) under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then runs every test through ctest
-# (last, so its summary closes the output).
+# target for a short time, builds and runs every other test under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs the window tests through
+# ctest (last, so its summary closes the output). Each test program is compiled
+# once: the sanitizer build runs all of them but the window tests, which need Qt.
+# The time of each step is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+run_started=$SECONDS
+step_names=()
+step_seconds=()
+step_started=$SECONDS
+step_name=""
+# step NAME: ends the step before (its time is kept) and starts NAME.
+step() {
+  if [ -n "$step_name" ]; then
+    step_names+=("$step_name")
+    step_seconds+=($((SECONDS - step_started)))
+  fi
+  step_name="$1"
+  step_started=$SECONDS
+  [ -z "$step_name" ] || echo "== $step_name"
+}
+print_step_times() {
+  step ""
+  echo "== step times"
+  for i in "${!step_names[@]}"; do
+    printf '%5d s  %s\n' "${step_seconds[$i]}" "${step_names[$i]}"
+  done
+  printf '%5d s  in all\n' $((SECONDS - run_started))
+}
+trap print_step_times EXIT
+
+step "packages"
 bash scripts/install-deps.sh
 
 # Reuse earlier compilations of the same sources, wherever the checkout lies.
 if command -v ccache >/dev/null; then
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
   export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
+  # The precompiled headers of the test programs: their hits need these.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 
 jobs=$(nproc)
+step "dev build: the Linux client, its window tests, the reference node, the benchmarks"
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j"$jobs"
+cmake --build --preset dev -j"$jobs" --target zelqon-client test_ui zelqon-refnode zq_benchmarks
 
-
-echo "== mingw-w64 cross-build of the portable core and the win32 backend"
+step "mingw-w64 cross-build of the portable core and the win32 backend"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j"$jobs"
 echo "cross-build OK"
 
-echo "== win32 backend checks under Wine (calls Wine does not implement are reported, not failed)"
+step "win32 backend checks under Wine (calls Wine does not implement are reported, not failed)"
 export WINEPREFIX="${ZQ_WINEPREFIX:-$(pwd)/build/wineprefix}" WINEDEBUG=-all
 # The WinHTTP client's checks talk to a reference node with failure switches.
 check_log="$(pwd)/build/mingw/http-check-node.jsonl"
@@ -41,27 +72,27 @@ ZQ_CHECK_NODE="127.0.0.1:${ZQ_CHECK_PORT:-18380}" ZQ_CHECK_NODE_LOG="Z:$check_lo
 kill $check_node 2>/dev/null || true
 unset WINEPREFIX
 
-echo "== native front-end checks and the Windows client end to end under Wine (fresh prefix, Xvfb)"
+step "native front-end checks and the Windows client end to end under Wine (fresh prefix, Xvfb)"
 # wineserver -w: the prefix's server ends (and saves it) while the display is still there.
 xvfb-run -a -s "-screen 0 1280x800x24" env WINEPREFIX="$(pwd)/build/mingw/winui-prefix" WINEDEBUG=-all \
   bash -c '/usr/lib/wine/wine64 build/mingw/tests/winui/zq_winui_checks.exe; rc=$?; /usr/lib/wine/wineserver -w; exit $rc'
 rm -rf build/mingw/winui-prefix
 bash scripts/windows-e2e.sh build/windows-e2e
 
-echo "== 32-bit client, both installers, all four checked without running them (import tables) (scripts/build-windows.sh)"
+step "32-bit client, both installers, all four checked without running them (import tables) (scripts/build-windows.sh)"
 ZQ_SKIP_DEPS=1 bash scripts/build-windows.sh
-echo "== the 64-bit installer and the installed client under Wine (scripts/windows-setup-e2e.sh)"
+step "the 64-bit installer and the installed client under Wine (scripts/windows-setup-e2e.sh)"
 bash scripts/windows-setup-e2e.sh build/windows-setup-e2e
 
-echo "== fuzz targets, ${ZQ_FUZZ_SECONDS:-15} s each (scripts/run-fuzz.sh)"
+step "fuzz targets, ${ZQ_FUZZ_SECONDS:-15} s each (scripts/run-fuzz.sh)"
 bash scripts/run-fuzz.sh "${ZQ_FUZZ_SECONDS:-15}"
 
-echo "== the tests but the window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+step "the tests but the window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --preset asan
 
-echo "== all tests"
+step "the window tests"
 # Tests that open windows run offscreen; nothing needs a display.
 export QT_QPA_PLATFORM=offscreen
-ctest --preset dev
+ctest --preset dev -L test_ui
