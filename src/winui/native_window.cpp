@@ -62,8 +62,9 @@ RECT NativeWindow::keptOnScreen(const RECT& frame, HWND owner) {
 }
 
 void NativeWindow::bringBackOntoAMonitor() {
+  // A minimised window's frame is parked off the screens; Windows restores it to its restored frame.
   RECT frame;
-  if (!GetWindowRect(hwnd_, &frame)) return;
+  if (IsIconic(hwnd_) || !GetWindowRect(hwnd_, &frame)) return;
   const ScreenRect was = toScreenRect(frame);
   const ScreenRect now = reshownFrame(displayMonitors(), was);
   if (now == was) return;
