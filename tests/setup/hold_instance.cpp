@@ -1,21 +1,23 @@
-// Holds the client's single-instance mutex for the given number of seconds, as
-// a running client does, so that the installer's and the uninstaller's refusal
-// can be checked under Wine:  zq_hold_instance.exe SECONDS
+// Holds the client's one-client claim for the given number of seconds, as a
+// running client does (the same claim code), so that the installer's and the
+// uninstaller's refusal can be checked under Wine:  zq_hold_instance.exe SECONDS
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win32/win32_instance_claim.h"
+
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Global\\zelqondtsoftclient.instance");
-  if (!mutex) {
-    std::printf("mutex not created (%lu)\n", GetLastError());
+  zq::win32::Win32InstanceClaim claim(L"ZqHoldInstanceWindow");
+  if (!claim.held()) {
+    std::printf("the claim is taken already\n");
     return 1;
   }
-  std::printf("holding the instance mutex for %d s\n", seconds);
+  std::printf("holding the claim (%s) for %d s\n", claim.privateNamespace() ? "private namespace" : "global mutex",
+              seconds);
   std::fflush(stdout);
   Sleep(static_cast<DWORD>(seconds > 0 ? seconds : 0) * 1000);
-  CloseHandle(mutex);
   return 0;
 }
