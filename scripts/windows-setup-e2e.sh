@@ -292,8 +292,12 @@ check "the prefix after uninstalling: nothing of the client's but its settings (
   test -z "$(settings_only < "$out/left-after-uninstall.txt")"
 check "the prefix after uninstalling with /REMOVESETTINGS: nothing of the client's (else in left-after-removesettings.txt)" \
   test ! -s "$out/left-after-removesettings.txt"
-echo "       other additions to the prefix (Wine's own), after the last uninstall: $(LC_ALL=C comm -13 "$out/prefix-before.txt" "$out/prefix-after-removesettings.txt" | wc -l) lines (in $out)"
+# What else was added (a figure, not a check): the uninstaller's copies of
+# itself in Temp\~nsu*.tmp, which Windows deletes at the next restart
+# (PendingFileRenameOperations), and whatever Wine adds of its own.
 LC_ALL=C comm -13 "$out/prefix-before.txt" "$out/prefix-after-removesettings.txt" > "$out/prefix-added.txt"
+echo "       other additions to the prefix after the last uninstall: $(wc -l < "$out/prefix-added.txt") (prefix-added.txt)"
+head -8 "$out/prefix-added.txt" | sed 's/^/         /'
 
 [ "$fail" = 0 ] && echo "Windows installer under Wine: all checks passed" || echo "Windows installer under Wine: FAILED (see $out)"
 exit "$fail"
