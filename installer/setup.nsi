@@ -8,7 +8,9 @@
 ; rights; /S installs silently. Refuses to install or uninstall while the
 ; client runs (its one-client claim: the mutex in the private namespace whose
 ; boundary is the Administrators group, as src/platform/win32/win32_instance_claim
-; makes it; any answer but "not there" counts as running; exit code 3).
+; makes it; any answer but "not there" counts as running), or while the
+; installed program file is in use (a client of an earlier version, whose
+; claim was another); exit code 3.
 ;
 ; Over an installed version it upgrades in place: the folder the Programs and
 ; Features entry names (InstallLocation; the directory page and /D= are then

@@ -10,7 +10,9 @@
 # 4. At 120 and 144 DPI on 1366x768 and 1280x720 screens (Wine virtual
 #    desktops) a screenshot of the whole screen is saved while the main window
 #    is up; the log says the layout's scale.
-# 5. Upgrade: an installer of a newer version (built here from the same
+# 5. Upgrade: refused while a program runs from the installed program file
+#    (a client whose claim the installer does not read). An installer of a
+#    newer version (built here from the same
 #    stage with -DPRODUCT_VERSION) installed silently, without /D=, updates the
 #    custom folder (the default one stays empty), keeps the user's settings and
 #    the deployment settings edited after installation (the new file beside
@@ -148,6 +150,15 @@ screen_step() {  # ZQ_DPI and ZQ_SCREEN from the environment
 
 # NEWER_SETUP: an installer of a newer version than $setup.
 upgrade_step() {
+  # A client whose claim the installer cannot see (of a version that held
+  # another one) running from the folder: the program file is in use.
+  mv "$korean_unix/zelqon-client.exe" "$out/installed-client.exe"
+  cp "$holder" "$korean_unix/zelqon-client.exe"
+  "$wine" "$korean_dir\\zelqon-client.exe" 20 --no-claim > "$out/unseen-client.out" 2>&1 &
+  for ((i = 0; i < 120; i++)); do grep -q "running without the claim" "$out/unseen-client.out" 2>/dev/null && break; sleep 0.25; done
+  "$wine" "$NEWER_SETUP" /S > /dev/null 2>&1; echo $? > "$out/upgrade-in-use.rc"
+  "$wineserver" -k 2>/dev/null || true; sleep 1
+  mv "$out/installed-client.exe" "$korean_unix/zelqon-client.exe"
   # A value of the user's that an upgrade must keep.
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\zelqondtsoftclient]\n"upgradecheck"="kept"\n' > "$out/marker.reg"
   "$wine" regedit "$(winepath_of "$out/marker.reg")" >/dev/null 2>&1
@@ -254,6 +265,8 @@ newer_version=$(echo "$installed_version" | awk -F. -v OFS=. '{ $NF = $NF + 1; p
 makensis -V2 -INPUTCHARSET UTF8 -DARCH=x64 -DDIST="$stage" -DPRODUCT_VERSION="$newer_version" \
   -DOUTFILE="$out/setup-newer.exe" installer/setup.nsi
 NEWER_SETUP="$out/setup-newer.exe" in_display 1280x800 upgrade_step
+check "refused while the installed program runs without a claim the installer sees (exit code $(cat "$out/upgrade-in-use.rc"))" \
+  test "$(cat "$out/upgrade-in-use.rc")" = 3
 check "the upgrade ($installed_version -> $newer_version, /S without /D=) ended normally" test "$(cat "$out/upgrade.rc")" = 0
 check "it rewrote the program in the custom folder" \
   test -s "$out/exe-changed-after" -a "$(cat "$out/exe-changed-after")" != "$(cat "$out/exe-changed-before")"
