@@ -76,6 +76,9 @@ check_settings
 # --- Signing ---------------------------------------------------------------------
 signing=unsigned
 if [ -n "${ZQ_SIGN_COMMAND:-}" ] || [ -n "${ZQ_SIGN_PKCS12:-}" ]; then signing=signed; fi
+# makensis runs the uninstaller's signing in the installer's folder: absolute paths.
+[ -z "${ZQ_SIGN_PKCS12:-}" ] || export ZQ_SIGN_PKCS12="$(realpath "$ZQ_SIGN_PKCS12")"
+[ -z "${ZQ_SIGN_VERIFY_CAFILE:-}" ] || ZQ_SIGN_VERIFY_CAFILE=$(realpath "$ZQ_SIGN_VERIFY_CAFILE")
 sign() { bash scripts/sign-windows-file.sh "$@"; }
 [ "$signing" = signed ] ||
   echo "build-windows: no certificate (ZQ_SIGN_PKCS12 + ZQ_SIGN_PASSWORD, or ZQ_SIGN_COMMAND): the clients and installers are unsigned"
