@@ -76,6 +76,11 @@ check_settings
 # --- Signing ---------------------------------------------------------------------
 signing=unsigned
 if [ -n "${ZQ_SIGN_COMMAND:-}" ] || [ -n "${ZQ_SIGN_PKCS12:-}" ]; then signing=signed; fi
+if [ -z "${ZQ_SIGN_COMMAND:-}" ] && [ -n "${ZQ_SIGN_PKCS12:-}" ]; then
+  # Before the compile, not after it.
+  [ -f "$ZQ_SIGN_PKCS12" ] || { echo "build-windows: ZQ_SIGN_PKCS12: no file $ZQ_SIGN_PKCS12" >&2; exit 2; }
+  [ -n "${ZQ_SIGN_PASSWORD+set}" ] || { echo "build-windows: ZQ_SIGN_PKCS12 is given without ZQ_SIGN_PASSWORD" >&2; exit 2; }
+fi
 # makensis runs the uninstaller's signing in the installer's folder: absolute paths.
 [ -z "${ZQ_SIGN_PKCS12:-}" ] || export ZQ_SIGN_PKCS12="$(realpath "$ZQ_SIGN_PKCS12")"
 [ -z "${ZQ_SIGN_VERIFY_CAFILE:-}" ] || ZQ_SIGN_VERIFY_CAFILE=$(realpath "$ZQ_SIGN_VERIFY_CAFILE")
