@@ -2,6 +2,10 @@
 ;   makensis -INPUTCHARSET UTF8 -DARCH=x64 -DDIST=<folder with the files> -DOUTFILE=<setup-x64.exe> setup.nsi
 ;   makensis -INPUTCHARSET UTF8 -DARCH=x86 ...                                                  (setup-x86.exe)
 ; DIST holds zelqon-client.exe (of that architecture), deployment.ini, routes.ini and app.ico.
+; An operator's build (scripts/build-windows.sh) also gives -DVERSION=X.Y[.Z[.W]]
+; with -DVI_VERSION=<the same in four numbers>, and may give -DPRODUCT_NAME=<name>
+; (in every language, for the folder and Programs and Features) and
+; -DSIGN_UNINSTALLER=<command> (run with the uninstaller's file appended, to sign it).
 ;
 ; Installs into Program Files for all users, with a Start-menu and a desktop
 ; shortcut and an entry in Programs and Features; asks for administrator
@@ -49,10 +53,22 @@
   !error "ARCH is x64 or x86"
 !endif
 
-!define /ifndef PRODUCT_VERSION "2020.5"
+!ifdef VERSION
+  !define PRODUCT_VERSION "${VERSION}"
+!else
+  !define PRODUCT_VERSION "2020.5"
+  !define VI_VERSION "2020.5.0.0"
+!endif
+!ifndef VI_VERSION
+  !error "give -DVI_VERSION=<four numbers> with -DVERSION"
+!endif
 !define PUBLISHER "ZelQon"
 !define EXE_NAME "zelqon-client.exe"
-!define FOLDER_NAME "ZelQon ADSL Client"
+!ifdef PRODUCT_NAME
+  !define FOLDER_NAME "${PRODUCT_NAME}"
+!else
+  !define FOLDER_NAME "ZelQon ADSL Client"
+!endif
 !define ARP_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ZelQonAdslClient"
 ; The client's one-client claim (kInstanceClaimNames in win32_instance_claim.h):
 ; the boundary's name, the private namespace and the mutex in it, and the
@@ -75,6 +91,12 @@
 !define SECURITY_MAX_SID_SIZE 68
 !define WIN_BUILTIN_ADMINISTRATORS_SID 26
 
+; The uninstaller is written at install time from a stub made here: it is
+; signed when makensis makes it (NSIS 3.08 and later).
+!ifdef SIGN_UNINSTALLER
+  !uninstfinalize `${SIGN_UNINSTALLER} "%1"` = 0
+!endif
+
 Unicode true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -92,10 +114,10 @@ ShowInstDetails show
 ShowUninstDetails show
 BrandingText "$(ProductName) ${PRODUCT_VERSION}"
 
-VIProductVersion "2020.5.0.0"
-VIAddVersionKey /LANG=0 "ProductName" "ZelQon ADSL Client"
+VIProductVersion "${VI_VERSION}"
+VIAddVersionKey /LANG=0 "ProductName" "${FOLDER_NAME}"
 VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=0 "FileDescription" "ZelQon ADSL Client setup (${ARCH})"
+VIAddVersionKey /LANG=0 "FileDescription" "${FOLDER_NAME} setup (${ARCH})"
 VIAddVersionKey /LANG=0 "FileVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
@@ -133,9 +155,15 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "TradChinese"
 !insertmacro MUI_RESERVEFILE_LANGDLL
 
+!ifdef PRODUCT_NAME
+LangString ProductName ${LANG_SIMPCHINESE} "${PRODUCT_NAME}"
+LangString ProductName ${LANG_ENGLISH} "${PRODUCT_NAME}"
+LangString ProductName ${LANG_TRADCHINESE} "${PRODUCT_NAME}"
+!else
 LangString ProductName ${LANG_SIMPCHINESE} "岚鲸动态IP"
 LangString ProductName ${LANG_ENGLISH} "ZelQon ADSL Client"
 LangString ProductName ${LANG_TRADCHINESE} "嵐鯨動態IP"
+!endif
 LangString ClientRuns ${LANG_SIMPCHINESE} "岚鲸动态IP客户端正在运行，请先退出客户端，再重新运行本程序。"
 LangString ClientRuns ${LANG_ENGLISH} "ZelQon ADSL Client is running. Please exit the client first, then run this program again."
 LangString ClientRuns ${LANG_TRADCHINESE} "嵐鯨動態IP用戶端正在執行，請先退出用戶端，再重新執行本程式。"

@@ -13,7 +13,7 @@
 # 5. Upgrade: refused while a program runs from the installed program file
 #    (a client whose claim the installer does not read). An installer of a
 #    newer version (built here from the same
-#    stage with -DPRODUCT_VERSION) installed silently, without /D=, updates the
+#    stage with -DVERSION) installed silently, without /D=, updates the
 #    custom folder (the default one stays empty), keeps the user's settings and
 #    the deployment settings edited after installation (the new file beside
 #    it), and leaves one Programs and Features entry; the older installer then
@@ -262,7 +262,8 @@ echo "== upgrade in place"
 # A newer version of the same files: the installed version with its last number one up.
 installed_version=$(sed -n 's/^"DisplayVersion"="\(.*\)"$/\1/p' "$out/arp.reg")
 newer_version=$(echo "$installed_version" | awk -F. -v OFS=. '{ $NF = $NF + 1; print }')
-makensis -V2 -INPUTCHARSET UTF8 -DARCH=x64 -DDIST="$stage" -DPRODUCT_VERSION="$newer_version" \
+newer_vi_version=$(echo "$newer_version.0.0.0" | cut -d. -f1-4)
+makensis -V2 -INPUTCHARSET UTF8 -DARCH=x64 -DDIST="$stage" -DVERSION="$newer_version" -DVI_VERSION="$newer_vi_version" \
   -DOUTFILE="$out/setup-newer.exe" installer/setup.nsi
 NEWER_SETUP="$out/setup-newer.exe" in_display 1280x800 upgrade_step
 check "refused while the installed program runs without a claim the installer sees (exit code $(cat "$out/upgrade-in-use.rc"))" \
