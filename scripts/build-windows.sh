@@ -12,6 +12,11 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 
+# Reproducible: the link and strip write this as the PE time stamp and the
+# staged files carry it as their time (the installers store it): the commit's
+# time, or the caller's SOURCE_DATE_EPOCH. Same fallback as cmake/reproducible.cmake.
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1588291200)}"
+
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j"$jobs" --target zelqon-client
 cmake --preset mingw-x86 >/dev/null
@@ -31,6 +36,7 @@ for arch in x64 x86; do
   mkdir -p "$stage"
   cp "dist/zelqon-client-$arch.exe" "$stage/zelqon-client.exe"
   cp dist/deployment.ini dist/routes.ini src/winui/app.ico "$stage/"
+  touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
   makensis -V2 -INPUTCHARSET UTF8 -DARCH="$arch" -DDIST="$(pwd)/$stage" -DOUTFILE="$(pwd)/dist/setup-$arch.exe" \
     installer/setup.nsi
 done
