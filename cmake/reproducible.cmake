@@ -39,9 +39,10 @@ foreach(_lang C CXX)
 endforeach()
 
 file(RELATIVE_PATH _zq_source_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+string(REGEX REPLACE "/+$" "" _zq_source_from_build "${_zq_source_from_build}")
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>)
 if(_zq_source_from_build)
-  add_compile_options(-ffile-prefix-map=${_zq_source_from_build}/=)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${_zq_source_from_build}/=>)
 endif()
 
 foreach(_lang C CXX)

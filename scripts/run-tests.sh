@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, cross-compiles the portable core and
 # the win32 backend with mingw-w64 and runs its checks under Wine, builds the 32-bit
-# client and both installers and checks them, installs, runs and uninstalls the
+# client and both installers and checks them, builds all four again in another
+# folder and compares the bytes, installs, runs and uninstalls the
 # 64-bit ones under Wine, runs every fuzz
 # target for a short time, builds and runs the tests (all but the window tests) under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then runs every test through ctest
@@ -50,6 +51,8 @@ bash scripts/windows-e2e.sh build/windows-e2e
 
 echo "== 32-bit client, both installers, all four checked without running them (import tables) (scripts/build-windows.sh)"
 ZQ_SKIP_DEPS=1 bash scripts/build-windows.sh
+echo "== the same bytes from a second build of the sources in another folder (scripts/check-reproducible.sh)"
+bash scripts/check-reproducible.sh
 echo "== the 64-bit installer and the installed client under Wine (scripts/windows-setup-e2e.sh)"
 bash scripts/windows-setup-e2e.sh build/windows-setup-e2e
 
