@@ -8,7 +8,8 @@
 # and the same options, which are handed on to the second build.
 # Compares zelqon-client-x64.exe, zelqon-client-x86.exe, setup-x64.exe and
 # setup-x86.exe (packing takes seconds); prints each file's SHA-256 in both
-# builds; fails naming each file that differs and its first differing byte.
+# builds; fails naming each file that differs and its first differing byte,
+# and when a client's PE time stamp is not SOURCE_DATE_EPOCH.
 # With ccache the second build is nearly all cache hits: the compiler sees the
 # same relative paths in both folders (CCACHE_BASEDIR is the copy's root).
 # ZQ_SKIP_DEPS is set for the second build (the first one has checked the packages).
@@ -53,7 +54,22 @@ start=$(date +%s)
   tail -n 30 "$work/build.log"; echo "check-reproducible: the second build failed (log: $work/build.log)" >&2; exit 1; }
 echo "second build: $(( $(date +%s) - start )) s (log: $work/build.log)"
 
+# A PE file's time stamp: 4 bytes, 8 into the header whose offset is at 0x3c.
+pe_time() {
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tu4 -j"$((header + 8))" -N4 "$1" | tr -d ' '
+}
+
 different=""
+for f in zelqon-client-x64.exe zelqon-client-x86.exe; do
+  # (The installers carry the time of NSIS's own stub.)
+  stamp=$(pe_time "dist/$f")
+  if [ "$stamp" != "$SOURCE_DATE_EPOCH" ]; then
+    echo "  WRONG TIME $f: PE time stamp $stamp, not SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
+    different="$different $f"
+  fi
+done
 for f in $files; do
   a="dist/$f" b="$second/dist/$f"
   printf '%s  %s\n%s  %s\n' "$(sha256sum < "$a" | cut -d' ' -f1)" "$a" \
@@ -73,7 +89,7 @@ for f in $files; do
   fi
 done
 if [ -n "$different" ]; then
-  echo "Reproducible build: FAILED, not the same bytes:$different"
+  echo "Reproducible build: FAILED:$different"
   exit 1
 fi
 echo "Reproducible build: $(echo $files | wc -w) files byte-identical"
