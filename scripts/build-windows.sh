@@ -88,6 +88,11 @@ sign() { bash scripts/sign-windows-file.sh "$@"; }
 [ "$signing" = signed ] ||
   echo "build-windows: no certificate (ZQ_SIGN_PKCS12 + ZQ_SIGN_PASSWORD, or ZQ_SIGN_COMMAND): the clients and installers are unsigned"
 
+# Reproducible: the link and strip write this as the PE time stamp and the
+# staged files carry it as their time (the installers store it): the commit's
+# time, or the caller's SOURCE_DATE_EPOCH. Same fallback as cmake/reproducible.cmake.
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1588291200)}"
+
 # --- The clients: only the version resource and one small file change with the version
 cmake_vars=(-DZQ_VERSION="$version" -DZQ_PRODUCT_NAME="${product_name:-ZelQon ADSL Client}" -DZQ_ICON="$icon")
 cmake --preset mingw "${cmake_vars[@]}" >/dev/null
@@ -115,6 +120,7 @@ for arch in x64 x86; do
   cp "$out/zelqon-client-$arch.exe" "$stage/zelqon-client.exe"
   cp "$out/deployment.ini" "$out/routes.ini" "$stage/"
   cp "$icon" "$stage/app.ico"
+  touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
   uninstaller=()
   [ "$signing" = unsigned ] ||
     uninstaller=(-DSIGN_UNINSTALLER="bash '$(pwd)/scripts/sign-windows-file.sh' --keep '$(pwd)/$stage/uninstall.exe'")
