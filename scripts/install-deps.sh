@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libopencc-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev ccache
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis osslsigncode
   wine64 locales
   xvfb xauth fonts-noto-cjk imagemagick
 )

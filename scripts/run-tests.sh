@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Linux client, its window tests, the reference
 # node and the benchmarks, cross-compiles the portable core and
-# the win32 backend with mingw-w64 and runs its checks under Wine, builds the 32-bit
-# client and both installers and checks them, installs, runs and uninstalls the
+# the win32 backend with mingw-w64 and runs its checks under Wine, builds an
+# operator's installers (own settings, version, name, icon) and the demo's 32-bit
+# client and both installers, signed with a throw-away certificate, and checks
+# them and every signature, builds all four again in another folder and compares
+# the bytes, installs, runs and uninstalls the
 # 64-bit ones under Wine, runs every fuzz
 # target for a short time, builds and runs every other test under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then runs the window tests through
@@ -79,8 +82,14 @@ xvfb-run -a -s "-screen 0 1280x800x24" env WINEPREFIX="$(pwd)/build/mingw/winui-
 rm -rf build/mingw/winui-prefix
 bash scripts/windows-e2e.sh build/windows-e2e
 
-step "32-bit client, both installers, all four checked without running them (import tables) (scripts/build-windows.sh)"
-ZQ_SKIP_DEPS=1 bash scripts/build-windows.sh
+step "the operator's build: its settings checked, its version, name and icon, signed (scripts/check-operator-build.sh)"
+bash scripts/check-operator-build.sh build/operator-check
+step "32-bit client, both installers, all four checked without running them (import tables), signed with the throw-away certificate and every signature verified (scripts/build-windows.sh)"
+ZQ_SKIP_DEPS=1 ZQ_SIGN_PKCS12="$(pwd)/build/operator-check/signing.p12" ZQ_SIGN_PASSWORD=throwaway \
+  ZQ_SIGN_VERIFY_CAFILE="$(pwd)/build/operator-check/signing.pem" bash scripts/build-windows.sh
+step "the same bytes from a second build of the sources in another folder (scripts/check-reproducible.sh)"
+ZQ_SIGN_PKCS12="$(pwd)/build/operator-check/signing.p12" ZQ_SIGN_PASSWORD=throwaway \
+  ZQ_SIGN_VERIFY_CAFILE="$(pwd)/build/operator-check/signing.pem" bash scripts/check-reproducible.sh
 step "the 64-bit installer and the installed client under Wine (scripts/windows-setup-e2e.sh)"
 bash scripts/windows-setup-e2e.sh build/windows-setup-e2e
 

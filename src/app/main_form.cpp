@@ -196,7 +196,7 @@ void MainForm::runExitSteps(bool sessionEnding) {
 }
 
 void MainForm::onAboutItemClick() {
-  ctx_.dialogs.messageWithCaption(ctx_.appTitle(), ctx_.texts.pick("About", "关于"));
+  ctx_.dialogs.messageWithCaption(ctx_.aboutText(), ctx_.texts.pick("About", "关于"));
 }
 
 void MainForm::onTopUpItemClick() {

@@ -4,6 +4,8 @@
 // window's controls and timers. Built once by the program entry (or by a test).
 #include <cstdint>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "core/deployment.h"
 #include "core/dialogs.h"
@@ -38,9 +40,19 @@ struct AppContext {
   MainControls main;
   MainTimers timers;
   std::mt19937 random;  // seeded once at start-up
+  // The version an operator's build was given; empty for the demo build.
+  std::string buildVersion;
 
   // The application title, in the current language.
   std::string appTitle() const { return texts.pick("ZelQon ADSL Client v2020.5", kStartupAppTitle); }
+  // The about box's text: the title, with this build's version in place of
+  // the title's own when the build was given one.
+  std::string aboutText() const {
+    std::string title = appTitle();
+    constexpr std::string_view titleVersion = "v2020.5";
+    if (buildVersion.empty() || !title.ends_with(titleVersion)) return title;
+    return title.substr(0, title.size() - titleVersion.size()) + "v" + buildVersion;
+  }
 };
 
 }  // namespace zq

@@ -11,7 +11,7 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 AdvancedSettingsView::AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm& form, HWND owner)
     : ctx_(ctx), form_(form), owner_(owner), binder_(*this, ctx.dialogs) {
   createWindow(L"ZqAdvancedSettings", kStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
-               centredFrame(kWidth, kHeight, kStyle, WS_EX_DLGMODALFRAME, false), owner);
+               centredFrame(kWidth, kHeight, kStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
   AdvancedSettingsControls& c = form_.controls;
 
   // Group boxes only frame: their controls are the window's own, placed

@@ -11,7 +11,7 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 ChangePasswordView::ChangePasswordView(AppContext& ctx, ChangePasswordForm& form, HWND owner)
     : ctx_(ctx), form_(form), owner_(owner), binder_(*this, ctx.dialogs) {
   createWindow(L"ZqChangePassword", kStyle, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
-               centredFrame(kWidth, kHeight, kStyle, WS_EX_DLGMODALFRAME, false), owner);
+               centredFrame(kWidth, kHeight, kStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
   ChangePasswordControls& c = form_.controls;
   struct Row {
     Label& label;

@@ -29,6 +29,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/winhttp_client.h"
+#include "winui/build_version.h"
 #include "winui/log_file.h"
 #include "winui/main_view.h"
 #include "winui/win_client.h"
@@ -145,7 +146,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!options->callsOnWindowThread) blockingCalls = std::make_unique<zq::BlockingCalls>(platform, scheduler);
 
   zq::winui::WinClient client(scheduler, platform, backend->systemEvents(), *deployment, deployPath, std::move(*options),
-                            exeDir);
+                            exeDir, zq::winui::buildVersion());
   const int code = client.run();
   zq::logInfo("client exiting, code " + std::to_string(code));
   return code;

@@ -3,10 +3,12 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/window_fit.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
+#include "winui/screen_monitors.h"
 
 namespace zq::winui {
 
@@ -19,26 +21,14 @@ NativeWindow::~NativeWindow() {
 
 namespace {
 
-int screenDpi() {
-  HDC screen = GetDC(nullptr);
-  const int d = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return d > 0 ? d : 96;
-}
-
-ScreenRect workArea() {
-  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return ScreenRect{work.left, work.top, work.right, work.bottom};
-}
-
-// Screen pixels per layout pixel, in thousandths; the DPI's until fitLayout.
+// Screen pixels per layout pixel, in thousandths; the system DPI's until fitLayout.
 int& scaleThousandths() {
-  static int thousandths = screenDpi() * 1000 / 96;
+  static int thousandths = systemDpi() * 1000 / 96;
   return thousandths;
 }
 
 RECT toRect(const ScreenRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+ScreenRect toScreenRect(const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -48,21 +38,39 @@ void NativeWindow::fitLayout(int clientWidth, int clientHeight, DWORD style, DWO
                              int extraScreenHeight) {
   RECT frame{0, 0, 0, 0};
   AdjustWindowRectEx(&frame, style, menu ? TRUE : FALSE, exStyle);
-  const LayoutFit fit{.dpi = screenDpi(),
+  // No window exists yet: the first one opens on the primary monitor.
+  const std::vector<Monitor> monitors = displayMonitors();
+  const Monitor& monitor = *monitorFor(monitors, std::nullopt);
+  const LayoutFit fit{.dpi = monitor.dpi,
                       .designWidth = clientWidth,
                       .designHeight = clientHeight,
                       .fixedWidth = frame.right - frame.left,
                       .fixedHeight = frame.bottom - frame.top + extraScreenHeight,
-                      .workArea = workArea()};
+                      .workArea = monitor.workArea};
   const double factor = layoutScale(fit);
   scaleThousandths() = static_cast<int>(factor * 1000);
   logInfo("layout: " + std::to_string(fit.dpi) + " DPI, work area " + std::to_string(fit.workArea.width()) + "x" +
-          std::to_string(fit.workArea.height()) + ", scale " + std::to_string(scaleThousandths()) + "/1000" +
-          (factor < fit.dpi / 96.0 ? " (reduced to fit the work area)" : ""));
+          std::to_string(fit.workArea.height()) + " of the primary monitor (" +
+          std::to_string(monitors.size()) + " in all), scale " + std::to_string(scaleThousandths()) +
+          "/1000" + (factor < fit.dpi / 96.0 ? " (reduced to fit the work area)" : ""));
 }
 
-RECT NativeWindow::keptOnScreen(const RECT& frame) {
-  return toRect(keptInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, workArea()));
+RECT NativeWindow::keptOnScreen(const RECT& frame, HWND owner) {
+  const ScreenRect own = toScreenRect(frame);
+  const Monitor monitor = monitorAt(owner ? placeOf(owner) : std::optional<ScreenRect>(own));
+  return toRect(keptInWorkArea(own.left, own.top, own.width(), own.height(), monitor.workArea));
+}
+
+void NativeWindow::bringBackOntoAMonitor() {
+  // A minimised window's frame is parked off the screens; Windows restores it to its restored frame.
+  RECT frame;
+  if (IsIconic(hwnd_) || !GetWindowRect(hwnd_, &frame)) return;
+  const ScreenRect was = toScreenRect(frame);
+  const ScreenRect now = reshownFrame(displayMonitors(), was);
+  if (now == was) return;
+  logInfo("window shown again on the primary monitor: its monitor is gone (it was at " + std::to_string(was.left) +
+          "," + std::to_string(was.top) + ")");
+  SetWindowPos(hwnd_, nullptr, now.left, now.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HFONT NativeWindow::normalFont() {
@@ -80,10 +88,10 @@ HFONT NativeWindow::boldFont(int pixelHeight) {
   return font;
 }
 
-RECT NativeWindow::centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu) {
+RECT NativeWindow::centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu, HWND owner) {
   RECT r{0, 0, scale(w), scale(h)};
   AdjustWindowRectEx(&r, style, menu ? TRUE : FALSE, exStyle);
-  return toRect(centredInWorkArea(r.right - r.left, r.bottom - r.top, workArea()));
+  return toRect(centredInWorkArea(r.right - r.left, r.bottom - r.top, monitorAt(placeOf(owner)).workArea));
 }
 
 bool NativeWindow::createWindow(const wchar_t* className, DWORD style, DWORD exStyle, const RECT& frame, HWND owner,
@@ -183,6 +191,11 @@ void NativeWindow::setHint(HWND control, const std::string& hint) {
 
 LRESULT NativeWindow::route(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_SHOWWINDOW:
+      // Shown by ShowWindow (not by its owner coming back): hidden in the tray, it
+      // may have been left where a monitor has since been taken away.
+      if (wp && lp == 0) bringBackOntoAMonitor();
+      break;
     case WM_COMMAND: {
       const int id = LOWORD(wp);
       if (lp == 0) {

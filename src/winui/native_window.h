@@ -56,15 +56,18 @@ class NativeWindow {
   // Called once before any window exists: scales the layout by the smaller of
   // the DPI's factor and what lets a client area of clientWidth x clientHeight
   // (layout pixels), with these styles' frame and extraScreenHeight screen
-  // pixels (a status bar), fit the work area of the primary monitor.
+  // pixels (a status bar), fit the work area; DPI and work area are those of
+  // the primary monitor, where the first window opens.
   static void fitLayout(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool menu,
                         int extraScreenHeight);
 
-  // Client area of `w` x `h` for the given styles, centred on the work area
-  // and never outside it.
-  static RECT centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu);
-  // The frame moved into the work area where it is not.
-  static RECT keptOnScreen(const RECT& frame);
+  // Client area of `w` x `h` for the given styles, centred on the work area of
+  // the owner's monitor (the primary one without an owner) and never outside it.
+  static RECT centredFrame(int w, int h, DWORD style, DWORD exStyle, bool menu, HWND owner = nullptr);
+  // The frame moved into the work area of the owner's monitor, or without an
+  // owner of the monitor the frame mostly lies on (the primary one when it
+  // lies on none), where it is not inside it.
+  static RECT keptOnScreen(const RECT& frame, HWND owner = nullptr);
 
  protected:
   // Creates the window of class `className` (registered on first use).
@@ -76,6 +79,9 @@ class NativeWindow {
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT route(UINT msg, WPARAM wp, LPARAM lp);
+  // A window about to show again on no monitor (its own was taken away while
+  // it was hidden) moves, centred, to the primary monitor's work area.
+  void bringBackOntoAMonitor();
 
   struct TextStyle {
     COLORREF color;

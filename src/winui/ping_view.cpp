@@ -10,7 +10,8 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
     : form_(form), mainWindow_(mainWindow), binder_(*this, dialogs) {
-  createWindow(L"ZqPingWindow", kStyle, WS_EX_CONTROLPARENT, centredFrame(254, 205, kStyle, 0, false), mainWindow);
+  createWindow(L"ZqPingWindow", kStyle, WS_EX_CONTROLPARENT, centredFrame(254, 205, kStyle, 0, false, mainWindow),
+               mainWindow);
   SetWindowTextW(hwnd(), win32::widen(form_.caption).c_str());
   HWND list = addControl(L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 4, 3, 245, 161, nullptr,
                          WS_EX_CLIENTEDGE);
@@ -25,7 +26,8 @@ PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
     RECT own{0, 0, 0, 0};
     GetWindowRect(hwnd(), &own);
     const int left = main.left + scale(dx), top = main.top + scale(dy);
-    const RECT placed = keptOnScreen(RECT{left, top, left + own.right - own.left, top + own.bottom - own.top});
+    const RECT placed =
+        keptOnScreen(RECT{left, top, left + own.right - own.left, top + own.bottom - own.top}, mainWindow_);
     SetWindowPos(hwnd(), HWND_TOP, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   };
 }

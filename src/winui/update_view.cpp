@@ -12,7 +12,7 @@ UpdateView::UpdateView(AppContext& ctx, UpdateNoticeForm& form, HWND owner)
     : ctx_(ctx), owner_(owner), binder_(*this, ctx.dialogs), form_(&form) {
   form.setClose([this] { closed_ = true; });
   createWindow(L"ZqUpdateNotice", kStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST,
-               centredFrame(360, 150, kStyle, WS_EX_DLGMODALFRAME, false), owner);
+               centredFrame(360, 150, kStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
   HWND label = addControl(L"STATIC", SS_LEFT, 16, 16, 328, 70);
   HWND download = addControl(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 106, 85, 28);
   HWND later = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 185, 106, 85, 28);

@@ -42,7 +42,8 @@ void pressKey(std::uint32_t vk) {
 
 WinClient::WinClient(WinScheduler& scheduler, Platform& platform, win32::Win32SystemEvents& systemEvents,
                      const DeploymentSettings& deployment,
-                     const std::string& deployPath, ProgramOptions options, std::string exeDir)
+                     const std::string& deployPath, ProgramOptions options, std::string exeDir,
+                     std::string buildVersion)
     : scheduler_(scheduler),
       http_(*platform.http),
       options_(std::move(options)),
@@ -52,6 +53,7 @@ WinClient::WinClient(WinScheduler& scheduler, Platform& platform, win32::Win32Sy
                processShell(std::move(exeDir))),
       window_(ctx_, http_, program_.parts, tray_, &systemEvents) {
   context_ = &ctx_;
+  ctx_.buildVersion = std::move(buildVersion);
   dialogs_.setUnattended(!options_.screenshotPath.empty());
   program_.windows.setWindows(OptionWindows{
       [this](AdvancedSettingsForm& form, std::function<void()>& close) {

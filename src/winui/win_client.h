@@ -23,9 +23,10 @@ class WinClient {
   // `platform` (whose calls run on `scheduler`) and `deployment` outlive the
   // client; the route sets lie beside `deployPath`; `exeDir` is the program's folder.
   // `systemEvents` (platform's) receives the main window's power and clock messages.
+  // `buildVersion` is the one the about box names.
   WinClient(WinScheduler& scheduler, Platform& platform, win32::Win32SystemEvents& systemEvents,
             const DeploymentSettings& deployment,
-            const std::string& deployPath, ProgramOptions options, std::string exeDir);
+            const std::string& deployPath, ProgramOptions options, std::string exeDir, std::string buildVersion);
 
   // Runs the login (a failed one ends the process), shows the main window and
   // runs the message loop; returns its exit code.

@@ -230,6 +230,7 @@ struct AboutCase {
   int languageIndex;
   const char* caption;
   const char* text;
+  const char* buildVersion = "";  // an operator's build's version
 };
 
 class MainFormAbout : public ::testing::TestWithParam<AboutCase> {};
@@ -237,6 +238,7 @@ class MainFormAbout : public ::testing::TestWithParam<AboutCase> {};
 TEST_P(MainFormAbout, AboutBoxFollowsTheLanguage) {
   MainFormRig rig;
   rig.ctx->session.languageIndex = GetParam().languageIndex;
+  rig.ctx->buildVersion = GetParam().buildVersion;
   rig.form->onAboutItemClick();
   rig.form->onTrayAboutItemClick();
   std::string expected = std::string("box[") + GetParam().caption + "]:" + GetParam().text;
@@ -248,7 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AboutCase{.languageIndex = 0, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
                       AboutCase{.languageIndex = 1, .caption = "关于", .text = "岚鲸动态IP官方版 v2020.5"},
                       AboutCase{.languageIndex = 2, .caption = "About", .text = "ZelQon ADSL Client v2020.5"},
-                      AboutCase{.languageIndex = 3, .caption = "關於", .text = "嵐鯨動態IP官方版 v2020.5"}));
+                      AboutCase{.languageIndex = 3, .caption = "關於", .text = "嵐鯨動態IP官方版 v2020.5"},
+                      AboutCase{.languageIndex = 0, .caption = "关于", .text = "岚鲸动态IP官方版 v3.1.4", .buildVersion = "3.1.4"},
+                      AboutCase{.languageIndex = 2, .caption = "About", .text = "ZelQon ADSL Client v3.1.4.2",
+                                .buildVersion = "3.1.4.2"},
+                      AboutCase{.languageIndex = 3, .caption = "關於", .text = "嵐鯨動態IP官方版 v3.1.4", .buildVersion = "3.1.4"}));
 
 TEST(MainFormMenus, ItemsReachTheirActions) {
   MainFormRig rig;
