@@ -57,14 +57,14 @@ std::vector<json> rowsOn(const json& doc, const char* table, int ifIndex) {
 
 // A Wi-Fi network on interface 12.
 sim::NetworkSpec wifi() {
-  sim::NetworkSpec spec;
-  spec.ifIndex = 12;
-  spec.address = "192.168.43.20";
-  spec.mask = "255.255.255.0";
-  spec.gateway = "192.168.43.1";
-  spec.dns = {"192.168.43.1"};
-  spec.metric = 35;
-  return spec;
+  sim::NetworkSpec joined;
+  joined.ifIndex = 12;
+  joined.address = "192.168.43.20";
+  joined.mask = "255.255.255.0";
+  joined.gateway = "192.168.43.1";
+  joined.dns = {"192.168.43.1"};
+  joined.metric = 35;
+  return joined;
 }
 
 class SimNetworkEventsTest : public ::testing::Test {

@@ -134,13 +134,13 @@ bool SimNetworkEvents::applyLine(const std::string& line) {
     if (verb == "move") {
       moveNetwork(interfaceArg(words[1]), words[2], words[3], words[4], dns);
     } else {
-      sim::NetworkSpec spec;
-      spec.ifIndex = interfaceArg(words[1]);
-      spec.address = words[2];
-      spec.mask = words[3];
-      spec.gateway = words[4];
-      spec.dns = dns;
-      addNetwork(spec);
+      sim::NetworkSpec joined;
+      joined.ifIndex = interfaceArg(words[1]);
+      joined.address = words[2];
+      joined.mask = words[3];
+      joined.gateway = words[4];
+      joined.dns = dns;
+      addNetwork(joined);
     }
   } else if (verb == "down" || verb == "up") {
     need(2, 2);
