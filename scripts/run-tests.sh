@@ -38,7 +38,12 @@ print_step_times() {
   done
   printf '%5d s  in all\n' $((SECONDS - run_started))
 }
-trap print_step_times EXIT
+asan_build=""
+on_exit() {
+  [ -z "$asan_build" ] || kill "$asan_build" 2>/dev/null || true
+  print_step_times
+}
+trap on_exit EXIT
 
 step "packages"
 bash scripts/install-deps.sh
@@ -60,6 +65,13 @@ step "mingw-w64 cross-build of the portable core and the win32 backend"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j"$jobs"
 echo "cross-build OK"
+
+# The sanitizer build runs beside the Windows steps, which mostly wait on Wine;
+# its tests run after the fuzz targets.
+cmake --preset asan >/dev/null
+asan_log="$(pwd)/build/asan-build.log"
+cmake --build --preset asan -j"$jobs" >"$asan_log" 2>&1 &
+asan_build=$!
 
 step "win32 backend checks under Wine (calls Wine does not implement are reported, not failed)"
 export WINEPREFIX="${ZQ_WINEPREFIX:-$(pwd)/build/wineprefix}" WINEDEBUG=-all
@@ -96,9 +108,15 @@ bash scripts/windows-setup-e2e.sh build/windows-setup-e2e
 step "fuzz targets, ${ZQ_FUZZ_SECONDS:-15} s each (scripts/run-fuzz.sh)"
 bash scripts/run-fuzz.sh "${ZQ_FUZZ_SECONDS:-15}"
 
-step "the tests but the window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j"$jobs"
+step "the tests but the window tests under AddressSanitizer and UndefinedBehaviorSanitizer (built beside the Windows steps)"
+if ! wait "$asan_build"; then
+  asan_build=""
+  tail -n 60 "$asan_log"
+  echo "the sanitizer build FAILED (whole log: $asan_log)"
+  exit 1
+fi
+asan_build=""
+tail -n 1 "$asan_log"
 QT_QPA_PLATFORM=offscreen ctest --preset asan
 
 step "the window tests"

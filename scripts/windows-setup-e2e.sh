@@ -256,7 +256,7 @@ log=$(client_log)
 grep "layout:" "$log" | sed 's/^.*layout: /       layout: /' || true
 echo "       line list arrived -> main window shown, each run (the first under a bare Xvfb, then the virtual desktops): $(login_delays "$log") ms"
 check "at 144 DPI on 1280x720 the layout is reduced to fit the work area" \
-  grep -q "144 DPI, work area 1280x720, scale [0-9]*/1000 (reduced to fit the work area)" "$log"
+  grep -q "144 DPI, work area 1280x720[^,]*, scale [0-9]*/1000 (reduced to fit the work area)" "$log"
 
 echo "== upgrade in place"
 # A newer version of the same files: the installed version with its last number one up.
