@@ -46,10 +46,6 @@ class LockNetwork : public RecordingNetwork {
 };
 
 struct WatchRig {
-  WatchRig() {
-    platform.charMapping = &mapping;
-    platform.systemEvents = &events;
-  }
   std::unique_ptr<NetworkWatch> started() {
     auto w = std::make_unique<NetworkWatch>(ctx, network, [] { return nullptr; });
     w->start();
@@ -57,7 +53,13 @@ struct WatchRig {
   }
   SmallCharMapping mapping;
   FakeSystemEvents events;
-  Platform platform;
+  // Filled before the context below, whose texts hold the mapping.
+  Platform platform = [this] {
+    Platform p;
+    p.charMapping = &mapping;
+    p.systemEvents = &events;
+    return p;
+  }();
   VirtualScheduler scheduler;
   FakeDialogs dialogs;
   FakeTray tray;
