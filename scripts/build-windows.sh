@@ -20,7 +20,8 @@
 # installers after; ZQ_SIGN_TIMESTAMP_URL adds a time-stamp. Without them the
 # build says the files are unsigned. ZQ_SIGN_VERIFY_CAFILE (a PEM certificate)
 # makes the build check every signature against it with osslsigncode verify.
-# ZQ_SKIP_DEPS=1 skips the package check (the test command has done it).
+# ZQ_SKIP_DEPS=1 skips the package check (the test command has done it);
+# ZQ_CHECK_DEPLOYMENT names a settings checker built already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,11 +66,16 @@ jobs=$(nproc)
 
 # --- The settings, checked before anything is compiled ------------------------
 # The checker is a small program of the Linux build (tools/check-deployment):
-# it reads the settings as the client does.
+# it reads the settings as the client does. ZQ_CHECK_DEPLOYMENT names one built
+# already (the test command's); otherwise the dev build makes it.
 check_settings() {
-  cmake --preset dev >/dev/null
-  cmake --build --preset dev -j"$jobs" --target zq-check-deployment >/dev/null
-  build/dev/tools/zq-check-deployment "$deployment" "$routes"
+  local checker="${ZQ_CHECK_DEPLOYMENT:-}"
+  if [ -z "$checker" ]; then
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev -j"$jobs" --target zq-check-deployment >/dev/null
+    checker=build/dev/tools/zq-check-deployment
+  fi
+  "$checker" "$deployment" "$routes"
 }
 check_settings
 

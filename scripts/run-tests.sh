@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Linux client, its window tests, the reference
-# node and the benchmarks, cross-compiles the portable core and
-# the win32 backend with mingw-w64 and runs its checks under Wine, builds an
-# operator's installers (own settings, version, name, icon) and the demo's 32-bit
-# client and both installers, signed with a throw-away certificate, and checks
-# them and every signature, builds all four again in another folder and compares
-# the bytes, installs, runs and uninstalls the
-# 64-bit ones under Wine, runs every fuzz
-# target for a short time, builds and runs every other test under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then runs the window tests through
-# ctest (last, so its summary closes the output). Each test program is compiled
-# once: the sanitizer build runs all of them but the window tests, which need Qt.
-# The time of each step is printed at the end.
+# Installs what is missing, then checks everything:
+#  - one native build (clang, AddressSanitizer, UndefinedBehaviorSanitizer and
+#    libFuzzer's coverage) makes every native program: the Linux client, every
+#    test program, the reference node, the benchmarks and the fuzz targets. Each
+#    is compiled once; the build runs beside the Windows steps, which mostly wait
+#    on Wine.
+#  - the portable core and the win32 backend cross-compiled with mingw-w64, and
+#    their checks under Wine; the native front-end's checks and the client end to
+#    end under Wine;
+#  - an operator's installers (own settings, version, name, icon) and the demo's
+#    32-bit client and both installers, signed with a throw-away certificate,
+#    every signature verified; all four built again in another folder and compared
+#    byte for byte; the 64-bit installer installed, upgraded and uninstalled under Wine;
+#  - every fuzz target for a short time, then every test through ctest (its summary
+#    closes the output).
+# The libraries and check programs are compiled as unity builds (several sources
+# per compiler run). The time of each step is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,28 +61,28 @@ if command -v ccache >/dev/null; then
 fi
 
 jobs=$(nproc)
-step "dev build: the Linux client, its window tests, the reference node, the benchmarks"
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j"$jobs" --target zelqon-client test_ui zelqon-refnode zq_benchmarks
+# What the Windows steps need from the native build comes first; the rest of it
+# is built beside them. Its tests run at the end.
+native=build/asan
+step "native build: the reference node and the settings checker"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs" --target zelqon-refnode zq-check-deployment
+export ZQ_REFNODE="$(pwd)/$native/server/zelqon-refnode" ZQ_CHECK_DEPLOYMENT="$(pwd)/$native/tools/zq-check-deployment"
+asan_log="$(pwd)/build/asan-build.log"
+cmake --build --preset asan -j"$jobs" >"$asan_log" 2>&1 &
+asan_build=$!
 
 step "mingw-w64 cross-build of the portable core and the win32 backend"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j"$jobs"
 echo "cross-build OK"
 
-# The sanitizer build runs beside the Windows steps, which mostly wait on Wine;
-# its tests run after the fuzz targets.
-cmake --preset asan >/dev/null
-asan_log="$(pwd)/build/asan-build.log"
-cmake --build --preset asan -j"$jobs" >"$asan_log" 2>&1 &
-asan_build=$!
-
 step "win32 backend checks under Wine (calls Wine does not implement are reported, not failed)"
 export WINEPREFIX="${ZQ_WINEPREFIX:-$(pwd)/build/wineprefix}" WINEDEBUG=-all
 # The WinHTTP client's checks talk to a reference node with failure switches.
 check_log="$(pwd)/build/mingw/http-check-node.jsonl"
 rm -f "$check_log"
-build/dev/server/zelqon-refnode --config tests/win32/http-check-node.json --deploy deploy/demo.ini \
+"$ZQ_REFNODE" --config tests/win32/http-check-node.json --deploy deploy/demo.ini \
   --port "${ZQ_CHECK_PORT:-18380}" --log "$check_log" >/dev/null 2>&1 &
 check_node=$!
 sleep 0.5
@@ -105,21 +109,19 @@ ZQ_SIGN_PKCS12="$(pwd)/build/operator-check/signing.p12" ZQ_SIGN_PASSWORD=throwa
 step "the 64-bit installer and the installed client under Wine (scripts/windows-setup-e2e.sh)"
 bash scripts/windows-setup-e2e.sh build/windows-setup-e2e
 
-step "fuzz targets, ${ZQ_FUZZ_SECONDS:-15} s each (scripts/run-fuzz.sh)"
-bash scripts/run-fuzz.sh "${ZQ_FUZZ_SECONDS:-15}"
-
-step "the tests but the window tests under AddressSanitizer and UndefinedBehaviorSanitizer (built beside the Windows steps)"
+step "the rest of the native build (beside the Windows steps)"
 if ! wait "$asan_build"; then
   asan_build=""
   tail -n 60 "$asan_log"
-  echo "the sanitizer build FAILED (whole log: $asan_log)"
+  echo "the native build FAILED (whole log: $asan_log)"
   exit 1
 fi
 asan_build=""
 tail -n 1 "$asan_log"
-QT_QPA_PLATFORM=offscreen ctest --preset asan
 
-step "the window tests"
+step "fuzz targets, ${ZQ_FUZZ_SECONDS:-15} s each (scripts/run-fuzz.sh)"
+ZQ_FUZZ_PRESET=asan bash scripts/run-fuzz.sh "${ZQ_FUZZ_SECONDS:-15}"
+
+step "every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Tests that open windows run offscreen; nothing needs a display.
-export QT_QPA_PLATFORM=offscreen
-ctest --preset dev -L test_ui
+QT_QPA_PLATFORM=offscreen ctest --preset asan

@@ -4,14 +4,14 @@
 # window in each language, and its connect attempt runs into the error Wine's
 # dialer gives, without a crash. A fresh Wine prefix every run.
 #   scripts/windows-e2e.sh [OUTPUT_DIR]      (after the dev and mingw builds)
-# ZQ_E2E_PORT picks the node's first port (the fallback node takes the next).
+# ZQ_REFNODE names another reference node program; ZQ_E2E_PORT picks the node's first port (the fallback node takes the next).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=$(realpath -m "${1:-$root/build/windows-e2e}")
 exe="$root/build/mingw/src/winui/zelqon-client.exe"
 end_session="$root/build/mingw/tests/winui/zq_end_session.exe"
-node_bin="$root/build/dev/server/zelqon-refnode"
+node_bin="${ZQ_REFNODE:-$root/build/dev/server/zelqon-refnode}"
 source scripts/e2e-node.sh
 
 rm -rf "$out"

@@ -17,6 +17,8 @@ namespace zq {
 constexpr std::uint32_t kNoNeighbourIfIndex = 65540;
 constexpr std::uint32_t kNoAddressIfIndex = 65540000;
 
+inline bool isDefaultRoute(const IpForwardRow& r) { return r.dest == 0 && r.mask == 0; }
+
 // The interfaces of the dial-up (PPP) adapters listed now; nullopt when the
 // adapters cannot be read. A default route through one of them belongs to its
 // connection, not to the LAN, and ends with it.

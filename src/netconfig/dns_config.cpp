@@ -1,5 +1,6 @@
 #include "netconfig/dns_config.h"
 
+#include "core/settings_store.h"
 #include "netconfig/adapter_queries.h"
 #include "platform/diag_log.h"
 
@@ -7,7 +8,6 @@ namespace zq {
 
 namespace {
 
-constexpr const char* kSettingsPath = "Software\\zelqondtsoftclient";
 
 // A string value; nullopt when it cannot be read.
 std::optional<std::string> readString(Registry& registry, Hive hive, const std::string& path, const char* name) {
@@ -77,10 +77,10 @@ void DnsConfig::restoreLocalDns() {
 void DnsConfig::startup() {
   getLocalDns();
   dnsChanged = DnsState::StartupSetting;
-  auto index = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsindex");
+  auto index = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, "selectdnsindex");
   choice.dnsIndex = index.value_or("");
   if (index && *index != "1")
-    choice.selectedDns = readString(registry_, Hive::CurrentUser, kSettingsPath, "selectdnsvalue").value_or("");
+    choice.selectedDns = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, "selectdnsvalue").value_or("");
   else
     choice.selectedDns.clear();
 }

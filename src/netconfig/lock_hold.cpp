@@ -9,8 +9,6 @@ namespace zq {
 
 namespace {
 
-bool isDefaultRoute(const IpForwardRow& r) { return r.dest == 0 && r.mask == 0; }
-
 bool among(const std::vector<std::uint32_t>& list, std::uint32_t v) {
   return std::find(list.begin(), list.end(), v) != list.end();
 }

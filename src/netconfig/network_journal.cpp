@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/settings_store.h"
 #include "netconfig/adapter_queries.h"
 #include "netconfig/left_dial_ups.h"
 #include "netconfig/route_identity.h"
@@ -13,7 +14,6 @@ namespace zq {
 
 namespace {
 
-constexpr const char* kSettingsPath = "Software\\zelqondtsoftclient";
 constexpr const char* kNameServer = "NameServer";
 
 std::string escape(const std::string& text) {
@@ -124,8 +124,6 @@ std::optional<IpForwardRow> rowFrom(const std::vector<std::string>& fields) {
   }
   return IpForwardRow{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
 }
-
-bool isDefaultRoute(const IpForwardRow& r) { return r.dest == 0 && r.mask == 0; }
 
 template <typename List, typename Pred>
 bool eraseFirst(List& list, Pred pred) {
@@ -356,12 +354,12 @@ bool NetworkChanges::store() {
   if (!recording_) return true;
   RegResult rc;
   if (journal_.empty()) {
-    rc = registry_.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    rc = registry_.deleteValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue);
     if (rc == RegResult::NotFound) rc = RegResult::Ok;
   } else {
-    rc = registry_.createKey(Hive::CurrentUser, kSettingsPath);
+    rc = registry_.createKey(Hive::CurrentUser, SettingsKey::kPath);
     if (rc == RegResult::Ok)
-      rc = registry_.writeValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue,
+      rc = registry_.writeValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue,
                                 RegValue::string(journal_.serialize()));
   }
   if (rc != RegResult::Ok) logWarn("network journal: the record could not be stored");
@@ -625,12 +623,12 @@ namespace {
 // empty one is removed.
 std::optional<NetworkJournal> recordToUndo(Registry& registry) {
   RegValue stored;
-  if (registry.readValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue, stored) != RegResult::Ok)
+  if (registry.readValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue, stored) != RegResult::Ok)
     return std::nullopt;
   auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str) : std::nullopt;
   if (!journal) logWarn("network restore: the record of the last run is unreadable and is dropped");
   if (!journal || journal->empty()) {
-    registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    registry.deleteValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue);
     return std::nullopt;
   }
   return journal;
@@ -755,11 +753,11 @@ void putBackNameServers(Registry& registry, const NetworkJournal& journal, UndoR
 void keepOutstanding(Registry& registry, NetworkJournal& left, bool leftByExit) {
   RegResult rc;
   if (left.empty()) {
-    rc = registry.deleteValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue);
+    rc = registry.deleteValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue);
     if (rc == RegResult::NotFound) rc = RegResult::Ok;
   } else {
     left.leftByExit = leftByExit;
-    rc = registry.writeValue(Hive::CurrentUser, kSettingsPath, kNetworkJournalValue, RegValue::string(left.serialize()));
+    rc = registry.writeValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue, RegValue::string(left.serialize()));
   }
   if (rc != RegResult::Ok) logWarn("network restore: the record could not be updated");
 }

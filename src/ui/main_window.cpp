@@ -22,17 +22,12 @@
 #include "ui/line_list_view.h"
 #include "ui/ping_window.h"
 #include "ui/web_view.h"
+#include "ui/widget_placement.h"
 
 namespace zq {
 
 namespace {
 
-
-template <typename W>
-W* place(W* widget, int x, int y, int w, int h) {
-  widget->setGeometry(x, y, w, h);
-  return widget;
-}
 
 void setPixelFont(QWidget* widget, int px, bool bold) {
   QFont f = widget->font();

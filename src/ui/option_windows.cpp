@@ -11,16 +11,11 @@
 #include <QScreen>
 
 #include "ui/qt_text.h"
+#include "ui/widget_placement.h"
 
 namespace zq {
 
 namespace {
-
-template <typename W>
-W* place(W* widget, int x, int y, int w, int h) {
-  widget->setGeometry(x, y, w, h);
-  return widget;
-}
 
 void centre(QWidget* window) {
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -5,13 +5,13 @@
 namespace zq::winui {
 
 namespace {
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kAdvancedSettingsStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 }
 
 AdvancedSettingsView::AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm& form, HWND owner)
     : ctx_(ctx), form_(form), owner_(owner), binder_(*this, ctx.dialogs) {
-  createWindow(L"ZqAdvancedSettings", kStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
-               centredFrame(kWidth, kHeight, kStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
+  createWindow(L"ZqAdvancedSettings", kAdvancedSettingsStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
+               centredFrame(kWidth, kHeight, kAdvancedSettingsStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
   AdvancedSettingsControls& c = form_.controls;
 
   // Group boxes only frame: their controls are the window's own, placed

@@ -5,13 +5,13 @@
 namespace zq::winui {
 
 namespace {
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kChangePasswordStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 }
 
 ChangePasswordView::ChangePasswordView(AppContext& ctx, ChangePasswordForm& form, HWND owner)
     : ctx_(ctx), form_(form), owner_(owner), binder_(*this, ctx.dialogs) {
-  createWindow(L"ZqChangePassword", kStyle, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
-               centredFrame(kWidth, kHeight, kStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
+  createWindow(L"ZqChangePassword", kChangePasswordStyle, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
+               centredFrame(kWidth, kHeight, kChangePasswordStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
   ChangePasswordControls& c = form_.controls;
   struct Row {
     Label& label;

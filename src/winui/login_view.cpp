@@ -6,7 +6,7 @@
 namespace zq::winui {
 
 namespace {
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kLoginStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 }
 
 LoginView::LoginView(AppContext& ctx, LoginForm& form, HttpClient& pageHttp)
@@ -15,8 +15,8 @@ LoginView::LoginView(AppContext& ctx, LoginForm& form, HttpClient& pageHttp)
   shell.close = [this] { closed_ = true; };
   shell.showUpdateNotice = [this] { showUpdateNotice(ctx_, hwnd()); };
   shell.navigateBanner = [this](const std::string& url) { loginBannerView_->navigate(url); };
-  createWindow(L"ZqLoginWindow", kStyle, WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
-               centredFrame(kWidth, kHeight, kStyle, WS_EX_TOPMOST, false), nullptr);
+  createWindow(L"ZqLoginWindow", kLoginStyle, WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
+               centredFrame(kWidth, kHeight, kLoginStyle, WS_EX_TOPMOST, false), nullptr);
   build();
   binder_.run([this] { form_->onCreate(); });
 }

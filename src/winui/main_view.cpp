@@ -12,7 +12,7 @@ namespace zq::winui {
 
 namespace {
 // Fixed single border: system menu and minimise box, no maximise, no resizing.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 }  // namespace
 
@@ -38,7 +38,7 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   };
 
   menu_ = CreateMenu();
-  createWindow(L"ZqMainWindow", kStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kStyle, kExStyle, true),
+  createWindow(L"ZqMainWindow", kMainStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kMainStyle, kExStyle, true),
                nullptr, menu_);
   // The top-level window gets the power and clock broadcasts (see handleMessage).
   if (systemEvents_) systemEvents_->attachWindow(hwnd());
@@ -48,7 +48,7 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
 
 void MainView::fitLayoutToScreen() {
   // The main window is the largest; the status bar's font scales with the layout.
-  fitLayout(kClientWidth, kClientHeight + kStatusBarHeight, kStyle, kExStyle, true, 0);
+  fitLayout(kClientWidth, kClientHeight + kStatusBarHeight, kMainStyle, kExStyle, true, 0);
 }
 
 MainView::~MainView() {
@@ -109,7 +109,7 @@ void MainView::build() {
   buildMenus();
 
   // Client area fixed; the frame adds the menu bar and the status bar.
-  RECT frame = centredFrame(kClientWidth, kClientHeight, kStyle, kExStyle, true);
+  RECT frame = centredFrame(kClientWidth, kClientHeight, kMainStyle, kExStyle, true);
   frame.top -= statusHeight_ / 2;  // the status bar's height is in screen pixels already
   frame.bottom += statusHeight_ - statusHeight_ / 2;
   frame = keptOnScreen(frame);

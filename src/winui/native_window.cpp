@@ -28,7 +28,6 @@ int& scaleThousandths() {
 }
 
 RECT toRect(const ScreenRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-ScreenRect toScreenRect(const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 

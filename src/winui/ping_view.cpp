@@ -5,12 +5,12 @@
 namespace zq::winui {
 
 namespace {
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kPingStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 }
 
 PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
     : form_(form), mainWindow_(mainWindow), binder_(*this, dialogs) {
-  createWindow(L"ZqPingWindow", kStyle, WS_EX_CONTROLPARENT, centredFrame(254, 205, kStyle, 0, false, mainWindow),
+  createWindow(L"ZqPingWindow", kPingStyle, WS_EX_CONTROLPARENT, centredFrame(254, 205, kPingStyle, 0, false, mainWindow),
                mainWindow);
   SetWindowTextW(hwnd(), win32::widen(form_.caption).c_str());
   HWND list = addControl(L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 4, 3, 245, 161, nullptr,

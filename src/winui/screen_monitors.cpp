@@ -24,8 +24,6 @@ const ShellScalingFunctions& shellScaling() {
   return win32::systemFunctions<ShellScalingFunctions>(L"shcore.dll");
 }
 
-ScreenRect toScreenRect(const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; }
-
 int dpiOf(HMONITOR monitor) {
   UINT dpiX = 0, dpiY = 0;
   if (shellScaling().complete && SUCCEEDED(shellScaling().getDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) &&

@@ -11,6 +11,8 @@
 
 namespace zq::winui {
 
+inline ScreenRect toScreenRect(const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; }
+
 // The DPI every monitor has for this program (system DPI awareness).
 int systemDpi();
 

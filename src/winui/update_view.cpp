@@ -5,14 +5,14 @@
 namespace zq::winui {
 
 namespace {
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kUpdateNoticeStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 }
 
 UpdateView::UpdateView(AppContext& ctx, UpdateNoticeForm& form, HWND owner)
     : ctx_(ctx), owner_(owner), binder_(*this, ctx.dialogs), form_(&form) {
   form.setClose([this] { closed_ = true; });
-  createWindow(L"ZqUpdateNotice", kStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST,
-               centredFrame(360, 150, kStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
+  createWindow(L"ZqUpdateNotice", kUpdateNoticeStyle, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST,
+               centredFrame(360, 150, kUpdateNoticeStyle, WS_EX_DLGMODALFRAME, false, owner), owner);
   HWND label = addControl(L"STATIC", SS_LEFT, 16, 16, 328, 70);
   HWND download = addControl(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 106, 85, 28);
   HWND later = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 185, 106, 85, 28);

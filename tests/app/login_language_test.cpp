@@ -14,11 +14,11 @@ namespace {
 
 using logintest::LoginRun;
 
-using Texts = std::map<std::string, std::string>;
+using CaptionsByName = std::map<std::string, std::string>;
 
 // A choice of the texts the switch rewrites in the two windows, by window and control.
-Texts shownTexts(LoginRun& run) {
-  Texts out;
+CaptionsByName shownTexts(LoginRun& run) {
+  CaptionsByName out;
   for (const char* name : {"caption", "loginGroup", "userNameLabel", "passwordLabel", "languageLabel", "rememberPasswordCheck", "topUpButton", "serviceButton",
                            "loginButton", "closeButton", "loginStatusLabel"})
     out[std::string("login.") + name] = run.form->controls.byName(name)->text();
@@ -33,7 +33,7 @@ Texts shownTexts(LoginRun& run) {
   return out;
 }
 
-const Texts kEnglish = {
+const CaptionsByName kEnglish = {
     {"login.caption", "ZelQon ADSL Client v2020.5"},
     {"login.loginGroup", "Login"},
     {"login.userNameLabel", "UserName:"},
@@ -54,7 +54,7 @@ const Texts kEnglish = {
     {"main.autoChangeIntervalLabel", "Interval:"},
 };
 
-const Texts kSimplified = {
+const CaptionsByName kSimplified = {
     {"login.caption", "岚鲸动态IP官方版 v2020.5"},
     {"login.loginGroup", "登录"},
     {"login.userNameLabel", "用户名:"},
@@ -104,7 +104,7 @@ TEST(LanguageSwitch, TraditionalConvertsAndShowsTheTitleInTheStatusLine) {
   c.languageBox.setItemIndex(2);
   run.form->onLanguageBoxChange();
   EXPECT_EQ(run.ctx.session.languageIndex, 3);
-  const Texts traditional = {
+  const CaptionsByName traditional = {
       {"login.caption", "嵐鯨動態IP官方版 v2020.5"},
       {"login.loginGroup", "登錄"},
       {"login.userNameLabel", "用戶名:"},

@@ -22,7 +22,7 @@ using testing::nodeMisbehaviours;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kNetworkPoorZh = "服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试";
+const char* kServerBusyZh = "服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试";
 const char* kRefreshFailedZh = "无法更新服务器列表，请稍后再试";
 
 // Read time-outs are cut by this much, so a stall of kStallMs outlasts even the 30 s ones.
@@ -80,7 +80,7 @@ TEST_P(MisbehavingNodeAtLogin, DiscoveryEndsTheAttemptWithTheNetworkMessage) {
   const LoginOutcome out = logIn(node);
   EXPECT_FALSE(out.loginOk);
   // A body in any form counts as an answer; the account check then finds no node at the announced address.
-  EXPECT_THAT(out.boxes, ElementsAre(std::string("message:") + kNetworkPoorZh));
+  EXPECT_THAT(out.boxes, ElementsAre(std::string("message:") + kServerBusyZh));
   EXPECT_FALSE(out.statusLineVisible);
   EXPECT_TRUE(out.loginButtonEnabled);
   EXPECT_EQ(out.registry, out.registryBefore);
@@ -98,7 +98,7 @@ TEST_P(MisbehavingNodeAtLogin, AccountCheck) {
     EXPECT_EQ(out.registry, normalRegistry());
   } else {
     EXPECT_FALSE(out.loginOk);
-    EXPECT_THAT(out.boxes, ElementsAre(std::string("message:") + kNetworkPoorZh));
+    EXPECT_THAT(out.boxes, ElementsAre(std::string("message:") + kServerBusyZh));
     EXPECT_FALSE(out.statusLineVisible);
     EXPECT_TRUE(out.loginButtonEnabled);
     EXPECT_EQ(out.registry, out.registryBefore);

@@ -21,7 +21,7 @@ const char* kNetworkPoor = "network quality is poor, please try connecting again
 const char* kQueryFailed = "Unable to query the server line information, please try connecting again or try again later.";
 
 // Connects the line whose credentials the node issues (the account's own check digests).
-void connect(ConnectionFixture& f) {
+void connectIssuedLine(ConnectionFixture& f) {
   f.setCatalogue({{"L0", lineValue(f.deployment(), "203.0.113.21", "2")}});
   f.connection->onConnectButtonClick();
   f.advance(2000);
@@ -32,7 +32,7 @@ class MisbehavingNode : public ::testing::TestWithParam<NodeMisbehaviour> {
   // The settings store after a normal connect and disconnect.
   static nlohmann::json normalRegistry() {
     ConnectionFixture f(true);
-    connect(f);
+    connectIssuedLine(f);
     f.advance(4000);
     f.connection->onDisconnectButtonClick();
     return f.registry();
@@ -45,7 +45,7 @@ TEST_P(MisbehavingNode, LineQueryRefusesTheConnectAndUnlocks) {
   f.http.divisor = kTimeoutDivisor;
   f.node->setFailure("ipcheck", m.failure);
   const auto before = f.registry();
-  connect(f);
+  connectIssuedLine(f);
   EXPECT_FALSE(f.connection->vpnConnected());
   EXPECT_TRUE(f.unlocked());
   EXPECT_FALSE(f.entryExists());
@@ -65,7 +65,7 @@ TEST_P(MisbehavingNode, StatusReportKeepsTheConnection) {
   const NodeMisbehaviour& m = GetParam();
   ConnectionFixture f(true);
   f.http.divisor = kTimeoutDivisor;
-  connect(f);
+  connectIssuedLine(f);
   ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
   f.node->setFailure("statuscheck", m.failure);
   f.advance(4000);  // the first report
@@ -84,7 +84,7 @@ TEST_P(MisbehavingNode, StatusReportKeepsTheConnection) {
 TEST_P(MisbehavingNode, StopReportDoesNotHoldUpTheDisconnect) {
   ConnectionFixture f(true);
   f.http.divisor = kTimeoutDivisor;
-  connect(f);
+  connectIssuedLine(f);
   ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
   f.advance(4000);
   f.node->setFailure("stopcheck", GetParam().failure);

@@ -21,7 +21,7 @@ using nlohmann::json;
 constexpr const char* kServer = "203.0.113.11";
 constexpr const char* kDns = "192.168.1.53";
 constexpr RasHandle kVpn = 1001;  // on interface 101, client address 172.16.200.2
-constexpr const char* kSettings = "Software\\zelqondtsoftclient";
+constexpr const char* kSettingsKey = "Software\\zelqondtsoftclient";
 
 // The VPN connection up, as the dialer leaves it once connected.
 void connectVpn(json& doc) {
@@ -30,9 +30,9 @@ void connectVpn(json& doc) {
   sim::addVpnInterface(doc, kVpn, "172.16.200.2", kServer, "WAN Miniport (PPTP)", true);
 }
 
-NetworkJournal storedRecord(Registry& registry) {
+NetworkJournal storedJournal(Registry& registry) {
   RegValue v;
-  if (registry.readValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, v) != RegResult::Ok) return {};
+  if (registry.readValue(Hive::CurrentUser, kSettingsKey, kNetworkJournalValue, v) != RegResult::Ok) return {};
   return NetworkJournal::parse(v.str).value_or(NetworkJournal{});
 }
 
@@ -95,7 +95,7 @@ TEST(LockHold, ADefaultRouteThatCameBackIsDeletedAgainRecordedFirstAndTheVpnsKep
     // Each default route deleted is in the stored record before it goes.
     std::vector<std::string> recordedAtDelete;
     r.ip.beforeDelete = [&](const IpForwardRow& row) {
-      for (const auto& g : recordedGateways(storedRecord(*r.rig.p.registry)))
+      for (const auto& g : recordedGateways(storedJournal(*r.rig.p.registry)))
         if (g == networkToDotted(row.nextHop) + "@" + std::to_string(row.ifIndex)) recordedAtDelete.push_back(g);
     };
     LogCapture log;
@@ -106,7 +106,7 @@ TEST(LockHold, ADefaultRouteThatCameBackIsDeletedAgainRecordedFirstAndTheVpnsKep
     EXPECT_FALSE(r.has(kLanDefault));
     EXPECT_EQ(r.has(kVpnDefault), connected) << "the VPN connection's default route stays";
     EXPECT_EQ(recordedAtDelete, std::vector<std::string>{"192.168.1.1@11"});
-    EXPECT_EQ(recordedGateways(storedRecord(*r.rig.p.registry)), std::vector<std::string>{"192.168.1.1@11"});
+    EXPECT_EQ(recordedGateways(storedJournal(*r.rig.p.registry)), std::vector<std::string>{"192.168.1.1@11"});
     EXPECT_TRUE(log.has("lock: default route 0.0.0.0/0.0.0.0 via 192.168.1.1 on interface 11 came back; deleted again"))
         << log.all();
     EXPECT_TRUE(r.has(hostRoute(kServer, "192.168.1.1"))) << "the host routes stay where they are";
@@ -120,7 +120,7 @@ TEST(LockHold, ADefaultRouteThatCameBackIsDeletedAgainRecordedFirstAndTheVpnsKep
     r.net.cleanUpRoutes();
     r.net.restoreLocalDns(true);
     EXPECT_TRUE(r.has(kLanDefault));
-    EXPECT_TRUE(storedRecord(*r.rig.p.registry).deletedDefaultRoutes.empty());
+    EXPECT_TRUE(storedJournal(*r.rig.p.registry).deletedDefaultRoutes.empty());
     EXPECT_TRUE(r.dialogs.log.empty());
   }
 }
@@ -138,7 +138,7 @@ TEST(LockHold, ADialUpConnectionsDefaultRouteIsRecordedOnlyWhenItIsTheOnlyWayOut
   EXPECT_FALSE(r.has(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
   EXPECT_FALSE(repair.gatewayMoved) << "still on the LAN: the host routes stay on its gateway";
   EXPECT_TRUE(r.has(hostRoute(kServer, "192.168.1.1")));
-  EXPECT_EQ(recordedGateways(storedRecord(*r.rig.p.registry)), std::vector<std::string>{"192.168.1.1@11"});
+  EXPECT_EQ(recordedGateways(storedJournal(*r.rig.p.registry)), std::vector<std::string>{"192.168.1.1@11"});
 
   // The dial-up link alone comes back (a PPPoE link that is the only network): recorded.
   LockRig pppoe(machineWithDialUp());
@@ -146,7 +146,7 @@ TEST(LockHold, ADialUpConnectionsDefaultRouteIsRecordedOnlyWhenItIsTheOnlyWayOut
   pppoe.lock();
   pppoe.change([](json& doc) { doc["network"]["routes"].push_back(route("0.0.0.0", "0.0.0.0", "172.16.9.21", 101, 3, 1)); });
   EXPECT_EQ(pppoe.net.holdLock().defaultRoutesDeleted, 1);
-  EXPECT_EQ(recordedGateways(storedRecord(*pppoe.rig.p.registry)), std::vector<std::string>{"172.16.9.21@101"});
+  EXPECT_EQ(recordedGateways(storedJournal(*pppoe.rig.p.registry)), std::vector<std::string>{"172.16.9.21@101"});
 }
 
 TEST(LockHold, AMoveToAnotherNetworkTakesTheHostRoutesToItsGatewayAndTheNextDialReachesTheServer) {
@@ -232,7 +232,7 @@ TEST(LockHold, UnlockAndExitAfterAMoveGiveBackTheDefaultRouteOfTheNetworkTheComp
     EXPECT_FALSE(r.has(kLanDefault)) << "a dead gateway";
     EXPECT_FALSE(r.net.lockInForce());
     if (!c.atExit) continue;
-    EXPECT_TRUE(storedRecord(*r.rig.p.registry).empty()) << "the old network's default route is not kept for the next start";
+    EXPECT_TRUE(storedJournal(*r.rig.p.registry).empty()) << "the old network's default route is not kept for the next start";
     // Told once, when the exit gave back another gateway than the lock had taken.
     const std::vector<std::string> told =
         c.heldAfterTheMove ? std::vector<std::string>{}
@@ -271,7 +271,7 @@ TEST(LockHold, ARestoreAfterAKillGivesBackOnlyAReachableDefaultRoute) {
       // The new network's default route comes back: deleted and recorded too.
       r.change([](json& doc) { doc["network"]["routes"].push_back(route("0.0.0.0", "0.0.0.0", "10.0.0.1", 11, 4, 25)); });
       ASSERT_TRUE(r.net.holdLock().gatewayMoved);
-      ASSERT_EQ(recordedGateways(storedRecord(*r.rig.p.registry)),
+      ASSERT_EQ(recordedGateways(storedJournal(*r.rig.p.registry)),
                 (std::vector<std::string>{"192.168.1.1@11", "10.0.0.1@11"}));
     }
     // killed here
@@ -282,7 +282,7 @@ TEST(LockHold, ARestoreAfterAKillGivesBackOnlyAReachableDefaultRoute) {
     EXPECT_FALSE(report.anyFailed());
     EXPECT_TRUE(r.has(kOtherDefault));
     EXPECT_FALSE(r.has(kLanDefault));
-    EXPECT_TRUE(storedRecord(*r.rig.p.registry).empty());
+    EXPECT_TRUE(storedJournal(*r.rig.p.registry).empty());
 
     Session english, simplified;
     english.languageIndex = 2;
@@ -308,7 +308,7 @@ TEST(LockHold, WithTheLockOffNothingIsTouched) {
     }
     r.change([](json& doc) { change::moveToOtherNetwork(doc); });
     const auto table = r.table();
-    const NetworkJournal record = storedRecord(*r.rig.p.registry);
+    const NetworkJournal record = storedJournal(*r.rig.p.registry);
     const int reads = r.ip.forwardTableReads;
     const std::size_t created = r.ip.created.size(), deleted = r.ip.deleted.size();
 
@@ -318,7 +318,7 @@ TEST(LockHold, WithTheLockOffNothingIsTouched) {
     EXPECT_EQ(r.ip.created.size(), created);
     EXPECT_EQ(r.ip.deleted.size(), deleted);
     EXPECT_EQ(r.table(), table);
-    EXPECT_EQ(storedRecord(*r.rig.p.registry), record);
+    EXPECT_EQ(storedJournal(*r.rig.p.registry), record);
   }
 }
 

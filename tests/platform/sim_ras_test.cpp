@@ -10,7 +10,7 @@ namespace {
 
 using testing::SimRig;
 
-const char* kMachine = R"({
+const char* kDialMachine = R"({
   "registry": {"HKLM\\SYSTEM\\CurrentControlSet\\Services\\RasMan\\Parameters": {"values": {"ProhibitIpSec": 1}}},
   "network": {
     "routes": [{"dest": "0.0.0.0", "mask": "0.0.0.0", "next_hop": "192.168.1.1", "if_index": 11}],
@@ -35,7 +35,7 @@ struct Progress {
 
 class SimRasTest : public ::testing::Test {
  protected:
-  SimRasTest() : rig(kMachine), ras(*rig.p.ras) {}
+  SimRasTest() : rig(kDialMachine), ras(*rig.p.ras) {}
 
   // Writes an entry as the connect sequence does and dials it.
   RasHandle dialEntry(const std::string& entry, const std::string& server, const std::string& user,
@@ -244,7 +244,7 @@ TEST_F(SimRasTest, WallClockSetEitherWayNeitherDropsALineEarlyNorChangesItsCount
 }
 
 TEST(SimRasRestart, ALineFoundAgainKeepsItsTimeAndTraffic) {
-  SimRig rig(kMachine);
+  SimRig rig(kDialMachine);
   RasEntryProps props;
   props.localPhoneNumber = "198.51.100.41";
   rig.p.ras->setEntryProperties("d", props);
@@ -326,7 +326,7 @@ TEST_F(SimRasTest, PhonebookThatCannotBeStoredIsItsOwnFailureNotAnErrorNumber) {
 }
 
 TEST(SimRasRestart, UnfinishedDialsEndWithTheProgramConnectedLinesStay) {
-  SimRig rig(kMachine);
+  SimRig rig(kDialMachine);
   RasApi& ras = *rig.p.ras;
   RasEntryProps props;
   props.vpnStrategy = VpnStrategy::PptpOnly;

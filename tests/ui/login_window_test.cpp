@@ -44,7 +44,6 @@ namespace zq {
 namespace {
 
 
-QString q(const char* s) { return QString::fromUtf8(s); }
 
 // A simulated machine, the reference node and a context with the Qt scheduler.
 class LoginWindowTest : public ::testing::Test {

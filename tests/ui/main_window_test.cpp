@@ -36,7 +36,6 @@ namespace zq {
 namespace {
 
 
-QString q(const char* s) { return QString::fromUtf8(s); }
 
 class NoHttp : public HttpClient {
  public:

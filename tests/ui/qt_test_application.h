@@ -3,6 +3,7 @@
 // destroyed: destroying it from a static destructor at exit races Qt's own
 // statics (input devices) and crashes the process after the tests have passed.
 #include <QApplication>
+#include <QString>
 
 namespace zq {
 
@@ -14,5 +15,8 @@ inline void ensureApplication() {
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
 }
+
+// A QString of a UTF-8 literal.
+inline QString q(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace zq

@@ -56,7 +56,9 @@ struct Register {
 #define CHECK_NOTE(expr, note) ::zq::wincheck::record(static_cast<bool>(expr), #expr, __FILE__, __LINE__, note)
 #define CHECK_GROUP_CAT2(a, b) a##b
 #define CHECK_GROUP_CAT(a, b) CHECK_GROUP_CAT2(a, b)
-#define CHECK_GROUP(name)                                                                        \
-  static void CHECK_GROUP_CAT(checkGroup_, __LINE__)();                                          \
-  static ::zq::wincheck::Register CHECK_GROUP_CAT(checkRegister_, __LINE__)(name, &CHECK_GROUP_CAT(checkGroup_, __LINE__)); \
-  static void CHECK_GROUP_CAT(checkGroup_, __LINE__)()
+// Unique per use, also when several check files are compiled as one unit.
+#define CHECK_GROUP(name) CHECK_GROUP_NUMBERED(name, __COUNTER__)
+#define CHECK_GROUP_NUMBERED(name, n)                                                            \
+  static void CHECK_GROUP_CAT(checkGroup_, n)();                                                 \
+  static ::zq::wincheck::Register CHECK_GROUP_CAT(checkRegister_, n)(name, &CHECK_GROUP_CAT(checkGroup_, n)); \
+  static void CHECK_GROUP_CAT(checkGroup_, n)()
