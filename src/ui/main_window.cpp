@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStatusBar>
 
 #include "ui/frame_bar_view.h"
@@ -84,9 +83,11 @@ void MainWindow::build() {
   lineSearchButton = place(new QPushButton(client), 432, 162, 52, 22);
   lineSearchButton->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow button
   binder_.button(m.lineSearchButton, lineSearchButton, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
+  binder_.accessibleNameFrom(m.lineSearchButton, lineSearchEdit);
 
   lineTable = place(new LineListView(parts_->lineList, parts_->lineSelection, m, ctx_.dialogs, client), 114, 187, 370, 378);
   binder_.common(m.lineTable, lineTable);
+  binder_.accessibleNameFrom(m.lineNameColumn, lineTable);  // the list of lines has no caption of its own
 
   // The connect buttons stand out in a bold 15-pixel font.
   m.connectButton.setBold(true);
@@ -113,9 +114,20 @@ void MainWindow::build() {
   // Client area fixed; the frame adds the menu bar and the status bar.
   const int height = kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
   setFixedSize(kClientWidth, height);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, height / 2));
-  }
+  applyTabOrder();
+  // The area titles are made as the areas load: they take their place again.
+  connect(areaBar, &FrameBarView::titlesRebuilt, this, [this] { applyTabOrder(); });
+  centreOnParentScreen(this);
+}
+
+void MainWindow::applyTabOrder() {
+  // Reading order: the areas, the line and its mode, the list, the two buttons, the options, the pages.
+  for (int i = 0; i + 1 < areaBar->titleCount(); ++i) QWidget::setTabOrder(areaBar->title(i), areaBar->title(i + 1));
+  if (areaBar->titleCount() > 0) QWidget::setTabOrder(areaBar->title(areaBar->titleCount() - 1), lineBox);
+  setTabChain({lineBox, pingLineButton, batchTestButton, pptpRadio, l2tpRadio, encryptionCheck, lineSearchEdit,
+               lineSearchButton, lineTable, connectButton, disconnectButton, autoChangeCheck, autoChangeSecondsEdit,
+               hotkeyCheck, hotkeyBox, cleanBrowserCheck, redialCheck, redialSecondsEdit, localLockCheck, bannerView,
+               newsView});
 }
 
 void MainWindow::buildLineGroup(QWidget* client) {
@@ -126,6 +138,7 @@ void MainWindow::buildLineGroup(QWidget* client) {
   lineBoxLabel = place(new QLabel(lineGroup), 6, 14, 46, 22);
   binder_.label(m.lineBoxLabel, lineBoxLabel);
   lineBox = place(new QComboBox(lineGroup), 52, 14, 150, 22);
+  lineBoxLabel->setBuddy(lineBox);
   binder_.comboBox(m.lineBox, lineBox);
   pingLineButton = place(new QPushButton(lineGroup), 206, 13, 78, 24);
   binder_.button(m.pingLineButton, pingLineButton, [this] { parts_->latency.onPingLineButtonClick(); });
@@ -161,12 +174,14 @@ void MainWindow::buildOptionGroup(QWidget* client) {
   binder_.edit(m.autoChangeSecondsEdit, autoChangeSecondsEdit);
   autoChangeSecondsLabel = place(new QLabel(g), 252, 6, 46, 20);
   binder_.label(m.autoChangeSecondsLabel, autoChangeSecondsLabel);
+  autoChangeIntervalLabel->setBuddy(autoChangeSecondsEdit);
 
   hotkeyCheck = place(new QCheckBox(g), 4, 28, 152, 20);
   binder_.checkBox(m.hotkeyCheck, hotkeyCheck);
   hotkeyBox = place(new QComboBox(g), 160, 27, 70, 20);
   hotkeyBox->setEditable(true);
   binder_.comboBox(m.hotkeyBox, hotkeyBox);
+  binder_.accessibleNameFrom(m.hotkeyCheck, hotkeyBox);
 
   cleanBrowserCheck = place(new QCheckBox(g), 4, 50, 292, 20);
   binder_.checkBox(m.cleanBrowserCheck, cleanBrowserCheck);
@@ -181,6 +196,7 @@ void MainWindow::buildOptionGroup(QWidget* client) {
   binder_.edit(m.redialSecondsEdit, redialSecondsEdit);
   redialSecondsLabel = place(new QLabel(g), 254, 72, 44, 20);
   binder_.label(m.redialSecondsLabel, redialSecondsLabel);
+  redialIntervalLabel->setBuddy(redialSecondsEdit);
 
   localLockCheck = place(new QCheckBox(g), 4, 94, 292, 20);
   m.localLockCheck.setHint(

@@ -101,6 +101,7 @@ class MainWindow : public QMainWindow {
   void buildOptionGroup(QWidget* client);
   void buildBottomPanel(QWidget* client);
   void buildMenus();
+  void applyTabOrder();
   void bindWebView(BrowserPane& model, WebView* view);
   void bindRadio(RadioButton& model, QRadioButton* widget, std::function<void()> onClick);
 

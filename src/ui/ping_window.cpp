@@ -31,7 +31,12 @@ PingWindow::PingWindow(PingForm& form, const ControlBinder& binder, QWidget* mai
   binder.listBox(form_.replyList, list_);
   binder.button(form_.retestButton, button_, [this] { form_.onRetestButtonClick(); });
 
-  form_.onCaptionChanged = [this] { setWindowTitle(q(form_.caption)); };
+  // The reply list has no label: the window's caption names it.
+  list_->setAccessibleName(q(form_.caption));
+  form_.onCaptionChanged = [this] {
+    setWindowTitle(q(form_.caption));
+    list_->setAccessibleName(q(form_.caption));
+  };
   form_.onShowBeside = [this](int dx, int dy) {
     const QPoint origin = mainWindow_ ? mainWindow_->frameGeometry().topLeft() : QPoint(0, 0);
     move(origin + QPoint(dx, dy));
