@@ -29,6 +29,8 @@ void centreOnParentScreen(QWidget* window) {
 void setTabChain(std::initializer_list<QWidget*> chain) {
   QWidget* previous = nullptr;
   for (QWidget* w : chain) {
+    // A compound view (a web view) takes its place through the widget that has the focus for it.
+    while (w->focusProxy()) w = w->focusProxy();
     if (previous) QWidget::setTabOrder(previous, w);
     previous = w;
   }

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 
 #include "ui/widget_placement.h"
+#include "ui/wrapping_check_box.h"
 
 namespace zq {
 
@@ -68,6 +69,11 @@ void measureButton(QAbstractButton* b, std::vector<CaptionWidth>& out) {
     if (push->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
     contents = style->subElementRect(QStyle::SE_PushButtonContents, &opt, push);
     if (!push->icon().isNull()) icon = push->iconSize().width() + 4;
+  } else if (auto* wrapping = qobject_cast<WrappingCheckBox*>(b); wrapping && wrapping->wraps()) {
+    // A caption on more lines has the width; it needs the height.
+    out.push_back({controlName(b) + " (height)", b->text().toStdString(), wrapping->heightForWidth(b->width()),
+                   b->height()});
+    return;
   } else if (auto* check = qobject_cast<QCheckBox*>(b)) {
     QStyleOptionButton opt;
     opt.initFrom(check);
@@ -109,7 +115,9 @@ void measureComboBox(QComboBox* c, std::vector<CaptionWidth>& out) {
                    field.width()});
 }
 
-// Each section as it shows when the list is sorted by it (the sort arrow takes room too).
+// Each section as the header draws it when the list is sorted by that column
+// (the sort arrow may take room from the caption): the caption's room is the
+// style's label rectangle, the one the header elides the caption to.
 void measureHeader(QHeaderView* h, std::vector<CaptionWidth>& out) {
   QAbstractItemModel* model = h->model();
   if (!model) return;
@@ -118,15 +126,17 @@ void measureHeader(QHeaderView* h, std::vector<CaptionWidth>& out) {
     const QString text = model->headerData(i, h->orientation(), Qt::DisplayRole).toString();
     QStyleOptionHeader opt;
     opt.initFrom(h);
+    opt.state |= QStyle::State_Horizontal;
+    opt.rect = QRect(0, 0, h->sectionSize(i), h->height());
     opt.section = i;
     opt.text = text;
     opt.orientation = h->orientation();
     opt.textAlignment = h->defaultAlignment();
     opt.fontMetrics = QFontMetrics(h->font());
     opt.sortIndicator = h->isSortIndicatorShown() ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
-    const QSize needed = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h);
+    const QRect label = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
     out.push_back({controlName(h->parentWidget()) + " (column " + std::to_string(i) + ")", text.toStdString(),
-                   needed.width(), h->sectionSize(i)});
+                   textWidth(h->font(), text), label.width()});
   }
 }
 

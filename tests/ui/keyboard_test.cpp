@@ -35,9 +35,18 @@ std::vector<QWidget*> tabStops(QWidget* window) {
   return stops;
 }
 
+// What a screen reader announces as the control's name. Qt on Linux names a
+// combo box by its value and tells its caption through the label it is
+// labelled by; an unlabelled one carries its caption as its accessible name,
+// the name Qt gives on the platforms that name combo boxes by it.
 std::string accessibleName(QWidget* w) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-  return a ? a->text(QAccessible::Name).toStdString() : "<no interface>";
+  if (!a) return "<no interface>";
+  if (qobject_cast<QComboBox*>(w)) {
+    const auto labels = a->relations(QAccessible::Label);
+    return labels.isEmpty() ? w->accessibleName().toStdString() : labels.first().first->text(QAccessible::Name).toStdString();
+  }
+  return a->text(QAccessible::Name).toStdString();
 }
 
 std::string text(const QString& s) { return s.toStdString(); }

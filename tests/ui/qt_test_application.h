@@ -3,12 +3,17 @@
 // destroyed: destroying it from a static destructor at exit races Qt's own
 // statics (input devices) and crashes the process after the tests have passed.
 //
+// It looks as the client does (its skin and its font with the Chinese
+// characters), so what the tests measure is what a user sees.
+//
 // The offscreen platform gets two screens side by side: the primary a small
 // 1280 x 720 one (windows must fit it), the second 1920 x 1080 on its right.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
+
+#include "ui/skin.h"
 
 namespace zq {
 
@@ -34,6 +39,7 @@ inline void ensureApplication() {
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
   QFile::remove(config);
+  applySkin(*qApp);
 }
 
 // A QString of a UTF-8 literal.

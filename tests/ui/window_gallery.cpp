@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <functional>
 
 #include "app/login_form.h"
 #include "app/program.h"
@@ -20,7 +21,6 @@
 #include "ui/option_windows.h"
 #include "ui/ping_window.h"
 #include "ui/qt_dialogs.h"
-#include "ui/skin.h"
 #include "ui/update_window.h"
 #include "ui/qt_test_application.h"
 
@@ -43,14 +43,6 @@ MessageKind kindOf(const std::string& logLine) {
 }
 
 }  // namespace
-
-void applyClientLook() {
-  ensureApplication();
-  static bool applied = false;
-  if (applied) return;
-  applied = true;
-  applySkin(*qApp);
-}
 
 struct WindowGallery::Parts {
   Parts()
@@ -91,7 +83,7 @@ struct WindowGallery::Parts {
 };
 
 WindowGallery::WindowGallery(const GalleryLanguage& language) : parts_(std::make_unique<Parts>()) {
-  applyClientLook();
+  ensureApplication();
   Parts& p = *parts_;
   AppContext& ctx = p.ctx;
 
@@ -146,20 +138,25 @@ WindowGallery::WindowGallery(const GalleryLanguage& language) : parts_(std::make
   windows_.push_back({"update", p.update.get()});
 
   // The connect path's boxes: options that may not go together, then an expired account.
-  const std::size_t before = p.dialogs.log.size();
+  std::vector<std::pair<std::string, std::string>> messages;  // name, "kind:text" as the fake records it
+  auto lastBoxOf = [&p, &messages](const char* name, const std::function<void()>& click) {
+    const std::size_t before = p.dialogs.log.size();
+    click();
+    if (p.dialogs.log.size() > before) messages.emplace_back(name, p.dialogs.log.back());
+  };
   MainControls& m = ctx.main;
-  m.autoChangeCheck.setChecked(true);
-  m.redialCheck.setChecked(true);
-  p.program->parts.onConnectButtonClick();
-  m.autoChangeCheck.setChecked(false);
-  m.redialCheck.setChecked(false);
-  ctx.session.accountExpired = true;
-  p.program->parts.onConnectButtonClick();
-  ctx.session.accountExpired = false;
-  std::vector<std::pair<std::string, std::string>> messages;  // name, log line
-  const char* connectNames[] = {"message_connect_options", "message_connect_expired"};
-  for (std::size_t i = before, n = 0; i < p.dialogs.log.size() && n < 2; ++i, ++n)
-    messages.emplace_back(connectNames[n], p.dialogs.log[i]);
+  lastBoxOf("message_connect_options", [&] {
+    m.autoChangeCheck.setChecked(true);
+    m.redialCheck.setChecked(true);
+    p.program->parts.onConnectButtonClick();
+    m.autoChangeCheck.setChecked(false);
+    m.redialCheck.setChecked(false);
+  });
+  lastBoxOf("message_connect_expired", [&] {
+    ctx.session.accountExpired = true;
+    p.program->parts.onConnectButtonClick();
+    ctx.session.accountExpired = false;
+  });
 
   // The restore path's notices after an unclean exit: all put back, and some not.
   UndoReport restored;

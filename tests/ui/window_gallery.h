@@ -43,8 +43,4 @@ class WindowGallery {
   std::vector<GalleryWindow> windows_;
 };
 
-// The application as the client sets it up: the skin and its font with the
-// Chinese characters, once for the test program.
-void applyClientLook();
-
 }  // namespace zq
