@@ -49,6 +49,8 @@ void FrameBarView::refresh() {
   }
   while (buttons_.size() < static_cast<int>(titles.size())) {
     auto* b = new QPushButton(column_);
+    // The skin's button rule sets its own height: the title's comes after it.
+    b->ensurePolished();
     b->setFixedHeight(kTitleHeight);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::TabFocus);  // Tab reaches each area; a click leaves the focus where it was

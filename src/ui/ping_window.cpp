@@ -27,7 +27,8 @@ PingWindow::PingWindow(PingForm& form, const ControlBinder& binder, QWidget* mai
   list_->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
   button_ = new QPushButton(this);
   button_->setGeometry(88, 172, 75, 25);
-  button_->setStyleSheet(QStringLiteral("padding: 3px 6px;"));  // "Retry Test" fits the designed width
+  // "Retry Test" fits the designed width, and the skin's button fits its 25 pixels of height.
+  button_->setStyleSheet(QStringLiteral("padding: 2px 6px;"));
 
   binder.listBox(form_.replyList, list_);
   binder.button(form_.retestButton, button_, [this] { form_.onRetestButtonClick(); });
