@@ -28,12 +28,6 @@ namespace zq {
 
 namespace {
 
-// No service: the pages stay empty and every request fails.
-class GalleryHttp : public HttpClient {
- public:
-  HttpResponse send(const HttpRequest&) override { return {}; }
-};
-
 MessageKind kindOf(const std::string& logLine) {
   if (logLine.rfind("warning:", 0) == 0) return MessageKind::Warning;
   if (logLine.rfind("information:", 0) == 0) return MessageKind::Information;
@@ -45,6 +39,12 @@ MessageKind kindOf(const std::string& logLine) {
 }  // namespace
 
 struct WindowGallery::Parts {
+  // No service: the pages stay empty and every request fails.
+  class NoService : public HttpClient {
+   public:
+    HttpResponse send(const HttpRequest&) override { return {}; }
+  };
+
   Parts()
       : machine(file.path()),
         sim(makeSimPlatform(machine, scheduler)),
@@ -61,7 +61,7 @@ struct WindowGallery::Parts {
   VirtualScheduler scheduler;
   SimMachine machine;
   std::unique_ptr<SimPlatform> sim;
-  GalleryHttp http;
+  NoService http;
   Platform platform;
   FakeDialogs dialogs;
   FakeTray tray;
