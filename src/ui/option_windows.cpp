@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <iterator>
 
 #include "ui/qt_text.h"
 #include "ui/widget_placement.h"
@@ -49,7 +50,6 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialo
   }
   manualDnsEdit = place(new QLineEdit(dnsGroup), 180, 28 + 5 * 38, 300, 24);
   binder_.edit(c.manualDnsEdit, manualDnsEdit);
-  binder_.accessibleNameFrom(*c.radios[5], manualDnsEdit);
 
   otherSettingsGroup = place(new QGroupBox(this), 16, 284, 612, 66);
   binder_.groupBox(c.otherSettingsGroup, otherSettingsGroup);
@@ -62,6 +62,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialo
   binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
   binder_.windowTitle(c.caption, this);
   centre(this);
+  // The custom servers' box is named after the last radio, its caption.
+  binder_.accessibleNameFrom(*c.radios[std::size(c.radios) - 1], manualDnsEdit);
 }
 
 void AdvancedSettingsWindow::showEvent(QShowEvent* event) {
