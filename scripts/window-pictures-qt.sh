@@ -10,6 +10,11 @@ out=$(realpath -m "$1")
 mkdir -p "$out"
 if [ ! -f build/dev/CMakeCache.txt ]; then cmake --preset dev >/dev/null; fi
 cmake --build --preset dev --target test_ui -j "${ZQ_BUILD_JOBS:-2}" >/dev/null
-ZQ_WINDOW_PICTURES="$out" QT_QPA_PLATFORM=offscreen ZQ_SOURCE_DIR="$PWD" \
-  build/dev/tests/test_ui --gtest_filter='WindowPictures.*' --gtest_brief=1
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! ZQ_WINDOW_PICTURES="$out" ZQ_SOURCE_DIR="$PWD" \
+  build/dev/tests/test_ui --gtest_filter='WindowPictures.*' >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 echo "qt window pictures: $(find "$out" -maxdepth 1 -name '*.png' | wc -l) in $out"
