@@ -4,7 +4,10 @@
 // windows are saved there as <window>-<language>.png to be looked at.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QString>
 #include <cstdlib>
 #include <string>
@@ -12,6 +15,9 @@
 
 #include "caption_measure.h"
 #include "controls/caption_fit.h"
+#include "ui/login_window.h"
+#include "ui/main_window.h"
+#include "ui/web_view.h"
 #include "window_gallery.h"
 
 namespace zq {
@@ -38,6 +44,26 @@ TEST(WindowFit, EveryCaptionFitsItsControlAndEveryWindowItsScreenInEachLanguage)
   }
   EXPECT_GT(measured, 100u);  // the check sees the windows' controls
   EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// The English caption of the local network lock wraps: the option group grows
+// into the news page. Back in Chinese the designed layout returns.
+TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
+  WindowGallery gallery(kGalleryLanguages[1]);
+  ASSERT_STREQ(kGalleryLanguages[1].name, "english");
+  auto* login = static_cast<LoginWindow*>(gallery.windows().at(0).window);
+  auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
+  const int extra = main->optionsGroup->height() - 118;
+  EXPECT_GT(extra, 10);
+  EXPECT_EQ(main->localLockCheck->height(), 20 + extra);
+  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272 + extra, 300, 293 - extra));
+
+  login->languageBox->setCurrentIndex(0);
+  emit login->languageBox->activated(0);
+  EXPECT_EQ(main->optionsGroup->geometry(), QRect(488, 148, 300, 118));
+  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272, 300, 293));
+  EXPECT_EQ(main->localLockCheck->geometry(), QRect(4, 94, 292, 20));
+  EXPECT_EQ(main->redialSecondsLabel->geometry(), QRect(254, 72, 44, 20));
 }
 
 TEST(WindowPictures, SavedWhenAFolderIsGiven) {
