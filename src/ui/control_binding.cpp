@@ -54,6 +54,7 @@ void ControlBinder::run(const Handler& handler) const {
 
 void ControlBinder::common(Control& model, QWidget* widget) const {
   QPointer<QWidget> w(widget);
+  if (widget->objectName().isEmpty()) widget->setObjectName(q(model.name()));
   syncCommon(model, widget);
   addListener(model.onChanged, [&model, w] {
     if (w) syncCommon(model, w);
@@ -207,6 +208,15 @@ void ControlBinder::action(TextControl& model, QAction* widget, Handler onTrigge
   sync();
   addListener(model.onChanged, sync);
   if (onTriggered) QObject::connect(widget, &QAction::triggered, widget, [d = &dialogs_, onTriggered] { runHandler(*d, onTriggered); });
+}
+
+void ControlBinder::accessibleNameFrom(TextControl& caption, QWidget* widget) const {
+  QPointer<QWidget> w(widget);
+  auto sync = [&caption, w] {
+    if (w) w->setAccessibleName(q(caption.text()));
+  };
+  sync();
+  addListener(caption.onChanged, sync);
 }
 
 void ControlBinder::windowTitle(TextControl& model, QWidget* window) const {

@@ -51,7 +51,12 @@ class ControlBinder {
   void windowTitle(TextControl& model, QWidget* window) const;
 
   // Only the common state (visible, enabled, hint, focus) of a plain control.
+  // A widget without an object name takes the control's name.
   void common(Control& model, QWidget* widget) const;
+
+  // For a control without a label of its own: its accessible name (what a
+  // screen reader announces) follows `caption`'s text, in every language.
+  void accessibleNameFrom(TextControl& caption, QWidget* widget) const;
 
  private:
   Dialogs& dialogs_;

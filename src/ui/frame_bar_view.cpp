@@ -26,6 +26,8 @@ FrameBarView::FrameBarView(FrameBar& areaBar, std::function<void(int)> areaTitle
   layout_->setSpacing(0);
   layout_->addStretch(1);
   setWidget(column_);
+  // The titles take the keyboard focus, not the bar around them.
+  setFocusPolicy(Qt::NoFocus);
   if (areaBar_.hint().empty()) areaBar_.setHint(kHint);
   setToolTip(q(areaBar_.hint()));
   auto previous = std::move(areaBar_.onChanged);
@@ -39,6 +41,7 @@ FrameBarView::FrameBarView(FrameBar& areaBar, std::function<void(int)> areaTitle
 void FrameBarView::refresh() {
   const auto& titles = areaBar_.titles();
   // Titles are rebuilt only when their number changes; a click only restyles.
+  const int before = buttons_.size();
   while (buttons_.size() > static_cast<int>(titles.size())) {
     QPushButton* b = buttons_.takeLast();
     b->hide();
@@ -46,9 +49,11 @@ void FrameBarView::refresh() {
   }
   while (buttons_.size() < static_cast<int>(titles.size())) {
     auto* b = new QPushButton(column_);
+    // The skin's button rule sets its own height: the title's comes after it.
+    b->ensurePolished();
     b->setFixedHeight(kTitleHeight);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);  // Tab reaches each area; a click leaves the focus where it was
     const int index = buttons_.size();
     connect(b, &QPushButton::clicked, this, [this, index] {
       if (click_) runHandler(dialogs_, [this, index] { click_(index); });
@@ -73,6 +78,7 @@ void FrameBarView::refresh() {
   setToolTip(q(areaBar_.hint()));
   setVisible(areaBar_.visible());
   setEnabled(areaBar_.enabled());
+  if (buttons_.size() != before) emit titlesRebuilt();
 }
 
 }  // namespace zq

@@ -25,6 +25,10 @@ class FrameBarView : public QScrollArea {
   QPushButton* title(int index) const { return index >= 0 && index < buttons_.size() ? buttons_[index] : nullptr; }
   int titleCount() const { return buttons_.size(); }
 
+ signals:
+  // Titles were made or removed (their place in the window's tab order is new).
+  void titlesRebuilt();
+
  private:
   void refresh();
 

@@ -106,8 +106,9 @@ LineListView::LineListView(LineList& list, LineSelection& form, MainControls& ma
   setFocusPolicy(Qt::StrongFocus);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  // The minimum first: the skin's header padding would otherwise hold the rows at 21 pixels.
   verticalHeader()->setMinimumSectionSize(kRowHeight);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
   QHeaderView* header = horizontalHeader();
   header->setFixedHeight(kHeaderHeight);
   header->setSectionsMovable(true);

@@ -4,17 +4,16 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/update_window.h"
 #include "ui/web_view.h"
+#include "ui/widget_placement.h"
 
 namespace zq {
 
@@ -106,7 +105,14 @@ void LoginWindow::build() {
   userNameEdit->installEventFilter(this);
   passwordEdit->installEventFilter(this);
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  // A screen reader names each box after its label; Tab goes through the boxes first.
+  userNameLabel->setBuddy(userNameEdit);
+  passwordLabel->setBuddy(passwordEdit);
+  languageLabel->setBuddy(languageBox);
+  setTabChain({userNameEdit, passwordEdit, rememberPasswordCheck, languageBox, loginButton, closeButton, registerButton,
+               topUpButton, aliWangButton, serviceButton, loginBannerView});
+
+  centreOnParentScreen(this);
 }
 
 void LoginWindow::bind() {
@@ -128,6 +134,11 @@ void LoginWindow::bind() {
   binder_.button(c.closeButton, closeButton, [this] { form_->onCloseButtonClick(); });
   binder_.label(c.loginStatusLabel, loginStatusLabel);
   languageBox->installEventFilter(this);
+}
+
+void LoginWindow::reject() {
+  // Escape and the window's close box do what the close button does.
+  closeButton->click();
 }
 
 void LoginWindow::showEvent(QShowEvent* event) {

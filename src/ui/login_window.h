@@ -34,6 +34,9 @@ class LoginWindow : public QDialog {
 
   LoginForm& form() { return *form_; }
 
+  // Escape and the close box: the close button.
+  void reject() override;
+
   // The widgets, by their control names (for the view's tests).
   WebView* loginBannerView = nullptr;
   QGroupBox* loginGroup = nullptr;

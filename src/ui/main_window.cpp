@@ -15,14 +15,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStatusBar>
 
 #include "ui/frame_bar_view.h"
 #include "ui/line_list_view.h"
 #include "ui/ping_window.h"
+#include "ui/row_fit.h"
 #include "ui/web_view.h"
 #include "ui/widget_placement.h"
+#include "ui/wrapping_check_box.h"
 
 namespace zq {
 
@@ -84,9 +85,11 @@ void MainWindow::build() {
   lineSearchButton = place(new QPushButton(client), 432, 162, 52, 22);
   lineSearchButton->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow button
   binder_.button(m.lineSearchButton, lineSearchButton, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
+  binder_.accessibleNameFrom(m.lineSearchButton, lineSearchEdit);
 
   lineTable = place(new LineListView(parts_->lineList, parts_->lineSelection, m, ctx_.dialogs, client), 114, 187, 370, 378);
   binder_.common(m.lineTable, lineTable);
+  binder_.accessibleNameFrom(m.lineNameColumn, lineTable);  // the list of lines has no caption of its own
 
   // The connect buttons stand out in a bold 15-pixel font.
   m.connectButton.setBold(true);
@@ -100,8 +103,9 @@ void MainWindow::build() {
 
   buildOptionGroup(client);
 
-  newsView = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 488, 272, 300, 293);
+  newsView = new WebView(pageHttp_, client, ctx_.platform.codePage);
   bindWebView(form().newsView, newsView);
+  layoutOptionGroup();  // it places the news page too
 
   buildBottomPanel(client);
 
@@ -113,9 +117,20 @@ void MainWindow::build() {
   // Client area fixed; the frame adds the menu bar and the status bar.
   const int height = kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
   setFixedSize(kClientWidth, height);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, height / 2));
-  }
+  applyTabOrder();
+  // The area titles are made as the areas load: they take their place again.
+  connect(areaBar, &FrameBarView::titlesRebuilt, this, [this] { applyTabOrder(); });
+  centreOnParentScreen(this);
+}
+
+void MainWindow::applyTabOrder() {
+  // Reading order: the areas, the line and its mode, the list, the two buttons, the options, the pages.
+  for (int i = 0; i + 1 < areaBar->titleCount(); ++i) QWidget::setTabOrder(areaBar->title(i), areaBar->title(i + 1));
+  if (areaBar->titleCount() > 0) QWidget::setTabOrder(areaBar->title(areaBar->titleCount() - 1), lineBox);
+  setTabChain({lineBox, pingLineButton, batchTestButton, pptpRadio, l2tpRadio, encryptionCheck, lineSearchEdit,
+               lineSearchButton, lineTable, connectButton, disconnectButton, autoChangeCheck, autoChangeSecondsEdit,
+               hotkeyCheck, hotkeyBox, cleanBrowserCheck, redialCheck, redialSecondsEdit, localLockCheck, bannerView,
+               newsView});
 }
 
 void MainWindow::buildLineGroup(QWidget* client) {
@@ -126,10 +141,13 @@ void MainWindow::buildLineGroup(QWidget* client) {
   lineBoxLabel = place(new QLabel(lineGroup), 6, 14, 46, 22);
   binder_.label(m.lineBoxLabel, lineBoxLabel);
   lineBox = place(new QComboBox(lineGroup), 52, 14, 150, 22);
+  lineBoxLabel->setBuddy(lineBox);
   binder_.comboBox(m.lineBox, lineBox);
   pingLineButton = place(new QPushButton(lineGroup), 206, 13, 78, 24);
+  pingLineButton->setStyleSheet("padding: 3px 4px;");  // the English captions fit the designed width
   binder_.button(m.pingLineButton, pingLineButton, [this] { parts_->latency.onPingLineButtonClick(); });
   batchTestButton = place(new QPushButton(lineGroup), 287, 13, 78, 24);
+  batchTestButton->setStyleSheet("padding: 3px 4px;");
   binder_.button(m.batchTestButton, batchTestButton, [this] { parts_->latency.onBatchTestButtonClick(); });
 
   modeLabel = place(new QLabel(lineGroup), 6, 46, 58, 22);
@@ -148,45 +166,94 @@ void MainWindow::buildLineGroup(QWidget* client) {
 
 void MainWindow::buildOptionGroup(QWidget* client) {
   MainControls& m = ctx_.main;
-  optionsGroup = place(new QGroupBox(client), 488, 148, 300, 118);
+  optionsGroup = new QGroupBox(client);
   optionsGroup->setObjectName("optionsGroup");
   QWidget* g = optionsGroup;
 
-  autoChangeCheck = place(new QCheckBox(g), 4, 6, 152, 20);
+  autoChangeCheck = new QCheckBox(g);
   binder_.checkBox(m.autoChangeCheck, autoChangeCheck);
-  autoChangeIntervalLabel = place(new QLabel(g), 156, 6, 60, 20);
+  autoChangeIntervalLabel = new QLabel(g);
   binder_.label(m.autoChangeIntervalLabel, autoChangeIntervalLabel);
-  autoChangeSecondsEdit = place(new QLineEdit(g), 216, 5, 34, 20);
+  autoChangeSecondsEdit = new QLineEdit(g);
   m.autoChangeSecondsEdit.setHint("间隔时间不能小于30秒");
   binder_.edit(m.autoChangeSecondsEdit, autoChangeSecondsEdit);
-  autoChangeSecondsLabel = place(new QLabel(g), 252, 6, 46, 20);
+  autoChangeSecondsLabel = new QLabel(g);
   binder_.label(m.autoChangeSecondsLabel, autoChangeSecondsLabel);
+  autoChangeIntervalLabel->setBuddy(autoChangeSecondsEdit);
 
-  hotkeyCheck = place(new QCheckBox(g), 4, 28, 152, 20);
+  hotkeyCheck = new QCheckBox(g);
   binder_.checkBox(m.hotkeyCheck, hotkeyCheck);
-  hotkeyBox = place(new QComboBox(g), 160, 27, 70, 20);
+  hotkeyBox = new QComboBox(g);
   hotkeyBox->setEditable(true);
   binder_.comboBox(m.hotkeyBox, hotkeyBox);
+  binder_.accessibleNameFrom(m.hotkeyCheck, hotkeyBox);
 
-  cleanBrowserCheck = place(new QCheckBox(g), 4, 50, 292, 20);
+  cleanBrowserCheck = new QCheckBox(g);
   binder_.checkBox(m.cleanBrowserCheck, cleanBrowserCheck);
 
-  redialCheck = place(new QCheckBox(g), 4, 72, 134, 20);
+  redialCheck = new QCheckBox(g);
   binder_.checkBox(m.redialCheck, redialCheck);
-  redialIntervalLabel = place(new QLabel(g), 138, 72, 84, 20);
+  redialIntervalLabel = new QLabel(g);
   binder_.label(m.redialIntervalLabel, redialIntervalLabel);
-  redialSecondsEdit = place(new QLineEdit(g), 222, 71, 30, 20);
+  redialSecondsEdit = new QLineEdit(g);
   redialSecondsEdit->setPlaceholderText("30");
   m.redialSecondsEdit.setHint("重拨间隔时间不能小于15秒");
   binder_.edit(m.redialSecondsEdit, redialSecondsEdit);
-  redialSecondsLabel = place(new QLabel(g), 254, 72, 44, 20);
+  redialSecondsLabel = new QLabel(g);
   binder_.label(m.redialSecondsLabel, redialSecondsLabel);
+  redialIntervalLabel->setBuddy(redialSecondsEdit);
 
-  localLockCheck = place(new QCheckBox(g), 4, 94, 292, 20);
+  localLockCheck = new WrappingCheckBox(g);
   m.localLockCheck.setHint(
       "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
       "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
   binder_.checkBox(m.localLockCheck, localLockCheck);
+
+  // The captions change with the language: the rows are fitted to them again.
+  QPointer<MainWindow> self(this);
+  for (TextControl* caption : std::initializer_list<TextControl*>{
+           &m.autoChangeCheck, &m.autoChangeIntervalLabel, &m.autoChangeSecondsLabel, &m.hotkeyCheck,
+           &m.cleanBrowserCheck, &m.redialCheck, &m.redialIntervalLabel, &m.redialSecondsLabel, &m.localLockCheck})
+    addListener(caption->onChanged, [self] {
+      if (self) self->layoutOptionGroup();
+    });
+}
+
+void MainWindow::layoutOptionGroup() {
+  struct Placed {
+    QWidget* widget;
+    QRect designed;
+    bool caption;  // a caption that may need more room than designed
+  };
+  // The designed rows, which the Chinese captions fit. A longer caption takes
+  // room from its left neighbours (fitRow); the edit boxes keep their widths.
+  const std::vector<std::vector<Placed>> rows = {
+      {{autoChangeCheck, {4, 6, 152, 20}, true},
+       {autoChangeIntervalLabel, {156, 6, 60, 20}, true},
+       {autoChangeSecondsEdit, {216, 5, 34, 20}, false},
+       {autoChangeSecondsLabel, {252, 6, 46, 20}, true}},
+      {{hotkeyCheck, {4, 28, 152, 20}, true}, {hotkeyBox, {160, 27, 70, 20}, false}},
+      {{cleanBrowserCheck, {4, 50, 292, 20}, true}},
+      {{redialCheck, {4, 72, 134, 20}, true},
+       {redialIntervalLabel, {138, 72, 84, 20}, true},
+       {redialSecondsEdit, {222, 71, 30, 20}, false},
+       {redialSecondsLabel, {254, 72, 44, 20}, true}},
+  };
+  for (const std::vector<Placed>& row : rows) {
+    std::vector<RowSlot> wanted;
+    for (const Placed& p : row)
+      wanted.push_back({p.designed.x(), p.designed.width(), p.caption ? p.widget->sizeHint().width() : 0});
+    const std::vector<RowSlot> fitted = fitRow(wanted);
+    for (std::size_t i = 0; i < row.size(); ++i)
+      row[i].widget->setGeometry(fitted[i].x, row[i].designed.y(), fitted[i].width, row[i].designed.height());
+  }
+  // The last caption wraps when it is wider than the group; the group then
+  // grows by the extra lines and the news page below gives up as much.
+  localLockCheck->setGeometry(4, 94, 292, 20);
+  const int extra = localLockCheck->wraps() ? localLockCheck->heightForWidth(292) - 20 : 0;
+  localLockCheck->resize(292, 20 + extra);
+  optionsGroup->setGeometry(488, 148, 300, 118 + extra);
+  if (newsView) newsView->setGeometry(488, 272 + extra, 300, 293 - extra);
 }
 
 void MainWindow::buildBottomPanel(QWidget* client) {

@@ -11,6 +11,7 @@
 #include "core/app_context.h"
 #include "app/program_parts.h"
 #include "ui/control_binding.h"
+#include "ui/wrapping_check_box.h"
 
 class QCheckBox;
 class QComboBox;
@@ -81,7 +82,7 @@ class MainWindow : public QMainWindow {
   QLabel* redialIntervalLabel = nullptr;
   QLineEdit* redialSecondsEdit = nullptr;
   QLabel* redialSecondsLabel = nullptr;
-  QCheckBox* localLockCheck = nullptr;
+  WrappingCheckBox* localLockCheck = nullptr;  // its caption wraps where it is longer than the group
   QFrame* statusPanel = nullptr;
   QLabel* statusLabel = nullptr;
   QLabel* connectedLineLabel = nullptr;
@@ -101,6 +102,9 @@ class MainWindow : public QMainWindow {
   void buildOptionGroup(QWidget* client);
   void buildBottomPanel(QWidget* client);
   void buildMenus();
+  void applyTabOrder();
+  // The option group's rows fitted to their captions, and the news page below it.
+  void layoutOptionGroup();
   void bindWebView(BrowserPane& model, WebView* view);
   void bindRadio(RadioButton& model, QRadioButton* widget, std::function<void()> onClick);
 

@@ -2,13 +2,12 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <iterator>
 
 #include "ui/qt_text.h"
 #include "ui/widget_placement.h"
@@ -17,10 +16,7 @@ namespace zq {
 
 namespace {
 
-void centre(QWidget* window) {
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    window->move(screen->availableGeometry().center() - window->rect().center());
-}
+void centre(QWidget* window) { centreOnParentScreen(window); }
 
 // A radio of a group whose models the form keeps exclusive.
 void bindRadio(const ControlBinder& binder, AdvancedSettingsControls& controls, RadioButton& model,
@@ -66,6 +62,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialo
   binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
   binder_.windowTitle(c.caption, this);
   centre(this);
+  // The custom servers' box is named after the last radio, its caption.
+  binder_.accessibleNameFrom(*c.radios[std::size(c.radios) - 1], manualDnsEdit);
 }
 
 void AdvancedSettingsWindow::showEvent(QShowEvent* event) {
@@ -99,14 +97,21 @@ ChangePasswordWindow::ChangePasswordWindow(ChangePasswordForm& form, Dialogs& di
     r.widget = place(new QLineEdit(this), 136, y, 170, 24);
     if (r.secret) r.widget->setEchoMode(QLineEdit::Password);
     binder_.edit(r.edit, r.widget);
+    label->setBuddy(r.widget);
     y += 36;
   }
   okButton = place(new QPushButton(this), 70, 172, 90, 30);
   cancelButton = place(new QPushButton(this), 180, 172, 90, 30);
+  okButton->setDefault(true);  // Enter in any box
   binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
   binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
   binder_.windowTitle(c.caption, this);
   centre(this);
+}
+
+void ChangePasswordWindow::reject() {
+  // Escape and the close box: the cancel button.
+  cancelButton->click();
 }
 
 void ChangePasswordWindow::showEvent(QShowEvent* event) {

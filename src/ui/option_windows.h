@@ -55,6 +55,9 @@ class ChangePasswordWindow : public QDialog {
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
 
+  // Escape and the close box: the cancel button.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 

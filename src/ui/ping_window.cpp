@@ -27,11 +27,18 @@ PingWindow::PingWindow(PingForm& form, const ControlBinder& binder, QWidget* mai
   list_->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
   button_ = new QPushButton(this);
   button_->setGeometry(88, 172, 75, 25);
+  // "Retry Test" fits the designed width, and the skin's button fits its 25 pixels of height.
+  button_->setStyleSheet(QStringLiteral("padding: 2px 6px;"));
 
   binder.listBox(form_.replyList, list_);
   binder.button(form_.retestButton, button_, [this] { form_.onRetestButtonClick(); });
 
-  form_.onCaptionChanged = [this] { setWindowTitle(q(form_.caption)); };
+  // The reply list has no label: the window's caption names it.
+  list_->setAccessibleName(q(form_.caption));
+  form_.onCaptionChanged = [this] {
+    setWindowTitle(q(form_.caption));
+    list_->setAccessibleName(q(form_.caption));
+  };
   form_.onShowBeside = [this](int dx, int dy) {
     const QPoint origin = mainWindow_ ? mainWindow_->frameGeometry().topLeft() : QPoint(0, 0);
     move(origin + QPoint(dx, dy));

@@ -3,11 +3,22 @@
 // as caption, parented to the active window so they stay above a window that
 // stays on top.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/dialogs.h"
 
+class QMessageBox;
+class QWidget;
+
 namespace zq {
+
+enum class MessageKind { Warning, Information, Message, Question, Error };
+
+// The box as the client shows it, not yet shown: the caption, the text, the
+// kind's icon and buttons (Yes and No for a question, else OK).
+std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, const std::string& caption, const std::string& text,
+                                            QWidget* parent);
 
 class QtDialogs : public Dialogs {
  public:

@@ -1,11 +1,11 @@
 #include "ui/update_window.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "ui/widget_placement.h"
 
 namespace zq {
 
@@ -36,7 +36,13 @@ UpdateWindow::UpdateWindow(AppContext& ctx, UpdateNoticeForm& form, QWidget* par
   binder_.button(form_->downloadButton, downloadButton, [this] { form_->onDownloadButtonClick(); });
   binder_.button(form_->laterButton, laterButton, [this] { form_->onLaterButtonClick(); });
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  downloadButton->setDefault(true);
+  centreOnParentScreen(this);
+}
+
+void UpdateWindow::reject() {
+  // Escape and the close box: later.
+  laterButton->click();
 }
 
 UpdateWindow::~UpdateWindow() { form_->setClose(nullptr); }

@@ -21,6 +21,9 @@ class UpdateWindow : public QDialog {
 
   UpdateNoticeForm& form() { return *form_; }
 
+  // Escape and the close box: the later button.
+  void reject() override;
+
   QLabel* noticeLabel = nullptr;
   QPushButton* downloadButton = nullptr;
   QPushButton* laterButton = nullptr;

@@ -90,6 +90,14 @@ WebView::WebView(HttpClient& http, QWidget* parent, CodePage* pageCodePage)
     if (isWebUrl(target)) navigate(target.toString().toStdString());
   });
 #endif
+  // The page takes the focus for the view, so the view has its place in a window's tab order.
+#ifdef ZQ_HAVE_WEBENGINE
+  QWidget* page = impl_->engine;
+#else
+  QWidget* page = impl_->browser;
+#endif
+  setFocusPolicy(page->focusPolicy());
+  setFocusProxy(page);
 }
 
 WebView::~WebView() { LateFetches::instance().adopt(impl_->fetches); }

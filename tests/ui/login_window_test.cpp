@@ -222,6 +222,17 @@ TEST_F(LoginWindowTest, EnterInThePasswordBoxLogsInOnceAndClosesTheWindow) {
   EXPECT_EQ(ctx_->session.lineCatalogue.sectionNames().size(), 5u);
 }
 
+TEST_F(LoginWindowTest, EscapeDoesWhatTheCloseButtonDoes) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w->passwordEdit, &escape);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->form().closed());
+  EXPECT_EQ(usercheckCount(), 0);
+}
+
 TEST_F(LoginWindowTest, WrongPasswordShowsTheStatusLineAndKeepsTheWindowOpen) {
   auto w = makeWindow();
   w->show();

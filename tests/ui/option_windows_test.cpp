@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +68,32 @@ TEST_F(OptionWindowsTest, AdvancedSettingsRadiosStayExclusiveAndOkCloses) {
   EXPECT_EQ(dns.dnsIndex, "4");
   EXPECT_EQ(dns.selectedDns, "208.67.222.222,208.67.220.220");
   EXPECT_EQ(ctx_.options.taskMinFlag, OptionFlag::On);
+}
+
+TEST_F(OptionWindowsTest, ChangePasswordEnterIsOkAndEscapeIsCancel) {
+  int closes = 0;
+  ChangePasswordForm form(ctx_, {}, [&closes] { ++closes; });
+  ChangePasswordWindow window(form, dialogs_);
+  window.show();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(window.oldPasswordEdit, &enter);
+  EXPECT_EQ(dialogs_.log.size(), 1u);  // OK checked the empty boxes
+  EXPECT_EQ(closes, 0);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window.newPasswordEdit, &escape);
+  EXPECT_EQ(closes, 1);  // through the form's cancel
+}
+
+// The second screen stands right of the primary one (qt_test_application.h).
+TEST_F(OptionWindowsTest, SmallWindowsCentreOnTheScreenOfTheirParent) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(kTestPrimaryWidth + 200, 100, 800, 600);
+  mainWindow.show();
+  ChangePasswordForm form(ctx_, {}, {});
+  ChangePasswordWindow onSecond(form, dialogs_, &mainWindow);
+  EXPECT_EQ(onSecond.pos(), QPoint(kTestPrimaryWidth + (1920 - 330) / 2, (1080 - 220) / 2));
+  ChangePasswordWindow withoutParent(form, dialogs_);
+  EXPECT_EQ(withoutParent.pos(), QPoint((kTestPrimaryWidth - 330) / 2, (kTestPrimaryHeight - 220) / 2));
 }
 
 TEST_F(OptionWindowsTest, ChangePasswordMasksThePasswords) {

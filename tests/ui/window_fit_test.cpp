@@ -1,0 +1,84 @@
+// Every window of the Linux client in every language, as the program shows it
+// (its skin and font): no caption wider than its control, no window outside the
+// work area of its screen. With ZQ_WINDOW_PICTURES set to a folder, the same
+// windows are saved there as <window>-<language>.png to be looked at.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QString>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "caption_measure.h"
+#include "controls/caption_fit.h"
+#include "ui/login_window.h"
+#include "ui/main_window.h"
+#include "ui/web_view.h"
+#include "window_gallery.h"
+
+namespace zq {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+TEST(WindowFit, EveryCaptionFitsItsControlAndEveryWindowItsScreenInEachLanguage) {
+  std::vector<std::string> problems;
+  std::size_t measured = 0;
+  for (const GalleryLanguage& language : kGalleryLanguages) {
+    WindowGallery gallery(language);
+    for (const GalleryWindow& w : gallery.windows()) {
+      const std::vector<CaptionWidth> widths = measureCaptions(w.window);
+      measured += widths.size();
+      for (const std::string& p : captionProblems(w.name, language.name, widths)) problems.push_back(p);
+      for (const std::string& p : windowPlacementProblems(w.name, language.name, frameOf(w.window), workAreaOf(w.window)))
+        problems.push_back(p);
+    }
+  }
+  EXPECT_GT(measured, 100u);  // the check sees the windows' controls
+  EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// The English caption of the local network lock wraps: the option group grows
+// into the news page. Back in Chinese the designed layout returns.
+TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
+  WindowGallery gallery(kGalleryLanguages[1]);
+  ASSERT_STREQ(kGalleryLanguages[1].name, "english");
+  auto* login = static_cast<LoginWindow*>(gallery.windows().at(0).window);
+  auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
+  const int extra = main->optionsGroup->height() - 118;
+  EXPECT_GT(extra, 10);
+  EXPECT_EQ(main->localLockCheck->height(), 20 + extra);
+  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272 + extra, 300, 293 - extra));
+
+  login->languageBox->setCurrentIndex(0);
+  emit login->languageBox->activated(0);
+  EXPECT_EQ(main->optionsGroup->geometry(), QRect(488, 148, 300, 118));
+  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272, 300, 293));
+  EXPECT_EQ(main->localLockCheck->geometry(), QRect(4, 94, 292, 20));
+  EXPECT_EQ(main->redialSecondsLabel->geometry(), QRect(254, 72, 44, 20));
+}
+
+TEST(WindowPictures, SavedWhenAFolderIsGiven) {
+  const char* folder = std::getenv("ZQ_WINDOW_PICTURES");
+  if (!folder || !*folder) GTEST_SKIP() << "ZQ_WINDOW_PICTURES names no folder";
+  const QDir dir(QString::fromLocal8Bit(folder));
+  ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+  for (const GalleryLanguage& language : kGalleryLanguages) {
+    WindowGallery gallery(language);
+    for (const GalleryWindow& w : gallery.windows()) {
+      const QString file = dir.filePath(QString::fromStdString(w.name + "-" + language.name + ".png"));
+      EXPECT_TRUE(w.window->grab().save(file)) << file.toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zq
