@@ -53,7 +53,11 @@ std::vector<HWND> tabOrder(HWND window) {
 
 std::string spokenOrder(const std::vector<HWND>& order) {
   std::string out;
-  for (HWND c : order) out += "[" + spokenName(c) + "] ";
+  for (HWND c : order) {
+    out += '[';
+    out += spokenName(c);
+    out += "] ";
+  }
   return out;
 }
 
@@ -80,7 +84,9 @@ CHECK_GROUP("window survey: tab order and screen-reader names of the login and m
   wincheck::WindowSurvey survey;
   survey.setLanguage(1);  // English
   const LoginControls& login = survey.loginControls();
-  const MainControls& main = survey.mainControls();
+  MainControls& main = survey.mainControls();
+  // Tab passes over disabled controls: the disconnect button takes part as it does while connected.
+  main.disconnectButton.setEnabled(true);
   int visited = 0;
   survey.visitAll([&](const std::string& name, HWND window) {
     const std::vector<HWND> order = tabOrder(window);

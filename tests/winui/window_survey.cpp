@@ -27,13 +27,13 @@
 
 namespace zq::wincheck {
 
-namespace {
-
 // No service answers: the windows show what they show before any reply.
 class UnansweredHttp : public HttpClient {
  public:
   HttpResponse send(const HttpRequest&) override { return {}; }
 };
+
+namespace {
 
 // Two areas of lines, so the area titles, the line box and the list show rows.
 constexpr const char* kSurveyCatalogue =
