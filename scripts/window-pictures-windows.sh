@@ -49,7 +49,7 @@ exit \$fail
 SESSION
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$out/session.sh" || status=$?
-rm -rf "$prefix"
+rm -rf "$prefix" "$out/session.sh" "$out"/*.reg
 echo "$(ls "$out"/*.png 2>/dev/null | wc -l) pictures in $out"
 if [ "$status" != 0 ]; then
   grep -h "FAILED\|^    window" "$out"/fit-*.log || true

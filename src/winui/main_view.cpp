@@ -115,9 +115,9 @@ void MainView::build() {
 
   buildOptionGroup();
 
-  lineSearchEdit_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 310, 22, nullptr, WS_EX_CLIENTEDGE);
+  lineSearchEdit_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 306, 22, nullptr, WS_EX_CLIENTEDGE);
   binder_.edit(m.lineSearchEdit, lineSearchEdit_);
-  HWND search = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 432, 162, 52, 22);
+  HWND search = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 426, 162, 58, 22);
   binder_.button(m.lineSearchButton, search, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
 
   table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->lineSelection, m, ctx_.dialogs);

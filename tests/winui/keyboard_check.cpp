@@ -80,7 +80,7 @@ LRESULT pressKey(HWND window, HWND focus, WPARAM key) {
 
 }  // namespace
 
-CHECK_GROUP("window survey: tab order and screen-reader names of the login and main windows, Enter") {
+CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main windows, Enter") {
   wincheck::WindowSurvey survey;
   survey.setLanguage(1);  // English
   const LoginControls& login = survey.loginControls();

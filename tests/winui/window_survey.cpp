@@ -190,8 +190,8 @@ void WindowSurvey::visitAll(const std::function<void(const std::string& name, HW
   const std::string optionsFault = checkOptions(m, p.ctx.texts).value_or("");
   m.autoChangeCheck.setChecked(autoChange);
   m.redialCheck.setChecked(redial);
-  visitBox("box-connect-options", [&] { p.boxes.warning(optionsFault); });
-  visitBox("box-connect-entry", [&] { p.boxes.message(entryFailureText(p.ctx.texts)); });
+  visitBox("box_connect_options", [&] { p.boxes.warning(optionsFault); });
+  visitBox("box_connect_entry", [&] { p.boxes.message(entryFailureText(p.ctx.texts)); });
 
   UndoReport report;
   report.hadRecord = true;
@@ -204,12 +204,12 @@ void WindowSurvey::visitAll(const std::function<void(const std::string& name, HW
   report.nameServersNotBack = 1;
   report.dialUpsEnded = {"ZelQon VPN"};
   report.dialUpsNotEnded = {"ZelQon VPN 2"};
-  visitBox("box-restore", [&] { p.boxes.warning(restoreNotice(report, p.ctx.texts)); });
+  visitBox("box_restore", [&] { p.boxes.warning(restoreNotice(report, p.ctx.texts)); });
   NetworkJournal left;
   left.addedRoutes.resize(3);
   left.deletedDefaultRoutes.resize(1);
   left.nameServers.resize(1);
-  visitBox("box-exit-restore", [&] { p.boxes.warning(exitNotice(left, p.ctx.texts)); });
+  visitBox("box_exit_restore", [&] { p.boxes.warning(exitNotice(left, p.ctx.texts)); });
 }
 
 }  // namespace zq::wincheck

@@ -43,7 +43,8 @@ class WindowSurvey {
 
   // Shows each window in turn, on top and alone, and calls `visit` with its
   // name (login, main, ping, advanced, password, update, and the message boxes
-  // box-<what>) while it is shown.
+  // box_<what>) while it is shown (the window is its name up to the first dash
+  // of a picture's file name).
   void visitAll(const std::function<void(const std::string& name, HWND window)>& visit);
 
   // Lets the windows paint and the posted work run.
