@@ -32,4 +32,31 @@ ScreenRect centredInWorkArea(int width, int height, const ScreenRect& workArea) 
                         width, height, workArea);
 }
 
+std::vector<RowSlot> fittedRow(std::vector<RowSlot> slots, int right) {
+  if (slots.empty()) return slots;
+  std::vector<int> gaps;
+  for (std::size_t i = 1; i < slots.size(); ++i)
+    gaps.push_back(std::max(0, slots[i].x - (slots[i - 1].x + slots[i - 1].width)));
+  std::vector<int> widths;
+  int end = slots[0].x;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    widths.push_back(std::max(slots[i].width, slots[i].needed));
+    end += widths.back() + (i > 0 ? gaps[i - 1] : 0);
+  }
+  // The first controls give first: the boxes further right keep their places where they can.
+  for (std::size_t i = 0; i < slots.size() && end > right; ++i) {
+    const int give = std::min(end - right, std::max(0, widths[i] - slots[i].needed));
+    widths[i] -= give;
+    end -= give;
+  }
+  int x = slots[0].x;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i > 0) x += gaps[i - 1];
+    slots[i].x = x;
+    slots[i].width = widths[i];
+    x += widths[i];
+  }
+  return slots;
+}
+
 }  // namespace zq

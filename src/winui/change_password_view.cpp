@@ -24,7 +24,7 @@ ChangePasswordView::ChangePasswordView(AppContext& ctx, ChangePasswordForm& form
               {c.confirmPasswordLabel, c.confirmPasswordEdit, confirmPasswordEdit, true}};
   int y = 20;
   for (Row& r : rows) {
-    HWND label = addControl(L"STATIC", SS_RIGHT | SS_CENTERIMAGE, 20, y, 110, 24);
+    HWND label = addControl(L"STATIC", SS_RIGHT | SS_CENTERIMAGE, 12, y, 118, 24);
     r.control = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (r.secret ? ES_PASSWORD : 0), 136, y, 170, 24,
                            nullptr, WS_EX_CLIENTEDGE);
     if (r.secret) SendMessageW(r.control, EM_SETPASSWORDCHAR, L'*', 0);

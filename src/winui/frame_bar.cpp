@@ -24,7 +24,9 @@ void FrameBar::refresh() {
     buttons_.pop_back();
   }
   while (buttons_.size() < titles.size()) {
-    HWND b = owner_.addControl(L"BUTTON", BS_PUSHBUTTON, 0, 0, 10, kTitleHeight);
+    HWND b = owner_.addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10, kTitleHeight);
+    // Titles made after the other controls still come first for Tab, after the frame.
+    NativeWindow::setTabOrder({buttons_.empty() ? frame_ : buttons_.back(), b});
     const int index = static_cast<int>(buttons_.size());
     Dialogs* d = &dialogs_;
     owner_.onCommand(b, [this, d, index](int code) {

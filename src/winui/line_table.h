@@ -18,7 +18,8 @@ namespace zq::winui {
 
 class LineTable {
  public:
-  static constexpr int kColumnWidths[3] = {190, 80, 75};
+  // Wide enough for each language's header text beside a sort arrow.
+  static constexpr int kColumnWidths[3] = {180, 85, 80};
   static constexpr int kRowHeight = 20;
   static constexpr int kHeaderHeight = 22;
 

@@ -52,6 +52,10 @@ void LoginView::build() {
   HWND loginGroup = addControl(L"BUTTON", BS_GROUPBOX, 10, 96, kWidth - 20, 198);
   SetWindowPos(loginGroup, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   HWND loginStatusLabel = addControl(L"STATIC", SS_CENTER | SS_CENTERIMAGE, 0, kHeight - 26, kWidth, 22);
+  // Tab: user, password, remember, language, log in, then the other buttons;
+  // each label just before its box, which a screen reader names by it.
+  setTabOrder({userNameLabel, userNameEdit, passwordLabel, passwordEdit, rememberPasswordCheck, languageLabel,
+               languageBox, loginButton, closeButton, registerButton, topUpButton, aliWangButton, serviceButton});
 
   binder_.windowTitle(c.caption, hwnd());
   binder_.groupBox(c.loginGroup, loginGroup);

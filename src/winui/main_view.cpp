@@ -3,10 +3,12 @@
 #include <commctrl.h>
 
 #include "controls/listeners.h"
+#include "controls/window_fit.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_instance_claim.h"
 #include "winui/ping_view.h"
+#include "winui/screen_monitors.h"
 
 namespace zq::winui {
 
@@ -46,9 +48,35 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   SetWindowTextW(hwnd(), win32::widen(ctx_.main.caption.empty() ? ctx_.appTitle() : ctx_.main.caption).c_str());
 }
 
+namespace {
+
+// The height of a status bar with a font of `fontPixels` (the main window's
+// font at that size): it follows its font, plus edges of the system's size.
+int statusBarHeightWithFont(int fontPixels) {
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  HWND bar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, probe, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  HFONT font = CreateFontW(-fontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(bar, WM_SIZE, 0, 0);
+  RECT r{0, 0, 0, 0};
+  const bool measured = bar && GetWindowRect(bar, &r);
+  if (probe) DestroyWindow(probe);
+  DeleteObject(font);
+  if (!measured) logWarn("layout: no status bar to measure; its height is taken as the layout's");
+  return measured ? r.bottom - r.top : MulDiv(MainView::kStatusBarHeight, fontPixels, 12);
+}
+
+}  // namespace
+
 void MainView::fitLayoutToScreen() {
-  // The main window is the largest; the status bar's font scales with the layout.
-  fitLayout(kClientWidth, kClientHeight + kStatusBarHeight, kMainStyle, kExStyle, true, 0);
+  // The main window is the largest. Its status bar is as tall as its font
+  // makes it, and no taller than at the DPI's own scale (the largest the
+  // layout gets): that height is counted in screen pixels, with the frame.
+  const int fontAtDpiScale = MulDiv(12, systemDpi(), 96);
+  fitLayout(kClientWidth, kClientHeight, kMainStyle, kExStyle, true, statusBarHeightWithFont(fontAtDpiScale));
 }
 
 MainView::~MainView() {
@@ -71,15 +99,9 @@ void MainView::build() {
   areaBar_ = std::make_unique<FrameBar>(*this, 1, 83, 112, 482, m.areaBar,
                                    [this](int title) { parts_->lineSelection.areaTitleClick(title); }, ctx_.dialogs);
 
+  // Made in the order Tab visits them: area, line, mode, connect, disconnect,
+  // options, then the search and the list.
   buildLineGroup();
-
-  lineSearchEdit_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 310, 22, nullptr, WS_EX_CLIENTEDGE);
-  binder_.edit(m.lineSearchEdit, lineSearchEdit_);
-  HWND search = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 432, 162, 52, 22);
-  binder_.button(m.lineSearchButton, search, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
-
-  table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->lineSelection, m, ctx_.dialogs);
-  binder_.common(m.lineTable, table_->control());
 
   // The connect buttons stand out in a bold 15-pixel font.
   m.connectButton.setBold(true);
@@ -93,7 +115,15 @@ void MainView::build() {
 
   buildOptionGroup();
 
-  newsView_ = std::make_unique<WebPane>(hwnd(), 488, 272, 300, 293, pageHttp_, ctx_.scheduler);
+  lineSearchEdit_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 306, 22, nullptr, WS_EX_CLIENTEDGE);
+  binder_.edit(m.lineSearchEdit, lineSearchEdit_);
+  HWND search = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 426, 162, 58, 22);
+  binder_.button(m.lineSearchButton, search, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
+
+  table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->lineSelection, m, ctx_.dialogs);
+  binder_.common(m.lineTable, table_->control());
+
+  newsView_ = std::make_unique<WebPane>(hwnd(), 488, 290, 300, 275, pageHttp_, ctx_.scheduler);
   bindPage(form().newsView, *newsView_);
 
   buildBottomPanel();
@@ -101,6 +131,7 @@ void MainView::build() {
   statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   SendMessageW(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(normalFont()), FALSE);
+  SendMessageW(statusBar_, WM_SIZE, 0, 0);  // its height follows the font set
   binder_.statusBar(m.dialStatusBar, statusBar_, {395, -1});
   RECT bar;
   GetWindowRect(statusBar_, &bar);
@@ -149,48 +180,90 @@ void MainView::buildLineGroup() {
 
 void MainView::buildOptionGroup() {
   MainControls& m = ctx_.main;
-  // Inside the group box optionsGroup at (488, 148), 300 x 118.
+  // Inside the group box optionsGroup at (488, 148), 300 x 136. The rows with
+  // an interval widen a caption that needs more room than designed in the
+  // current language (see reflowOptionRows); the last check wraps onto a
+  // second line in English.
   const int gx = 488, gy = 148;
   auto at = [&](const wchar_t* cls, DWORD style, int x, int y, int w, int h, DWORD ex = 0) {
     return addControl(cls, style, gx + x, gy + y, w, h, nullptr, ex);
   };
-  binder_.checkBox(m.autoChangeCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 8, 152, 20));
-  binder_.label(m.autoChangeIntervalLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 156, 8, 60, 20));
+  // A control of a row with an interval, remembered with its designed place.
+  auto rowControl = [&](std::vector<OptionRowControl>& row, const wchar_t* cls, DWORD style, int x, int y, int w, int h,
+                        bool captioned, DWORD ex = 0) {
+    HWND control = at(cls, style, x, y, w, h, ex);
+    row.push_back(OptionRowControl{control, RECT{gx + x, gy + y, gx + x + w, gy + y + h}, captioned});
+    return control;
+  };
+  std::vector<OptionRowControl> interval, redial;
+  binder_.checkBox(m.autoChangeCheck, rowControl(interval, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 8, 152, 20, true));
+  binder_.label(m.autoChangeIntervalLabel, rowControl(interval, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 156, 8, 60, 20, true));
   m.autoChangeSecondsEdit.setHint("间隔时间不能小于30秒");
-  binder_.edit(m.autoChangeSecondsEdit, at(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 216, 7, 34, 20, WS_EX_CLIENTEDGE));
-  binder_.label(m.autoChangeSecondsLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 252, 8, 46, 20));
+  binder_.edit(m.autoChangeSecondsEdit,
+               rowControl(interval, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 216, 7, 34, 20, false, WS_EX_CLIENTEDGE));
+  binder_.label(m.autoChangeSecondsLabel, rowControl(interval, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 252, 8, 44, 20, true));
 
   binder_.checkBox(m.hotkeyCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 30, 152, 20));
   binder_.comboBox(m.hotkeyBox, at(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 160, 29, 70, 200));
 
   binder_.checkBox(m.cleanBrowserCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 52, 292, 20));
 
-  binder_.checkBox(m.redialCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 74, 134, 20));
-  binder_.label(m.redialIntervalLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 138, 74, 84, 20));
+  binder_.checkBox(m.redialCheck, rowControl(redial, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 74, 134, 20, true));
+  binder_.label(m.redialIntervalLabel, rowControl(redial, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 138, 74, 84, 20, true));
   m.redialSecondsEdit.setHint("重拨间隔时间不能小于15秒");
-  binder_.edit(m.redialSecondsEdit, at(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 222, 73, 30, 20, WS_EX_CLIENTEDGE));
-  binder_.label(m.redialSecondsLabel, at(L"STATIC", SS_LEFT | SS_CENTERIMAGE, 254, 74, 44, 20));
+  HWND redialSecondsEdit =
+      rowControl(redial, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 222, 73, 30, 20, false, WS_EX_CLIENTEDGE);
+  binder_.edit(m.redialSecondsEdit, redialSecondsEdit);
+  // A grey 30 while the box is empty (the edit control of common controls 6, which the manifest asks for).
+  if (!SendMessageW(redialSecondsEdit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"30")))
+    logWarn("main window: the redial interval box shows no placeholder (EM_SETCUEBANNER refused)");
+  binder_.label(m.redialSecondsLabel, rowControl(redial, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 254, 74, 42, 20, true));
+  optionRows_ = {interval, redial};
+  for (TextControl* caption : std::initializer_list<TextControl*>{&m.autoChangeCheck, &m.autoChangeIntervalLabel,
+                                                                  &m.autoChangeSecondsLabel, &m.redialCheck,
+                                                                  &m.redialIntervalLabel, &m.redialSecondsLabel})
+    addListener(caption->onChanged, [this] { reflowOptionRows(); });
+  reflowOptionRows();
 
   m.localLockCheck.setHint(
       "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
       "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
-  binder_.checkBox(m.localLockCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 96, 292, 20));
+  binder_.checkBox(m.localLockCheck,
+                   at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, 4, 96, 292, 36));
 
-  HWND group = addControl(L"BUTTON", BS_GROUPBOX, gx, gy - 6, 300, 124);
+  HWND group = addControl(L"BUTTON", BS_GROUPBOX, gx, gy - 6, 300, 142);
   SetWindowPos(group, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void MainView::reflowOptionRows() {
+  // The controls of a row end 4 layout pixels inside the group's frame, as they start.
+  const int right = 488 + 296;
+  for (const std::vector<OptionRowControl>& row : optionRows_) {
+    std::vector<RowSlot> slots;
+    for (const OptionRowControl& c : row) {
+      const int width = c.design.right - c.design.left;
+      slots.push_back(RowSlot{c.design.left, width, c.captioned ? layoutPixels(captionWidth(c.control)) : width});
+    }
+    const std::vector<RowSlot> fitted = fittedRow(slots, right);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const RECT& d = row[i].design;
+      MoveWindow(row[i].control, scale(fitted[i].x), scale(d.top), scale(fitted[i].width), scale(d.bottom - d.top), TRUE);
+    }
+  }
 }
 
 void MainView::buildBottomPanel() {
   MainControls& m = ctx_.main;
   // statusPanel at (1, 566), 788 x 38. Status texts can be long (dial errors), so the
-  // status line gets the widest slot.
+  // status line gets the widest slot. Two rows of 18 pixels: a line of the
+  // window's font with its descenders, also where the font rounds up.
   const int px = 1, py = 566;
-  binder_.label(m.statusLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 3, 330, 16));
-  binder_.label(m.connectedLineLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 340, py + 3, 190, 16));
-  binder_.label(m.connectedProtocolLabel, addControl(L"STATIC", SS_LEFT, px + 534, py + 3, 110, 16));
-  binder_.label(m.localIpLabel, addControl(L"STATIC", SS_LEFT, px + 648, py + 3, 138, 16));
-  binder_.label(m.accountLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 20, 384, 16));
-  binder_.label(m.trafficLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 396, py + 20, 386, 16));
+  binder_.label(m.statusLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 1, 330, 18));
+  binder_.label(m.connectedLineLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 340, py + 1, 176, 18));
+  binder_.label(m.connectedProtocolLabel, addControl(L"STATIC", SS_LEFT, px + 520, py + 1, 124, 18));
+  binder_.label(m.localIpLabel, addControl(L"STATIC", SS_LEFT, px + 648, py + 1, 138, 18));
+  binder_.label(m.accountLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 6, py + 19, 384, 18));
+  binder_.label(m.trafficLabel, addControl(L"STATIC", SS_LEFT | SS_ENDELLIPSIS, px + 396, py + 19, 386, 18));
   HWND panel = addControl(L"STATIC", SS_ETCHEDFRAME, px, py, 788, 38);
   SetWindowPos(panel, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app_context.h"
 #include "app/program_parts.h"
@@ -25,7 +26,7 @@ class MainView : public NativeWindow {
  public:
   static constexpr int kClientWidth = 791;
   static constexpr int kClientHeight = 603;
-  static constexpr int kStatusBarHeight = 22;  // about, in layout pixels
+  static constexpr int kStatusBarHeight = 22;  // about, in layout pixels (the real one follows its font)
 
   // Sizes the layout for this screen (NativeWindow::fitLayout); before any window exists.
   static void fitLayoutToScreen();
@@ -60,6 +61,8 @@ class MainView : public NativeWindow {
   void build();
   void buildLineGroup();
   void buildOptionGroup();
+  // Lays the option rows with an interval out again for the current captions.
+  void reflowOptionRows();
   void buildBottomPanel();
   void buildMenus();
   void showTrayMenu();
@@ -75,6 +78,14 @@ class MainView : public NativeWindow {
   std::unique_ptr<FrameBar> areaBar_;
   std::unique_ptr<LineTable> table_;
   std::unique_ptr<PingView> ping_;
+  // A control of an option row: where the design puts it (layout pixels, in
+  // the window) and whether a caption sets the width it needs.
+  struct OptionRowControl {
+    HWND control;
+    RECT design;
+    bool captioned;
+  };
+  std::vector<std::vector<OptionRowControl>> optionRows_;
   HWND lineSearchEdit_ = nullptr;
   HWND statusBar_ = nullptr;
   HMENU menu_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,30 @@ RECT toRect(const ScreenRect& r) { return RECT{r.left, r.top, r.right, r.bottom}
 }  // namespace
 
 int NativeWindow::scale(int designPixels) { return MulDiv(designPixels, scaleThousandths(), 1000); }
+
+int NativeWindow::layoutPixels(int screenPixels) {
+  return (screenPixels * 1000 + scaleThousandths() - 1) / scaleThousandths();
+}
+
+int NativeWindow::captionWidth(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(control, text.data(), length + 1))));
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, 0, 0};
+  if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+  const bool marked = lstrcmpiW(cls, L"Button") == 0 &&
+                      (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                       type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE);
+  // The mark keeps the system's size and a small gap before the text.
+  return (r.right - r.left) + (marked ? GetSystemMetrics(SM_CXMENUCHECK) + MulDiv(4, systemDpi(), 96) : 0);
+}
 
 void NativeWindow::fitLayout(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool menu,
                              int extraScreenHeight) {
@@ -124,6 +149,26 @@ HWND NativeWindow::addControl(const wchar_t* cls, DWORD style, int x, int y, int
   return control;
 }
 
+void NativeWindow::setTabOrder(std::initializer_list<HWND> controls) {
+  HWND before = nullptr;
+  for (HWND control : controls) {
+    if (before) SetWindowPos(control, before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    before = control;
+  }
+}
+
+HWND NativeWindow::defaultButton() const {
+  for (HWND c = GetWindow(hwnd_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongW(c, GWL_STYLE);
+    wchar_t cls[16] = {};
+    GetClassNameW(c, cls, 16);
+    if (lstrcmpiW(cls, L"Button") == 0 && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && (style & WS_VISIBLE) &&
+        IsWindowEnabled(c))
+      return c;
+  }
+  return nullptr;
+}
+
 void NativeWindow::onCommand(HWND control, std::function<void(int)> handler) {
   commands_[GetDlgCtrlID(control)] = std::move(handler);
 }
@@ -190,6 +235,11 @@ void NativeWindow::setHint(HWND control, const std::string& hint) {
 
 LRESULT NativeWindow::route(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case DM_GETDEFID:
+      // Enter, through IsDialogMessage, presses the default button (its
+      // BN_CLICKED); a window without one gets IDOK.
+      if (HWND button = defaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+      break;
     case WM_SHOWWINDOW:
       // Shown by ShowWindow (not by its owner coming back): hidden in the tray, it
       // may have been left where a monitor has since been taken away.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -34,6 +35,10 @@ class NativeWindow {
   // WM_NOTIFY from a control.
   void onNotify(HWND control, std::function<LRESULT(NMHDR*)> handler);
 
+  // Puts `controls` in this order for Tab (and for screen readers, which name
+  // an edit box by the label just before it), after the first of them.
+  static void setTabOrder(std::initializer_list<HWND> controls);
+
   // The tooltip shown over a control (empty: none).
   void setHint(HWND control, const std::string& hint);
 
@@ -52,6 +57,12 @@ class NativeWindow {
   // keeps its proportions at any system DPI, as the manifest says it does,
   // unless fitLayout found the largest window too big for the work area.
   static int scale(int designPixels);
+  // Screen pixels in layout pixels, rounded up.
+  static int layoutPixels(int screenPixels);
+
+  // The width in screen pixels the control's caption needs with its own font:
+  // the text, and for a check box or radio button its mark beside it.
+  static int captionWidth(HWND control);
 
   // Called once before any window exists: scales the layout by the smaller of
   // the DPI's factor and what lets a client area of clientWidth x clientHeight
@@ -79,6 +90,8 @@ class NativeWindow {
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT route(UINT msg, WPARAM wp, LPARAM lp);
+  // The visible, enabled push button drawn as the default one; null when none.
+  HWND defaultButton() const;
   // A window about to show again on no monitor (its own was taken away while
   // it was hidden) moves, centred, to the primary monitor's work area.
   void bringBackOntoAMonitor();

@@ -33,8 +33,9 @@ PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
 }
 
 LRESULT PingView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CLOSE) {
-    ShowWindow(hwnd(), SW_HIDE);  // closing only hides it, as the window is reused
+  // The close box and Esc only hide it: the window is reused.
+  if (msg == WM_CLOSE || (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL)) {
+    ShowWindow(hwnd(), SW_HIDE);
     return 0;
   }
   return NativeWindow::handleMessage(msg, wp, lp);

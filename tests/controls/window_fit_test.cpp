@@ -110,5 +110,27 @@ TEST(WindowPlacement, AWindowPlacedBesideAnotherIsPulledBackIntoTheWorkArea) {
   EXPECT_EQ(keptInWorkArea(10, 10, 270, 240, work), (ScreenRect{10, 10, 280, 250}));
 }
 
+// The option row "[x] Enable Auto Change IP | Interval: | [180] | seconds" as designed
+// (x, width) inside a group whose controls end at 298, with what each caption needs.
+std::vector<RowSlot> intervalRow(int check, int label, int seconds) {
+  return {{4, 152, check}, {156, 60, label}, {216, 34, 34}, {252, 46, seconds}};
+}
+
+TEST(FittedRow, CaptionsWidenTheirControlsWithinTheRow) {
+  // Every caption fits its design: the row stays as designed.
+  EXPECT_EQ(fittedRow(intervalRow(79, 50, 14), 298), intervalRow(79, 50, 14));
+  // A Chinese label wider than designed: it widens, the box and unit move right,
+  // and the check box, which has room to spare, gives back what passes the edge.
+  EXPECT_EQ(fittedRow(intervalRow(79, 72, 14), 298),
+            (std::vector<RowSlot>{{4, 140, 79}, {144, 72, 72}, {216, 34, 34}, {252, 46, 14}}));
+  // English: the unit needs more; the check box has room to give.
+  EXPECT_EQ(fittedRow(intervalRow(130, 45, 50), 298),
+            (std::vector<RowSlot>{{4, 148, 130}, {152, 60, 45}, {212, 34, 34}, {248, 50, 50}}));
+  // No room anywhere: the row passes the edge; each control keeps what it needs and the gaps stay.
+  const std::vector<RowSlot> tooWide = fittedRow(intervalRow(170, 80, 50), 298);
+  EXPECT_EQ(tooWide.back().x + tooWide.back().width, 4 + 170 + 80 + 34 + 2 + 50);
+  EXPECT_TRUE(fittedRow({}, 298).empty());
+}
+
 }  // namespace
 }  // namespace zq

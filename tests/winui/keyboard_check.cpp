@@ -1,0 +1,138 @@
+// The windows from the keyboard and to a screen reader: the tab order of the
+// login and main windows read as a screen reader names the controls (an edit
+// or a box by the label just before it), Enter pressing the default button of
+// the small windows, and the redial interval box's grey placeholder.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "controls/login_controls.h"
+#include "controls/main_controls.h"
+#include "platform/win32/wide_text.h"
+#include "window_survey.h"
+
+using namespace zq;
+
+namespace {
+
+std::string windowTextOf(HWND w) {
+  wchar_t text[256] = {};
+  GetWindowTextW(w, text, 256);
+  return win32::narrow(text);
+}
+
+bool isClass(HWND w, const wchar_t* cls) {
+  wchar_t name[64] = {};
+  GetClassNameW(w, name, 64);
+  return lstrcmpiW(name, cls) == 0;
+}
+
+// What a screen reader names the control by: its own text, or for an edit or
+// a combo box the text of the label placed just before it.
+std::string spokenName(HWND control) {
+  if (!isClass(control, L"Edit") && !isClass(control, L"ComboBox")) return windowTextOf(control);
+  HWND before = GetWindow(control, GW_HWNDPREV);
+  return before && isClass(before, L"Static") ? windowTextOf(before) : std::string();
+}
+
+// The controls Tab visits, from the first one on.
+std::vector<HWND> tabOrder(HWND window) {
+  std::vector<HWND> order;
+  HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+  for (HWND c = first; c && order.size() < 200;) {
+    order.push_back(c);
+    c = GetNextDlgTabItem(window, c, FALSE);
+    if (c == first) break;
+  }
+  return order;
+}
+
+std::string spokenOrder(const std::vector<HWND>& order) {
+  std::string out;
+  for (HWND c : order) {
+    out += '[';
+    out += spokenName(c);
+    out += "] ";
+  }
+  return out;
+}
+
+// Whether `names` come in the tab order in this order (others may stand between them).
+bool inThisOrder(const std::vector<HWND>& order, const std::vector<std::string>& names) {
+  std::size_t at = 0;
+  for (const std::string& name : names) {
+    while (at < order.size() && spokenName(order[at]) != name) ++at;
+    if (at == order.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
+LRESULT pressKey(HWND window, HWND focus, WPARAM key) {
+  SetFocus(focus);
+  MSG msg{focus, WM_KEYDOWN, key, 0, 0, {0, 0}};
+  return IsDialogMessageW(window, &msg);
+}
+
+}  // namespace
+
+CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main windows, Enter") {
+  wincheck::WindowSurvey survey;
+  survey.setLanguage(1);  // English
+  const LoginControls& login = survey.loginControls();
+  MainControls& main = survey.mainControls();
+  // Tab passes over disabled controls: the disconnect button takes part as it does while connected.
+  main.disconnectButton.setEnabled(true);
+  int visited = 0;
+  survey.visitAll([&](const std::string& name, HWND window) {
+    const std::vector<HWND> order = tabOrder(window);
+    if (name == "login") {
+      ++visited;
+      // User, password, remember, language, log in: the first five stops, each edit named by its label.
+      const std::vector<std::string> expected = {login.userNameLabel.text(), login.passwordLabel.text(),
+                                                 login.rememberPasswordCheck.text(), login.languageLabel.text(),
+                                                 login.loginButton.text()};
+      std::vector<std::string> firstFive;
+      for (std::size_t i = 0; i < order.size() && i < 5; ++i) firstFive.push_back(spokenName(order[i]));
+      CHECK_NOTE(firstFive == expected, spokenOrder(order));
+    } else if (name == "main") {
+      ++visited;
+      // Area, line, mode, connect, disconnect, options.
+      const std::vector<std::string> expected = {
+          main.areaBar.titles().empty() ? std::string("?") : main.areaBar.titles()[0].caption,
+          main.lineBoxLabel.text(), main.pptpRadio.text(), main.connectButton.text(), main.disconnectButton.text(),
+          main.autoChangeCheck.text(), main.autoChangeIntervalLabel.text(), main.redialCheck.text(),
+          main.redialIntervalLabel.text(), main.localLockCheck.text()};
+      CHECK_NOTE(!order.empty() && spokenName(order[0]) == expected[0], spokenOrder(order));
+      CHECK_NOTE(inThisOrder(order, expected), spokenOrder(order));
+      // The redial interval box shows a grey 30 while it is empty.
+      HWND redial = nullptr;
+      for (HWND c : order)
+        if (isClass(c, L"Edit") && spokenName(c) == main.redialIntervalLabel.text()) redial = c;
+      wchar_t cue[16] = {};
+      CHECK_NOTE(redial && SendMessageW(redial, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 16) == TRUE &&
+                     std::wstring(cue) == L"30",
+                 win32::narrow(cue));
+    } else if (name == "password") {
+      ++visited;
+      for (HWND c : order)
+        if (isClass(c, L"Edit")) CHECK_NOTE(!spokenName(c).empty(), "an edit of the password window has no label");
+      // Enter in a box presses OK: the empty form answers with its warning.
+      const std::size_t before = survey.logicBoxes();
+      pressKey(window, order.empty() ? window : order[0], VK_RETURN);
+      CHECK_NOTE(survey.logicBoxes() == before + 1, "Enter in the change-password window");
+    }
+    if (name == "password" || name == "advanced" || name == "update" || name == "login") {
+      // Enter presses the window's default button: the window names it.
+      const LRESULT def = SendMessageW(window, DM_GETDEFID, 0, 0);
+      HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(window, LOWORD(def)) : nullptr;
+      CHECK_NOTE(button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON,
+                 name + ": no default button");
+    }
+  });
+  CHECK(visited == 3);
+}
