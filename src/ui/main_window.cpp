@@ -20,7 +20,6 @@
 #include "ui/frame_bar_view.h"
 #include "ui/line_list_view.h"
 #include "ui/ping_window.h"
-#include "ui/row_fit.h"
 #include "ui/web_view.h"
 #include "ui/widget_placement.h"
 #include "ui/wrapping_check_box.h"
@@ -226,7 +225,7 @@ void MainWindow::layoutOptionGroup() {
     bool caption;  // a caption that may need more room than designed
   };
   // The designed rows, which the Chinese captions fit. A longer caption takes
-  // room from its left neighbours (fitRow); the edit boxes keep their widths.
+  // room from its left neighbours (fittedRow); the edit boxes keep their widths.
   const std::vector<std::vector<Placed>> rows = {
       {{autoChangeCheck, {4, 6, 152, 20}, true},
        {autoChangeIntervalLabel, {156, 6, 60, 20}, true},
@@ -242,8 +241,10 @@ void MainWindow::layoutOptionGroup() {
   for (const std::vector<Placed>& row : rows) {
     std::vector<RowSlot> wanted;
     for (const Placed& p : row)
-      wanted.push_back({p.designed.x(), p.designed.width(), p.caption ? p.widget->sizeHint().width() : 0});
-    const std::vector<RowSlot> fitted = fitRow(wanted);
+      wanted.push_back(
+          {p.designed.x(), p.designed.width(), p.caption ? p.widget->sizeHint().width() : p.designed.width()});
+    // The row's right end is the group's inner edge as designed.
+    const std::vector<RowSlot> fitted = fittedRow(wanted, row.back().designed.right() + 1);
     for (std::size_t i = 0; i < row.size(); ++i)
       row[i].widget->setGeometry(fitted[i].x, row[i].designed.y(), fitted[i].width, row[i].designed.height());
   }
