@@ -6,8 +6,9 @@
 #    is compiled once; the build runs beside the Windows steps, which mostly wait
 #    on Wine.
 #  - the portable core and the win32 backend cross-compiled with mingw-w64, and
-#    their checks under Wine; the native front-end's checks and the client end to
-#    end under Wine;
+#    their checks under Wine; the native front-end's checks, the fit of every
+#    native window's captions at three DPIs on two screens, and the client end to
+#    end under Wine (the Qt windows' fit is among the window tests);
 #  - an operator's installers (own settings, version, name, icon) and the demo's
 #    32-bit client and both installers, signed with a throw-away certificate,
 #    every signature verified; all four built again in another folder and compared
@@ -97,6 +98,9 @@ xvfb-run -a -s "-screen 0 1280x800x24" env WINEPREFIX="$(pwd)/build/mingw/winui-
   bash -c '/usr/lib/wine/wine64 build/mingw/tests/winui/zq_winui_checks.exe; rc=$?; /usr/lib/wine/wineserver -w; exit $rc'
 rm -rf build/mingw/winui-prefix
 bash scripts/windows-e2e.sh build/windows-e2e
+
+step "every native window in three languages at 96, 120 and 144 DPI on 1280x720 and 1920x1080: captions fit their controls, windows their screen (scripts/window-pictures-windows.sh)"
+bash scripts/window-pictures-windows.sh --check build/window-pictures/windows
 
 step "the operator's build: its settings checked, its version, name and icon, signed (scripts/check-operator-build.sh)"
 bash scripts/check-operator-build.sh build/operator-check
