@@ -7,7 +7,8 @@ namespace zq {
 
 AdvancedSettingsControls::AdvancedSettingsControls() {
   for (const DnsPreset& preset : kDnsPresets) {
-    RadioButton& radio = dnsRadios_.emplace_back("dnsRadio" + std::string(preset.number), std::string(preset.caption.row().simplified));
+    RadioButton& radio =
+        dnsRadios_.emplace_back("dnsRadio" + std::string(preset.number), std::string(preset.caption.row().simplified));
     // Hints are shown in Chinese in every language.
     if (preset.hint) radio.setHint(std::string(preset.hint->row().simplified));
     radios.push_back(&radio);

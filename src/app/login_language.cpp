@@ -25,7 +25,8 @@ void languageSwitch(AppContext& ctx, LoginControls& login, const std::function<v
 
 void languageToggle(AppContext& ctx, LoginControls& login, const std::function<void(const std::string&)>& onAppTitle) {
   const int simplified = boxIndexOf(Language::Simplified);
-  login.languageBox.setItemIndex(login.languageBox.itemIndex() == simplified ? boxIndexOf(Language::English) : simplified);
+  const int shown = login.languageBox.itemIndex();
+  login.languageBox.setItemIndex(shown == simplified ? boxIndexOf(Language::English) : simplified);
   languageSwitch(ctx, login, onAppTitle);
 }
 

@@ -10,9 +10,7 @@ void onUpdateReminderTick(AppContext& ctx) {
   }
   if (s.latestVersion == kNewerRelease) {
     const Texts& t = ctx.texts;
-    ctx.tray.showBalloon(t.text("update.balloonTitle"),
-                         t.text("update.balloonText"),
-                         BalloonIcon::Info, 10);
+    ctx.tray.showBalloon(t.text("update.balloonTitle"), t.text("update.balloonText"), BalloonIcon::Info, 10);
   }
   ++s.updateReminders;
 }

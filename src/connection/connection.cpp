@@ -311,8 +311,7 @@ void Connection::endEarly(EarlyEnd end) {
       return;
     case EarlyEnd::DisconnectServiceBusy:
       onDisconnectButtonClick();
-      setStatus(ctx_.texts.text("connection.networkPoor"),
-                false);
+      setStatus(ctx_.texts.text("connection.networkPoor"), false);
       return;
   }
 }
@@ -431,8 +430,7 @@ void Connection::onDialCheckTick() {
     successActions();
     timers_.dropWatchTimer.setEnabled(true);
   } else {
-    setStatus(ctx_.texts.text("connection.dialFailed"),
-              true);
+    setStatus(ctx_.texts.text("connection.dialFailed"), true);
     failureActions(ConnectionState::Idle);
   }
   dialer.deletePhonebook();

@@ -50,8 +50,7 @@ bool usesPptpDevice(bool modeOneChecked, const std::string& l2tpStatus, bool l2t
 
 void applyDevice(RasEntryProps& p, bool pptp, const Texts& texts) {
   p.deviceType = "vpn";
-  p.deviceName = pptp ? texts.text("entry.pptpDevice")
-                      : texts.text("entry.l2tpDevice");
+  p.deviceName = texts.text(pptp ? TextKey("entry.pptpDevice") : TextKey("entry.l2tpDevice"));
   p.vpnStrategy = pptp ? VpnStrategy::PptpFirst : VpnStrategy::L2tpOnly;
 }
 

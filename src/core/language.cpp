@@ -33,7 +33,8 @@ std::string textIn(Language language, const TextRow& row, CharMapping& mapping,
   switch (hasColumn ? language : Language::Simplified) {
     case Language::English: return fillIn(row.english, values);
     case Language::Traditional:
-      return toTraditionalText(mapping, fillIn(row.traditionalSource.empty() ? row.simplified : row.traditionalSource, values));
+      return toTraditionalText(mapping,
+                               fillIn(row.traditionalSource.empty() ? row.simplified : row.traditionalSource, values));
     case Language::Simplified: break;
   }
   return fillIn(row.simplified, values);

@@ -9,7 +9,8 @@ namespace zq {
 int rememberedLanguageIndex(Registry& registry) {
   Language language = Language::Simplified;
   guardStep("the remembered language", [&] {
-    language = languageOfStoredValue(RegistryKey(registry, Hive::CurrentUser, SettingsKey::kPath).readString("savelang"));
+    RegistryKey key(registry, Hive::CurrentUser, SettingsKey::kPath);
+    language = languageOfStoredValue(key.readString("savelang"));
   });
   return sessionIndexOf(language);
 }
