@@ -209,7 +209,7 @@ void LoginForm::completeLogin(bool expired) {
   main.accountLabel.setText(t.text("login.mainAccountLabel") + s.loginUser + "  " + s.accountInfo);
   main.statusLabel.setText(t.text("login.mainStatusLabel"));
   main.localIpLabel.setText(t.text("login.mainLocalIpLabel") + s.userPeerIp);
-  if (expired) main.accountLabel.setText("用户名：" + s.loginUser + "  已过期");
+  if (expired) main.accountLabel.setText(t.text("login.mainAccountExpired", {s.loginUser}));
 
   rememberLogin();
 

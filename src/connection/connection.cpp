@@ -182,7 +182,7 @@ std::optional<Connection::EarlyEnd> Connection::checkBeforeConnect(DialKind kind
     return EarlyEnd::BeforeAnything;
   }
   if (userConnect && ctx_.session.accountExpired) {
-    ctx_.dialogs.message("你的账户已过期，请充值后重新登录连接");
+    ctx_.dialogs.message(ctx_.texts.text("connection.accountExpired"));
     return EarlyEnd::Disconnect;
   }
   return std::nullopt;
@@ -584,7 +584,7 @@ void Connection::endOrderedByService(StatusMarker marker) {
     TextKey message;
   } markers[] = {
       {StatusMarker::TooManyComputers, "connection.tooManyComputers"},
-      {StatusMarker::Expired, "connection.accountExpired"},
+      {StatusMarker::Expired, "connection.endedAccountExpired"},
       {StatusMarker::UsedUp, "connection.timeUsedUp"},
   };
   const Texts& t = ctx_.texts;

@@ -28,9 +28,8 @@ std::string fillIn(std::string_view pattern, std::initializer_list<std::string_v
 
 std::string textIn(Language language, const TextRow& row, CharMapping& mapping,
                    std::initializer_list<std::string_view> values) {
-  // A Chinese-only row shows its Chinese text in the languages without a column of their own.
-  const bool hasColumn = !row.chineseOnly || language != Language::English;
-  switch (hasColumn ? language : Language::Simplified) {
+  if (row.chineseOnly) return fillIn(row.simplified, values);
+  switch (language) {
     case Language::English: return fillIn(row.english, values);
     case Language::Traditional:
       return toTraditionalText(mapping,

@@ -2,7 +2,8 @@
 // Every text the user sees, one row per text and one column per language: the
 // English and the Simplified Chinese text. Traditional Chinese is converted from
 // the Simplified column when shown (from `traditionalSource` where a row gives
-// its own). Rows marked chineseOnly show their Chinese text in every language.
+// its own). Rows marked chineseOnly show their Chinese text as written in every
+// language, Traditional included.
 // "{0}", "{1}" … stand for values filled in when the text is shown.
 //
 // Keys are "window or subject.text". A new language is one more column here,
@@ -132,6 +133,7 @@ inline constexpr TextRow kTextTable[] = {
     {"login.accountExpired", "This account has expired, please recharge in time to use", "此帐户已过期，请及时充值后才能使用此功能"},
     {"login.wrongUserOrPassword", "The user name or password is incorrect", "用户名或密码错误"},
     {"login.trialUsedUp", "This account free test time has run out, please register normal account", "此帐户免费测试时间已经用完，请注册正式帐户"},
+    {"login.mainAccountExpired", "", "用户名：{0}  已过期", {}, kChineseOnly},
     {"login.mainAccountLabel", "UserName：", "用户名："},
     {"login.mainStatusLabel", "Disconnected", "未连接"},
     {"login.mainLocalIpLabel", "Local IP：", "本地IP为："},
@@ -175,6 +177,7 @@ inline constexpr TextRow kTextTable[] = {
     {"connection.trafficData", "Data:", "已加速:"},
     {"connection.trafficTime", "  Time:", "  在线时间:"},
     {"connection.cleaningBrowser", "cleaning IE cache and cookies", "正在清理缓存和cookies"},
+    {"connection.accountExpired", "", "你的账户已过期，请充值后重新登录连接", {}, kChineseOnly},
     {"connection.controlsLocked", "Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"},
     {"connection.smartLineEmpty", "No line matches this smart line, please choose another line", "此智能线路没有可用的线路，请选择其它线路"},
     {"connection.connectingPanel", "Connecting....", "正在建立连接"},
@@ -195,7 +198,7 @@ inline constexpr TextRow kTextTable[] = {
     {"connection.disconnectedStatus", "Disconected", "连接已经断开"},
     // The service ends the connection; Traditional from its own source texts.
     {"connection.tooManyComputers", "Your account has been beyond the online computer connection number, please check the previous connection is disconnected", "您的帐户已经超出在线电脑连接数，请检查以前的连接是否断开"},
-    {"connection.accountExpired", "This account has expired, please recharge in time to use", "您的帐户已经已过期，请充值后再试", "您的帐户已过期，请充值后再试"},
+    {"connection.endedAccountExpired", "This account has expired, please recharge in time to use", "您的帐户已经已过期，请充值后再试", "您的帐户已过期，请充值后再试"},
     {"connection.timeUsedUp", "This account use time have used, please recharge in time to use", "您的帐户使用时间已用过，请充值后再试", "您的帐户使用时间已用完，请充值后再试"},
     {"connection.endedByServiceStatus", "Disconnected", "已经断开"},
     // Preparing L2TP (mode two).

@@ -83,7 +83,8 @@ TEST_F(TextsTest, OwnTraditionalSourceAndChineseOnlyRows) {
   const std::string hint = "此DNS拦截钓鱼、病毒、木马等网站  增强网银、证券、购物、游戏、隐私信息安全";
   EXPECT_EQ(in(Language::English, "dns.safeHint"), hint);
   EXPECT_EQ(in(Language::Simplified, "dns.safeHint"), hint);
-  EXPECT_NE(in(Language::Traditional, "dns.safeHint"), hint);
+  EXPECT_EQ(in(Language::Traditional, "dns.safeHint"), hint);
+  EXPECT_EQ(in(Language::Traditional, "login.mainAccountExpired", {"用户"}), "用户名：用户  已过期");
 }
 
 }  // namespace
