@@ -30,5 +30,6 @@ Language languageOfSessionIndex(int sessionIndex) {
 
 int boxIndexOf(Language language) { return numbersOf(language).boxIndex; }
 int sessionIndexOf(Language language) { return numbersOf(language).sessionIndex; }
+std::string_view serviceSuffixOf(Language language) { return numbersOf(language).serviceSuffix; }
 
 }  // namespace zq

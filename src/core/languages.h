@@ -1,8 +1,8 @@
 #pragma once
-// The interface languages and the numbers that stand for them outside the
-// program: the language box's item index (also what "savelang" stores) and the
-// session's languageIndex, which the service requests carry. One row per
-// language; a new language is one more enumerator and one more row.
+// The interface languages and what stands for them outside the program: the
+// language box's item index (also what "savelang" stores), the session's
+// languageIndex and the service's endpoint variant. One row per language; a new
+// language is one more enumerator and one more row.
 #include <string_view>
 
 namespace zq {
@@ -13,12 +13,13 @@ struct LanguageNumbers {
   Language language;
   int boxIndex;      // item of the login window's language box; stored as "savelang"
   int sessionIndex;  // Session::languageIndex
+  std::string_view serviceSuffix;  // in the account check's and the line list's paths
 };
 
 inline constexpr LanguageNumbers kLanguages[] = {
-    {Language::Simplified, 0, 1},
-    {Language::English, 1, 2},
-    {Language::Traditional, 2, 3},
+    {Language::Simplified, 0, 1, ""},
+    {Language::English, 1, 2, "_en"},
+    {Language::Traditional, 2, 3, "_tw"},
 };
 
 // Simplified for an index no language has (nothing selected, an unknown item).
@@ -30,5 +31,6 @@ Language languageOfSessionIndex(int sessionIndex);
 
 int boxIndexOf(Language language);
 int sessionIndexOf(Language language);
+std::string_view serviceSuffixOf(Language language);
 
 }  // namespace zq

@@ -12,18 +12,19 @@
 namespace zq {
 namespace {
 
-// The numbers the outside sees: the box items, what "savelang" stores, and the
-// session's number the service requests carry.
+// What the outside sees: the box items, what "savelang" stores, the session's
+// number and the service's endpoint variant.
 TEST(Languages, BoxStoredAndSessionNumbersOfEachLanguage) {
   const struct {
     int box;
     std::string_view stored;
     int session;
+    std::string_view suffix;
     Language language;
   } cases[] = {
-      {0, "0", 1, Language::Simplified},
-      {1, "1", 2, Language::English},
-      {2, "2", 3, Language::Traditional},
+      {0, "0", 1, "", Language::Simplified},
+      {1, "1", 2, "_en", Language::English},
+      {2, "2", 3, "_tw", Language::Traditional},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
@@ -32,6 +33,7 @@ TEST(Languages, BoxStoredAndSessionNumbersOfEachLanguage) {
     EXPECT_EQ(languageOfSessionIndex(c.session), c.language);
     EXPECT_EQ(boxIndexOf(c.language), c.box);
     EXPECT_EQ(sessionIndexOf(c.language), c.session);
+    EXPECT_EQ(serviceSuffixOf(c.language), c.suffix);
   }
 }
 
