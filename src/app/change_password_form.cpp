@@ -30,13 +30,13 @@ ChangePasswordForm::ChangePasswordForm(AppContext& ctx, PasswordChangeRequest re
 void ChangePasswordForm::onShow() {
   const Texts& t = ctx_.texts;
   ChangePasswordControls& c = controls;
-  c.caption.setText(t.pick("Update Password", "修改密码"));
-  c.userNameLabel.setText(t.pick("UserID:", "用户名:"));
-  c.oldPasswordLabel.setText(t.pick("Password:", "旧密码:"));
-  c.newPasswordLabel.setText(t.pick("New Password:", "新密码:"));
-  c.confirmPasswordLabel.setText(t.pick("Confirm Password:", "确认密码:"));
-  c.okButton.setText(t.pick("Submit", "修改"));
-  c.cancelButton.setText(t.pick("Cancel", "取消"));
+  c.caption.setText(t.text("changePassword.caption"));
+  c.userNameLabel.setText(t.text("changePassword.userNameLabel"));
+  c.oldPasswordLabel.setText(t.text("changePassword.oldPasswordLabel"));
+  c.newPasswordLabel.setText(t.text("changePassword.newPasswordLabel"));
+  c.confirmPasswordLabel.setText(t.text("changePassword.confirmPasswordLabel"));
+  c.okButton.setText(t.text("changePassword.okButton"));
+  c.cancelButton.setText(t.text("changePassword.cancelButton"));
 }
 
 bool ChangePasswordForm::inputFault(std::string& message, Edit*& focus) {
@@ -44,23 +44,22 @@ bool ChangePasswordForm::inputFault(std::string& message, Edit*& focus) {
   ChangePasswordControls& c = controls;
   const std::string user = trim(c.userNameEdit.text());
   if (user.empty()) {
-    message = t.pick("The user name cannot be empty", "用户名不能为空");
+    message = t.text("changePassword.userNameEmpty");
     focus = &c.userNameEdit;
   } else if (!lettersAndDigitsOnly(user)) {
-    message = t.pick("User name can only be letters and numbers or a combination of the two",
-                     "用户名只能为字母和数字或两者的组合");
+    message = t.text("changePassword.userNameLettersAndDigits");
     focus = &c.userNameEdit;
   } else if (trim(c.oldPasswordEdit.text()).empty()) {
-    message = t.pick("Password cannot be empty", "旧密码不能为空");
+    message = t.text("changePassword.oldPasswordEmpty");
     focus = &c.oldPasswordEdit;
   } else if (characterCount(trim(c.newPasswordEdit.text())) < 6) {
-    message = t.pick("Need at least 6", "新密码至少6位");
+    message = t.text("changePassword.newPasswordTooShort");
     focus = &c.newPasswordEdit;
   } else if (trim(c.confirmPasswordEdit.text()).empty()) {
-    message = t.pick("Confirm Password can not be empty", "确认密码不能为空");
+    message = t.text("changePassword.confirmPasswordEmpty");
     focus = &c.confirmPasswordEdit;
   } else if (c.newPasswordEdit.text() != c.confirmPasswordEdit.text()) {
-    message = t.pick("The two input password do not match", "输入的二次密码不一致");
+    message = t.text("changePassword.passwordsDiffer");
     focus = &c.newPasswordEdit;
   } else {
     return false;
@@ -84,15 +83,14 @@ void ChangePasswordForm::onOkButtonClick() {
   ctx_.scheduler.processMessages();
   if (reply == "1") {
     logInfo("password change: refused, wrong user name or password");
-    ctx_.dialogs.warning(t.pick("The user name or password is incorrect, please check and try again",
-                                "用户名或密码不对，请核对后再试"));
+    ctx_.dialogs.warning(t.text("changePassword.wrongUserOrPassword"));
   } else if (reply == "ok") {
     logInfo("password change: done");
-    ctx_.dialogs.warning(t.pick("Successfully updated", "修改成功"));
+    ctx_.dialogs.warning(t.text("changePassword.done"));
     if (close_) close_();
   } else {
     logWarn("password change: failed (" + std::string(reply.empty() ? "no reply" : "unexpected reply") + ")");
-    ctx_.dialogs.warning(t.pick("update failed, please try again later", "修改失败，请稍后再试"));
+    ctx_.dialogs.warning(t.text("changePassword.failed"));
   }
 }
 

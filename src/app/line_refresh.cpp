@@ -11,8 +11,7 @@ bool refreshLineList(AppContext& ctx, const RefreshDownload& download) {
   std::string body = download ? download(ctx.session) : std::string();
   ctx.scheduler.processMessages();
   if (body.empty()) {
-    ctx.dialogs.message(ctx.texts.pick("Unable to update the server list, please try again later",
-                                       "无法更新服务器列表，请稍后再试"));
+    ctx.dialogs.message(ctx.texts.text("lineRefresh.failed"));
     return false;
   }
   ctx.session.lineCatalogue = IniDocument::parse(body);

@@ -91,7 +91,7 @@ bool LoginForm::discover() {
   Session& s = ctx_.session;
   controls.loginStatusLabel.setVisible(true);
   controls.loginStatusLabel.setColor(kRed);
-  controls.loginStatusLabel.setText(t.pick("Connecting to server, please wait......", "请稍候，正在向主节点获取连接信息......"));
+  controls.loginStatusLabel.setText(t.text("login.connecting"));
   ctx_.scheduler.processMessages();
 
   auto take = [&s](const std::string& body) {
@@ -121,8 +121,7 @@ bool LoginForm::discover() {
     return true;
   }
   logWarn("discovery: neither " + primary + " nor " + fallback + " answered");
-  ctx_.dialogs.message(t.pick("network quality is poor, please try connecting again or try again later",
-                              "服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试"));
+  ctx_.dialogs.message(t.text("login.networkPoor"));
   ctx_.scheduler.processMessages();
   controls.loginStatusLabel.setVisible(false);
   return false;
@@ -138,10 +137,7 @@ bool LoginForm::versionGate() {
     openUpdateUrl(ctx_, s.updateUrl);
     return false;
   }
-  controls.loginStatusLabel.setText(ctx_.texts.pick(
-      "There have been updated version, the old version may not be available, we strongly recommend that you "
-      "download the latest version",
-      "已经新版本，旧版本可能无法使用，建议您下载最新版本"));
+  controls.loginStatusLabel.setText(ctx_.texts.text("login.updateAvailable"));
   if (shell_.showUpdateNotice) shell_.showUpdateNotice();
   if (s.updateChosen) {
     close();
@@ -154,12 +150,12 @@ void LoginForm::onLoginButtonClick() {
   const Texts& t = ctx_.texts;
   Session& s = ctx_.session;
   if (controls.userNameEdit.text().empty()) {
-    ctx_.dialogs.warning(t.pick("The user name cannot be empty", "账号不能为空"));
+    ctx_.dialogs.warning(t.text("login.userNameEmpty"));
     controls.userNameEdit.setFocus();
     return;
   }
   if (controls.passwordEdit.text().empty()) {
-    ctx_.dialogs.warning(t.pick("Password cannot be empty", "密码必须输入"));
+    ctx_.dialogs.warning(t.text("login.passwordEmpty"));
     controls.passwordEdit.setFocus();
     return;
   }
@@ -173,29 +169,26 @@ void LoginForm::onLoginButtonClick() {
   if (!versionGate()) return;
 
   const std::string reply = requests_.accountCheck ? requests_.accountCheck(s, user, pass) : std::string();
-  auto refuse = [&](std::string_view english, std::string_view chinese) {
+  auto refuse = [&](TextKey message) {
     logInfo("login: " + user + " refused (" + reply + ")");
-    const std::string text = t.pick(english, chinese);
+    const std::string text = t.text(message);
     ctx_.dialogs.message(text);
     controls.loginStatusLabel.setText(text);
     controls.userNameEdit.setFocus();
   };
   if (reply.empty()) {
     logWarn("login: " + user + " not checked, the service did not answer");
-    ctx_.dialogs.message(t.pick("network quality is poor, please try connecting again or try again later",
-                                "服务器繁忙或此时网络质量差，请重新尝试连接或稍后再试"));
+    ctx_.dialogs.message(t.text("login.networkPoor"));
     controls.loginStatusLabel.setVisible(false);
     controls.userNameEdit.setFocus();
     return;
   }
-  if (reply == "error") return refuse("The user name or password is incorrect", "用户名或密码错误");
+  if (reply == "error") return refuse("login.wrongUserOrPassword");
   if (reply == "useup")
-    return refuse("This account free test time has run out, please register normal account",
-                  "此帐户免费测试时间已经用完，请注册正式帐户");
+    return refuse("login.trialUsedUp");
   const bool expired = reply == "expire";
   if (expired) {
-    const std::string text = t.pick("This account has expired, please recharge in time to use",
-                                    "此帐户已过期，请及时充值后才能使用此功能");
+    const std::string text = t.text("login.accountExpired");
     ctx_.dialogs.message(text);
     controls.loginStatusLabel.setText(text);
     s.accountExpired = true;
@@ -213,10 +206,10 @@ void LoginForm::completeLogin(bool expired) {
   s.loginUser = trim(controls.userNameEdit.text());
   s.loginPass = trim(controls.passwordEdit.text());
 
-  main.accountLabel.setText(t.pick("UserName：", "用户名：") + s.loginUser + "  " + s.accountInfo);
-  main.statusLabel.setText(t.pick("Disconnected", "未连接"));
-  main.localIpLabel.setText(t.pick("Local IP：", "本地IP为：") + s.userPeerIp);
-  if (expired) main.accountLabel.setText("用户名：" + s.loginUser + "  已过期");
+  main.accountLabel.setText(t.text("login.mainAccountLabel") + s.loginUser + "  " + s.accountInfo);
+  main.statusLabel.setText(t.text("login.mainStatusLabel"));
+  main.localIpLabel.setText(t.text("login.mainLocalIpLabel") + s.userPeerIp);
+  if (expired) main.accountLabel.setText(t.text("login.mainAccountExpired", {s.loginUser}));
 
   rememberLogin();
 

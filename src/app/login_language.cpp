@@ -7,17 +7,15 @@ namespace zq {
 void languageSwitch(AppContext& ctx, LoginControls& login, const std::function<void(const std::string&)>& onAppTitle) {
   const int index = login.languageBox.itemIndex();
   if (index < 0) return;  // nothing selected: the texts stay
-  int& languageIndex = ctx.session.languageIndex;
-  languageIndex = index == 1 ? 2 : index == 2 ? 3 : 1;
+  const Language language = languageOfBoxIndex(index);
+  ctx.session.setLanguage(language);
   CharMapping& mapping = *ctx.platform.charMapping;
 
   for (const CaptionRow& row : captionTable()) {
-    std::string text = captionText(row, languageIndex, mapping);
+    const std::string text = captionText(row, language, mapping);
     if (row.window == "app") {
       if (onAppTitle) onAppTitle(text);
     } else if (row.window == "login") {
-      // Traditional Chinese shows the title, not the welcome text, in the status line.
-      if (row.control == "loginStatusLabel" && languageIndex == 3) text = toTraditionalText(mapping, "岚鲸动态IP官方版 v2020.5");
       if (TextControl* c = login.byName(row.control)) c->setText(text);
     } else {
       setMainCaption(ctx.main, row.control, text);
@@ -26,7 +24,9 @@ void languageSwitch(AppContext& ctx, LoginControls& login, const std::function<v
 }
 
 void languageToggle(AppContext& ctx, LoginControls& login, const std::function<void(const std::string&)>& onAppTitle) {
-  login.languageBox.setItemIndex(login.languageBox.itemIndex() == 0 ? 1 : 0);
+  const int simplified = boxIndexOf(Language::Simplified);
+  const int shown = login.languageBox.itemIndex();
+  login.languageBox.setItemIndex(shown == simplified ? boxIndexOf(Language::English) : simplified);
   languageSwitch(ctx, login, onAppTitle);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The language switch of the login window (`onLanguageBoxChange`, `onLanguageBoxDoubleClick`): sets
-// `languageIndex` from the `languageBox` box and rewrites the fixed texts of the login and
+// the session's language from the `languageBox` box and rewrites the fixed texts of the login and
 // main windows in the caption table's order.
 #include <functional>
 #include <string>

@@ -105,7 +105,7 @@ void MainForm::onFirstShowTick() {
   guardStep("first show: check digests", [&] { computeCheckDigests(ctx_.session, ctx_.deployment); });
   guardStep("first show: routing type", [&] { callIfSet(parts_.onRouteTypeBoxChange); });
   guardStep("first show: line label", [&] {
-    ctx_.main.connectedLineLabel.setText(ctx_.texts.pick("Line:", "当前节点：") + ctx_.main.lineBox.text());
+    ctx_.main.connectedLineLabel.setText(ctx_.texts.text("main.connectedLinePrefix") + ctx_.main.lineBox.text());
   });
   guardStep("first show: reading the local DNS", [&] { network_.startupDns(); });
   guardStep("first show: loading the options", [&] { required(parts_.options.loadOptions, "loading the options")(ctx_.main, ctx_.options); });
@@ -123,8 +123,7 @@ void MainForm::onKeyPress(char key) {
 
 bool MainForm::onCloseQuery() {
   if (parts_.vpnConnected && parts_.vpnConnected()) {
-    if (!ctx_.dialogs.question(ctx_.texts.pick("Network is connected, are you sure you want to close it?",
-                                               "VPN正在连接,关闭将断开VPN连接,您确定要关闭吗"))) {
+    if (!ctx_.dialogs.question(ctx_.texts.text("main.closeWhileConnected"))) {
       callIfSet(shell_.minimize);
       return false;
     }
@@ -154,7 +153,7 @@ void MainForm::onSessionEnd() {
   logInfo("the user's session is ending: running the exit steps");
   // The system ends the process a few seconds after it told the window; while
   // the steps run it shows why the window holds the end up.
-  callIfSet(shell_.holdSessionEnd, ctx_.texts.pick("Restoring the network settings", "正在恢复网络设置"));
+  callIfSet(shell_.holdSessionEnd, ctx_.texts.text("main.restoringNetwork"));
   runExitSteps(true);
 }
 
@@ -196,7 +195,7 @@ void MainForm::runExitSteps(bool sessionEnding) {
 }
 
 void MainForm::onAboutItemClick() {
-  ctx_.dialogs.messageWithCaption(ctx_.aboutText(), ctx_.texts.pick("About", "关于"));
+  ctx_.dialogs.messageWithCaption(ctx_.aboutText(), ctx_.texts.text("main.aboutCaption"));
 }
 
 void MainForm::onTopUpItemClick() {

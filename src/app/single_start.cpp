@@ -5,7 +5,7 @@
 namespace zq {
 
 std::string alreadyRunningText(const Texts& texts) {
-  return texts.pick("The ZelQon ADSL Client is already running.", "岚鲸动态IP客户端已经在运行。");
+  return texts.text("singleStart.alreadyRunning");
 }
 
 bool claimSingleStart(InstanceClaim& claim, const std::function<void(const std::string&)>& tellUser,

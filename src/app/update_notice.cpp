@@ -27,12 +27,10 @@ bool openUpdateUrl(AppContext& ctx, const std::string& url) {
 
 void UpdateNoticeForm::onShow() {
   const Texts& t = ctx_.texts;
-  caption.setText(t.pick("Update", "软件更新"));
-  noticeLabel.setText(t.pick("There have been updated version, the old version may not be available, we strongly "
-                         "recommend that you download the latest version",
-                         "已经有新版，请立即下载更新，否则可能无法使用"));
-  downloadButton.setText(t.pick("Download", "立即下载"));
-  laterButton.setText(t.pick("Cancel", "下次再说"));
+  caption.setText(t.text("update.caption"));
+  noticeLabel.setText(t.text("update.noticeLabel"));
+  downloadButton.setText(t.text("update.downloadButton"));
+  laterButton.setText(t.text("update.laterButton"));
 }
 
 void UpdateNoticeForm::onDownloadButtonClick() {

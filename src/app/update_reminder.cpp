@@ -10,11 +10,7 @@ void onUpdateReminderTick(AppContext& ctx) {
   }
   if (s.latestVersion == kNewerRelease) {
     const Texts& t = ctx.texts;
-    ctx.tray.showBalloon(t.pick("Update Info", "更新提示"),
-                         t.pick("There have been updated version, the old version may not be available, we strongly "
-                                "recommend that you download the latest version",
-                                "已经有更新版本，强烈建议您下载最新版本"),
-                         BalloonIcon::Info, 10);
+    ctx.tray.showBalloon(t.text("update.balloonTitle"), t.text("update.balloonText"), BalloonIcon::Info, 10);
   }
   ++s.updateReminders;
 }

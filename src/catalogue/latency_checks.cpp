@@ -136,7 +136,7 @@ void LatencyChecks::processProbe(const ProbeJob& data) {
 void LatencyChecks::applyResult(const ProbeJob& data, bool answered, std::uint32_t roundTripMs) {
   // Results of a paused or earlier run, or for a row that is gone, change nothing.
   if (!list_.batchTesting || data.run != run_) return;
-  const std::string failure = ctx_.texts.pick("Unknown", "禁ping");
+  const std::string failure = ctx_.texts.text("speedTest.noReply");
   list_.update(data.row, [&](LineRecord& record) {
     if (answered) {
       record.delay = std::to_string(shownDelay(roundTripMs));
@@ -153,12 +153,12 @@ void LatencyChecks::onTrayMinimizeTick() {
   const std::string state = callbacks_.dialerStateText ? callbacks_.dialerStateText() : std::string();
   if (state != "Connected/Online") return;
   MainControls& m = ctx_.main;
-  m.statusLabel.setText(ctx_.texts.pick("Connected", "连接成功"));
+  m.statusLabel.setText(ctx_.texts.text("speedTest.connectedStatus"));
   if (callbacks_.trayAfterConnectCheck && callbacks_.trayAfterConnectCheck()) ctx_.tray.minimizeToTray();
   const std::string title = m.caption.empty() ? ctx_.appTitle() : m.caption;
   ctx_.tray.setHint(title);
   ctx_.tray.showBalloon(title,
-                        ctx_.texts.pick("UserName:", "用户名:") + ctx_.session.loginUser + "\r\n" +
+                        ctx_.texts.text("speedTest.balloonUserName") + ctx_.session.loginUser + "\r\n" +
                             ctx_.session.accountInfo,
                         BalloonIcon::Info, 10);
   ctx_.timers.trayMinimizeTimer.setEnabled(false);
@@ -185,7 +185,7 @@ void LatencyChecks::onPingLineButtonClick() {
   }
   const std::string value = ctx_.session.lineCatalogue.value(m.areaBox.text(), line);
   if (value.empty())
-    ctx_.dialogs.message(ctx_.texts.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
+    ctx_.dialogs.message(ctx_.texts.text("speedTest.error"));
   const std::string address = value.empty() ? std::string() : callbacks_.decodeAddress(splitFields(value, ",")[0]);
 
   ping_.replyList.clear();

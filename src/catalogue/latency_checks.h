@@ -72,8 +72,8 @@ class LatencyChecks {
   void askWorkerToEnd();
   void stopBatch();
   void applyResult(const ProbeJob& data, bool answered, std::uint32_t roundTripMs);
-  std::string idleCaption() const { return ctx_.texts.pick("Bat Speed", "批量测速"); }
-  std::string pauseCaption() const { return ctx_.texts.pick("Pause Speed", "暂停测速"); }
+  std::string idleCaption() const { return ctx_.texts.text("speedTest.idleCaption"); }
+  std::string pauseCaption() const { return ctx_.texts.text("speedTest.pauseCaption"); }
 
   AppContext& ctx_;
   LineList& list_;

@@ -22,7 +22,7 @@ std::vector<std::string> LineSelection::lineNames(const std::string& area) const
 
 bool LineSelection::refuseWhileTesting() {
   if (!list_.batchTesting) return false;
-  ctx_.dialogs.information(ctx_.texts.pick("please close bat speed", "请先关闭测速"));
+  ctx_.dialogs.information(ctx_.texts.text("lines.speedTestRunning"));
   return true;
 }
 
@@ -105,11 +105,11 @@ void LineSelection::onOffscreenAreaBoxChange() {
 }
 
 void LineSelection::onPptpRadioClick() {
-  m_.connectedProtocolLabel.setText(ctx_.texts.pick("Protocol: Mode one", "模式: 模式一"));
+  m_.connectedProtocolLabel.setText(ctx_.texts.text("lines.modeOne"));
 }
 
 void LineSelection::onL2tpRadioClick() {
-  m_.connectedProtocolLabel.setText(ctx_.texts.pick("Protocol: Mode two", "模式: 模式二"));
+  m_.connectedProtocolLabel.setText(ctx_.texts.text("lines.modeTwo"));
 }
 
 void LineSelection::onRouteTypeBoxChange() {
@@ -190,7 +190,7 @@ void LineSelection::onLineTableClick() {
     if (row->record.name.empty()) return;
     const std::string name = row->record.name;
     m_.lineBox.setText(name);
-    m_.connectedLineLabel.setText(ctx_.texts.pick("Line:", "当前节点：") + name);
+    m_.connectedLineLabel.setText(ctx_.texts.text("lines.connectedLinePrefix") + name);
   });
   if (!shown) m_.lineBox.setItemIndex(0);
 }

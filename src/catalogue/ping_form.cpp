@@ -7,8 +7,8 @@ namespace zq {
 PingForm::PingForm(AppContext& ctx) : ctx_(ctx) {}
 
 void PingForm::onShow() {
-  caption = ctx_.texts.pick("Test Speed", "速度测试");
-  retestButton.setText(ctx_.texts.pick("Retry Test", "重新测试"));
+  caption = ctx_.texts.text("ping.caption");
+  retestButton.setText(ctx_.texts.text("ping.retestButton"));
   if (onCaptionChanged) onCaptionChanged();
 }
 
@@ -22,7 +22,7 @@ void PingForm::onRetestButtonClick() {
 
 void PingForm::onEchoReply(std::uint32_t t) {
   const std::string line = ctx_.main.lineBox.text();
-  if (line.empty()) ctx_.dialogs.message(ctx_.texts.pick("The error occurred, please retry", "发生错误，请关闭程序再重新运行"));
+  if (line.empty()) ctx_.dialogs.message(ctx_.texts.text("ping.error"));
   const std::string label = splitFields(line, ",")[0];
   if (t == 0) replyList.add(label + ":  time<1 ms");
   else if (t < 1000) replyList.add(label + ":  time=" + std::to_string(t) + " ms");

@@ -98,20 +98,19 @@ std::optional<int> reportPeriod(const std::string& reportInterval) {
 std::string dialErrorText(int code, const Texts& t) {
   std::string reason;
   switch (code) {
-    case 930: reason = t.pick("cannot be authenticated", "服务器无法进行身份验证"); break;
-    case 691: reason = t.pick("Username or password cannot be verified", "用户名和密码无法验证"); break;
+    case 930: reason = t.text("connection.error930"); break;
+    case 691: reason = t.text("connection.error691"); break;
     case 619:
     case 800:
-      reason = t.pick("May your network to limit or the line fault", "可能您的网络有限制或此线路存在故障");
+      reason = t.text("connection.error619");
       break;
     case 633:
     case 756:
-      reason = t.pick("System fault, please open the client or restart the computer",
-                      "系统故障，请重新打开客户端或重新启动电脑");
+      reason = t.text("connection.error633");
       break;
-    default: reason = t.pick("Unable to connect, please replace the line", "无法连接，请更换线路");
+    default: reason = t.text("connection.errorOther");
   }
-  return t.pick("Error:", "错误：") + std::to_string(code) + " " + reason;
+  return t.text("connection.errorPrefix") + std::to_string(code) + " " + reason;
 }
 
 std::string formatTraffic(std::uint32_t sent, std::uint32_t received, std::int64_t onlineMs, const Texts& t) {
@@ -121,7 +120,7 @@ std::string formatTraffic(std::uint32_t sent, std::uint32_t received, std::int64
   char hms[16];
   std::snprintf(hms, sizeof hms, "%02d:%02d:%02d", static_cast<int>(secs / 3600 % 24), static_cast<int>(secs / 60 % 60),
                 static_cast<int>(secs % 60));
-  return t.pick("Data:", "已加速:") + kb(sent) + "KB/" + kb(received) + "KB" + t.pick("  Time:", "  在线时间:") + hms;
+  return t.text("connection.trafficData") + kb(sent) + "KB/" + kb(received) + "KB" + t.text("connection.trafficTime") + hms;
 }
 
 std::int64_t Connection::onlineTimeMs() const { return ctx_.scheduler.nowMs() - conn_.connectTime; }
@@ -171,7 +170,7 @@ std::optional<Connection::EarlyEnd> Connection::checkBeforeConnect(DialKind kind
 
   // The browser cleanup the user asked for; when it fails nothing is dialled.
   if (userConnect && o.on(o.cleanIeFlag)) {
-    setStatus(t.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"), true);
+    setStatus(t.text("connection.cleaningBrowser"), true);
     if (!guardStep("connect: cleaning the browser cache", [&] { required(hooks_.cleanBrowser, "the browser cleanup")(); }))
       return EarlyEnd::BeforeAnything;
   }
@@ -183,7 +182,7 @@ std::optional<Connection::EarlyEnd> Connection::checkBeforeConnect(DialKind kind
     return EarlyEnd::BeforeAnything;
   }
   if (userConnect && ctx_.session.accountExpired) {
-    ctx_.dialogs.message("你的账户已过期，请充值后重新登录连接");
+    ctx_.dialogs.message(ctx_.texts.text("connection.accountExpired"));
     return EarlyEnd::Disconnect;
   }
   return std::nullopt;
@@ -195,15 +194,14 @@ std::optional<Connection::EarlyEnd> Connection::chooseServer(std::optional<Resol
   // A bad mode or protocol number throws and leaves the controls locked.
   const std::string value = ctx_.session.lineCatalogue.value(m.areaBox.text(), m.lineBox.text());
   if (value.empty()) {
-    ctx_.dialogs.message(t.pick("Error occurred, please close the program to run", "发生错误，请关闭程序再重新运行"));
+    ctx_.dialogs.message(t.text("connection.controlsLocked"));
     return EarlyEnd::ControlsLocked;
   }
   const DeploymentSettings& deployment = ctx_.deployment;
   auto decode = [&deployment](const std::string& text) { return decodeLineAddress(text, deployment); };
   line = resolveLine(value, ctx_.session.lineCatalogue, decode, ctx_.random);
   if (!line) {
-    ctx_.dialogs.message(t.pick("No line matches this smart line, please choose another line",
-                                "此智能线路没有可用的线路，请选择其它线路"));
+    ctx_.dialogs.message(t.text("connection.smartLineEmpty"));
     return EarlyEnd::WithoutDial;
   }
   return std::nullopt;
@@ -225,9 +223,9 @@ std::optional<Connection::EarlyEnd> Connection::dialLine(const ResolvedLine& lin
   const std::string& server = line.serverAddress;
 
   // Tell the user the dial is starting.
-  m.dialStatusBar.setPanel(0, t.pick("Connecting....", "正在建立连接"));
-  setStatus(t.pick("Connecting...", "正在建立连接"), false);
-  m.connectedLineLabel.setText(t.pick("Line:", "连接线路：") + m.lineBox.text());
+  m.dialStatusBar.setPanel(0, t.text("connection.connectingPanel"));
+  setStatus(t.text("connection.connectingStatus"), false);
+  m.connectedLineLabel.setText(t.text("connection.connectedLinePrefix") + m.lineBox.text());
 
   // The phonebook entry starts from the defaults.
   PhonebookEntryEditor& editor = ras_.editor;
@@ -270,7 +268,7 @@ std::optional<Connection::EarlyEnd> Connection::dialLine(const ResolvedLine& lin
   if (rc.ok()) rc = dialer.autoConnectEx(conn_.connectionHandle);
   if (!rc.ok()) {
     noDial();
-    setStatus(t.pick("Error cole:", "错误代码") + std::to_string(rc.code) + "-" + ras_.dialer.statusStr(), false);
+    setStatus(t.text("connection.dialErrorPrefix") + std::to_string(rc.code) + "-" + ras_.dialer.statusStr(), false);
     return EarlyEnd::WithoutDial;
   }
   return std::nullopt;
@@ -313,9 +311,7 @@ void Connection::endEarly(EarlyEnd end) {
       return;
     case EarlyEnd::DisconnectServiceBusy:
       onDisconnectButtonClick();
-      setStatus(ctx_.texts.pick("network quality is poor, please try connecting again or try again later",
-                                "服务器繁忙或此时网络质量差，请更换线路或稍后再试"),
-                false);
+      setStatus(ctx_.texts.text("connection.networkPoor"), false);
       return;
   }
 }
@@ -339,9 +335,7 @@ std::optional<Connection::EarlyEnd> Connection::resolveCredentials(const std::st
   if (r.kind == IpcheckCredentials::Kind::Empty) return EarlyEnd::DisconnectServiceBusy;
   if (r.userName.empty()) {
     ctx_.dialogs.message(
-        t.pick("Unable to query the server line information, please try connecting again or try "
-               "again later.",
-               "无法向服务器查询线路信息，请重新尝试连接或稍后再试."));
+        t.text("connection.lineQueryFailed"));
     return EarlyEnd::Disconnect;
   }
   editor.userName = r.userName;
@@ -356,8 +350,8 @@ void Connection::successActions() {
   MainControls& m = ctx_.main;
   const Texts& t = ctx_.texts;
   enter(ConnectionState::Connected);
-  setStatus(t.pick("Connected", "连接成功"), true);
-  m.dialStatusBar.setPanel(0, t.pick("Connected", "服务器连接成功"));
+  setStatus(t.text("connection.connectedStatus"), true);
+  m.dialStatusBar.setPanel(0, t.text("connection.connectedPanel"));
   // The connection stays up without them; the user is told once.
   ConnectedShortfall shortfall;
   if (m.routeTypeBox.itemIndex() != 0 && !m.routeTypeBox.text().empty()) {
@@ -380,7 +374,7 @@ void Connection::tellConnectedShortfall(const ConnectedShortfall& shortfall) {
   const std::string text = connectedShortfallText(shortfall, ctx_.texts);
   logWarn("connected: " + text);
   setStatus(text, true);
-  ctx_.tray.showBalloon(ctx_.texts.pick("Status Info", "连接提示"), text, BalloonIcon::Warning, 10);
+  ctx_.tray.showBalloon(ctx_.texts.text("connection.shortfallBalloonTitle"), text, BalloonIcon::Warning, 10);
 }
 
 // A dial that failed (to Idle) or a connection that dropped (to Dropped).
@@ -436,8 +430,7 @@ void Connection::onDialCheckTick() {
     successActions();
     timers_.dropWatchTimer.setEnabled(true);
   } else {
-    setStatus(ctx_.texts.pick("Unable to connect, please replace the other line retry", "不能连接，请更换其它线路再试"),
-              true);
+    setStatus(ctx_.texts.text("connection.dialFailed"), true);
     failureActions(ConnectionState::Idle);
   }
   dialer.deletePhonebook();
@@ -456,8 +449,8 @@ void Connection::onDropWatchTick() {
     ras_.counters.setSlot1(conn_.connectionHandle);
     if (dialer.connectState() == kRasConnected && dialer.getMessText() == kConnectedOnline) return;
 
-    setStatus(t.pick("Disconnected", "已断开连接"), true);
-    ctx_.tray.showBalloon(t.pick("Status Info", "断开提示"), t.pick("vpn is disconnected", "已经断开连接"),
+    setStatus(t.text("connection.droppedStatus"), true);
+    ctx_.tray.showBalloon(t.text("connection.droppedBalloonTitle"), t.text("connection.droppedBalloonText"),
                           BalloonIcon::Info, 10);
     failureActions(ConnectionState::Dropped);
     timers.dialCheckTimer.setEnabled(false);
@@ -506,7 +499,7 @@ void Connection::disconnectSequence(bool stopAutochange) {
   RasDialer& dialer = ras_.dialer;
 
   enter(ConnectionState::Disconnecting);
-  setStatus(t.pick("disconnecting....", "正在断开"), false);
+  setStatus(t.text("connection.disconnecting"), false);
   if (!conn_.ownCredentials) {
     guardStep("disconnect: stop report", [&] {
       dialer.currentStatusEx(conn_.connectionHandle);
@@ -527,8 +520,8 @@ void Connection::disconnectSequence(bool stopAutochange) {
   timers.trafficTimer.setEnabled(false);
   timers.statusReportTimer.setEnabled(false);
 
-  m.dialStatusBar.setPanel(0, t.pick("Disconnected", "连接已断开"));
-  setStatus(t.pick("Disconected", "连接已经断开"), false);
+  m.dialStatusBar.setPanel(0, t.text("connection.disconnectedPanel"));
+  setStatus(t.text("connection.disconnectedStatus"), false);
   m.connectedLineLabel.setColor(kWindowText);
   m.trafficLabel.setColor(kWindowText);
 
@@ -586,33 +579,21 @@ Connection::ReportResult Connection::sendStatusReport() {
 }
 
 void Connection::endOrderedByService(StatusMarker marker) {
-  struct MarkerText {
+  const struct {
     StatusMarker marker;
-    const char *english, *chinese, *traditionalSource;
-  };
-  const MarkerText markers[] = {
-      {StatusMarker::TooManyComputers,
-       "Your account has been beyond the online computer connection number, please check the previous connection is "
-       "disconnected",
-       "您的帐户已经超出在线电脑连接数，请检查以前的连接是否断开",
-       "您的帐户已经超出在线电脑连接数，请检查以前的连接是否断开"},
-      {StatusMarker::Expired, "This account has expired, please recharge in time to use",
-       "您的帐户已经已过期，请充值后再试", "您的帐户已过期，请充值后再试"},
-      {StatusMarker::UsedUp, "This account use time have used, please recharge in time to use",
-       "您的帐户使用时间已用过，请充值后再试", "您的帐户使用时间已用完，请充值后再试"},
+    TextKey message;
+  } markers[] = {
+      {StatusMarker::TooManyComputers, "connection.tooManyComputers"},
+      {StatusMarker::Expired, "connection.endedAccountExpired"},
+      {StatusMarker::UsedUp, "connection.timeUsedUp"},
   };
   const Texts& t = ctx_.texts;
-  for (const auto& mt : markers) {
-    if (mt.marker != marker) continue;
+  for (const auto& m : markers) {
+    if (m.marker != marker) continue;
     logInfo("the service ends the connection");
     onDisconnectButtonClick();
-    setStatus(t.pick("Disconnected", "已经断开"), false);
-    if (t.english())
-      ctx_.dialogs.message(mt.english);
-    else if (t.isTraditional())
-      ctx_.dialogs.message(t.traditional(mt.traditionalSource));
-    else
-      ctx_.dialogs.message(mt.chinese);
+    setStatus(t.text("connection.endedByServiceStatus"), false);
+    ctx_.dialogs.message(t.text(m.message));
     return;
   }
 }

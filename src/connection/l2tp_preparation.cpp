@@ -21,8 +21,7 @@ bool L2tpPreparation::check() {
   const Texts& t = ctx_.texts;
   if (reg.openKey(Hive::LocalMachine, kRasManParametersKey, true) != RegResult::Ok) {
     logWarn("L2TP check: the remote-access parameters key cannot be opened; dialling mode one");
-    ctx_.dialogs.message(t.pick("System error, does not support L2TP, will be linked with Mode 1",
-                                "系统出错，不支持L2TP，将以模式一连接"));
+    ctx_.dialogs.message(t.text("l2tp.unsupported"));
     return false;
   }
   RegValue value;
@@ -31,14 +30,10 @@ bool L2tpPreparation::check() {
   if (!set) {
     logInfo("L2TP check: ProhibitIpSec is not 1; preparing the machine");
     reg.writeValue(Hive::LocalMachine, kRasManParametersKey, kProhibitIpSec, RegValue::number(1));
-    ctx_.dialogs.message(t.pick(
-        "1、Setting L2TP parameters, please wait for 10 seconds\r\n\r\n2、If there is a special problem, please "
-        "restart your computer",
-        "1、此台电脑是第一次使用模式二，点击确定后将自动进行必要的参数设置，请稍等10秒左右\r\n\r\n"
-        "2、如果导致您的网络断线或无法成功连接，请重新启动电脑再试"));
+    ctx_.dialogs.message(t.text("l2tp.firstUseNotice"));
     ctx_.main.statusLabel.setColor(kRed);
     ctx_.main.statusLabel.setText(
-        t.pick("Setting L2TP parameters, please wait for 10 seconds...", "正在进行L2TP设置，请稍等10秒左右......"));
+        t.text("l2tp.settingUp"));
     prepareL2tp();
   }
   return true;
@@ -81,16 +76,9 @@ void L2tpPreparation::prepareL2tp() {
 
 void L2tpPreparation::onForceL2tpItemClick() {
   const Texts& t = ctx_.texts;
-  if (!ctx_.dialogs.question(t.pick("Will force L2TP settings ?", "确定要强制生效L2TP的设置吗？"))) return;
+  if (!ctx_.dialogs.question(t.text("l2tp.forceQuestion"))) return;
   prepareL2tp();
-  std::string done;
-  if (t.english())
-    done = "Have finished setting!\r\n\r\nTry to connect";
-  else if (t.isTraditional())
-    done = t.traditional("强制生效完成,尝试继续连接");
-  else
-    done = "强制生效OK!\r\n\r\n尝试继续连接";
-  ctx_.dialogs.information(done);
+  ctx_.dialogs.information(t.text("l2tp.forced"));
 }
 
 }  // namespace zq

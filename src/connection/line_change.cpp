@@ -86,7 +86,7 @@ void LineChange::setStatus(const std::string& text) {
 bool LineChange::cleanBeforeChange() {
   const OptionFlags& o = ctx_.options;
   if (!o.on(o.cleanIeFlag)) return true;
-  setStatus(ctx_.texts.pick("cleaning IE cache and cookies", "正在清理缓存和cookies"));
+  setStatus(ctx_.texts.text("lineChange.cleaningBrowser"));
   // A failed cleanup cancels this change.
   return guardStep("line change: browser cleanup", [&] {
     if (actions_.clearBrowserData) actions_.clearBrowserData();
@@ -135,7 +135,7 @@ void LineChange::moveToNextLine() {
 void LineChange::onAutoChangeTick() {
   const OptionFlags& o = ctx_.options;
   if (!o.on(o.autoChangeFlag)) return;
-  setStatus(ctx_.texts.pick("ready to connect next line...", "正在准备连接下一条线路"));
+  setStatus(ctx_.texts.text("lineChange.nextLine"));
   if (actions_.hangUpForLineChange) actions_.hangUpForLineChange();
   if (!cleanBeforeChange()) return;
   moveToNextLine();
@@ -144,13 +144,12 @@ void LineChange::onAutoChangeTick() {
 void LineChange::onChangeLineItemClick() {
   Timer& throttle = ctx_.timers.hotkeyThrottleTimer;
   if (throttle.enabled()) {
-    ctx_.dialogs.warning(ctx_.texts.pick("You replace the IP too much, do not tired, please wait a moment",
-                                         "你更换IP太频繁了，别累坏了，请稍等一下即可"));
+    ctx_.dialogs.warning(ctx_.texts.text("lineChange.tooOften"));
     return;
   }
   const OptionFlags& o = ctx_.options;
   if (o.on(o.hotkeyFlag)) {
-    setStatus(ctx_.texts.pick("ready to connect next line...", "正在准备连接下一条线路"));
+    setStatus(ctx_.texts.text("lineChange.nextLine"));
     if (!cleanBeforeChange()) return;
     guardStep("line change: focus the line list", [&] { ctx_.main.lineTable.setFocus(); });
     lines_.currentNode = lines_.focused();

@@ -50,8 +50,7 @@ bool usesPptpDevice(bool modeOneChecked, const std::string& l2tpStatus, bool l2t
 
 void applyDevice(RasEntryProps& p, bool pptp, const Texts& texts) {
   p.deviceType = "vpn";
-  p.deviceName = pptp ? texts.pick("WAN Miniport (PPTP)", "WAN 微型端口 (PPTP)")
-                      : texts.pick("WAN Miniport (L2TP)", "WAN 微型端口 (L2TP)");
+  p.deviceName = texts.text(pptp ? TextKey("entry.pptpDevice") : TextKey("entry.l2tpDevice"));
   p.vpnStrategy = pptp ? VpnStrategy::PptpFirst : VpnStrategy::L2tpOnly;
 }
 
@@ -79,27 +78,6 @@ std::string makeUniqueId(std::int64_t localTimeMs, std::mt19937& random) {
   return id;
 }
 
-std::string entryFailureText(const Texts& texts) {
-  if (texts.english())
-    return "Unable to establish a connection, please try one or more of the following operation:\r\n\r\n"
-           "1、Your computer is the first use of L2TP protocol to login, please reboot your computer.\r\n\r\n"
-           "2、The windows7/8/10 system, the need to close the client, then right click the client file select run "
-           "as Administrator\r\n\r\n"
-           "3、Open computer control panel -> open administrative tools -> Open Service -> Telephony and server is "
-           "set to automatic and start\r\n\r\n"
-           "4、find out c:\\windows\\system32\\logfiles\\wmi\\RTbackup,right key and add SYSTEM to full "
-           "control,exit and relogin\r\n\r\n"
-           "5、Add this program to a firewall or antivirus software (such as 360) in the trust program\r\n\r\n"
-           "6、To reopen the client software";
-  return texts.pick("",
-                    "无法建立连接，请您尝试以下其中一种或多种操作:\r\n\r\n"
-                    "1、您的电脑是第一次使用模式二登录，请您重新启动电脑即可\r\n\r\n"
-                    "2、windows7/8/10系统，需关闭客户端，再以右键单击客户端文件选择以管理员身份运行\r\n\r\n"
-                    "3、打开电脑控制面板-->打开管理工具--->打开服务--->把Telephony及server设为自动并启动\r\n\r\n"
-                    "4、找到c:\\windows\\system32\\logfiles\\wmi\\RTbackup,右键调出他的属性再选择\"安全\","
-                    "添加SYSTEM并把它的权限中的完全控制给选上,确定后退出,重起一下即可\r\n\r\n"
-                    "5、把此程序加入防火墙或防病毒类软件(如360安全卫士)的信任程序中\r\n\r\n"
-                    "6、关闭客户端后重新打开");
-}
+std::string entryFailureText(const Texts& texts) { return texts.text("entry.failure"); }
 
 }  // namespace zq

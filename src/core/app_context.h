@@ -20,7 +20,7 @@
 namespace zq {
 
 // The application title before a language is chosen (start-up failure boxes).
-inline constexpr const char* kStartupAppTitle = "岚鲸动态IP官方版 v2020.5";
+inline constexpr const char* kStartupAppTitle = TextKey("app.title").row().simplified.data();
 
 struct AppContext {
   AppContext(Platform& platform, Scheduler& scheduler, Dialogs& dialogs, TrayIcon& tray,
@@ -44,7 +44,7 @@ struct AppContext {
   std::string buildVersion;
 
   // The application title, in the current language.
-  std::string appTitle() const { return texts.pick("ZelQon ADSL Client v2020.5", kStartupAppTitle); }
+  std::string appTitle() const { return texts.text("app.title"); }
   // The about box's text: the title, with this build's version in place of
   // the title's own when the build was given one.
   std::string aboutText() const {

@@ -9,15 +9,34 @@ std::string toTraditionalText(CharMapping& mapping, std::string_view simplified)
   return out ? *out : in;
 }
 
-std::string Texts::pick(std::string_view english, std::string_view chinese) const {
-  if (session_.languageIndex == 2) return std::string(english);
-  if (session_.languageIndex == 3) return toTraditionalText(mapping_, chinese);
-  return std::string(chinese);
+std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string out;
+  out.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const bool placeholder = pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '0' &&
+                             pattern[i + 1] <= '9' && pattern[i + 2] == '}';
+    const std::size_t n = placeholder ? static_cast<std::size_t>(pattern[i + 1] - '0') : values.size();
+    if (n < values.size()) {
+      out += values.begin()[n];
+      i += 2;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
 }
 
-std::string Texts::chinese(std::string_view text) const {
-  if (session_.languageIndex == 3) return toTraditionalText(mapping_, text);
-  return std::string(text);
+std::string textIn(Language language, const TextRow& row, CharMapping& mapping,
+                   std::initializer_list<std::string_view> values) {
+  if (row.chineseOnly) return fillIn(row.simplified, values);
+  switch (language) {
+    case Language::English: return fillIn(row.english, values);
+    case Language::Traditional:
+      return toTraditionalText(mapping,
+                               fillIn(row.traditionalSource.empty() ? row.simplified : row.traditionalSource, values));
+    case Language::Simplified: break;
+  }
+  return fillIn(row.simplified, values);
 }
 
 }  // namespace zq

@@ -1,10 +1,15 @@
 #pragma once
-// The text-choice rule: the English text when languageIndex is 2, the Simplified
-// text converted to Traditional when it is 3, the Simplified text otherwise.
+// The text-choice rule: a row of the text table in the session's language: the
+// English column in English, the Simplified column in Simplified Chinese, and
+// in Traditional Chinese the Simplified column (or the row's own Traditional
+// source) converted by the system's character mapping.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "core/languages.h"
 #include "core/session.h"
+#include "core/text_key.h"
 #include "platform/char_mapping.h"
 
 namespace zq {
@@ -13,15 +18,21 @@ namespace zq {
 // mapping fails.
 std::string toTraditionalText(CharMapping& mapping, std::string_view simplified);
 
+// `pattern` with each "{n}" replaced by values[n]; a "{n}" without a value stays.
+std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// The row's text in `language`, its values filled in before any conversion.
+std::string textIn(Language language, const TextRow& row, CharMapping& mapping,
+                   std::initializer_list<std::string_view> values = {});
+
 class Texts {
  public:
   Texts(const Session& session, CharMapping& mapping) : session_(session), mapping_(mapping) {}
-  std::string pick(std::string_view english, std::string_view chinese) const;
-  // Chinese-only texts (shown in every language; converted in Traditional mode).
-  std::string chinese(std::string_view chinese) const;
-  std::string traditional(std::string_view simplified) const { return toTraditionalText(mapping_, simplified); }
-  bool english() const { return session_.languageIndex == 2; }
-  bool isTraditional() const { return session_.languageIndex == 3; }
+  // The text of `key` in the session's language.
+  std::string text(TextKey key, std::initializer_list<std::string_view> values = {}) const {
+    return textIn(language(), key.row(), mapping_, values);
+  }
+  Language language() const { return session_.language(); }
   const Session& session() const { return session_; }
   CharMapping& mapping() const { return mapping_; }
 

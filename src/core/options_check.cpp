@@ -10,15 +10,15 @@ namespace zq {
 
 std::optional<std::string> checkOptions(const MainControls& c, const Texts& texts) {
   if (c.autoChangeCheck.checked() && c.redialCheck.checked())
-    return texts.pick("Auto redial and Auto Change IP cannot simultaneously enabled", "自动换IP和自动重拨不能同时启用");
-  if (c.autoChangeSecondsEdit.text().empty()) return texts.pick("Interval can not be empty", "间隔时间不能为空");
+    return texts.text("options.redialWithAutoChange");
+  if (c.autoChangeSecondsEdit.text().empty()) return texts.text("options.autoChangeIntervalEmpty");
   if (strToInt(c.autoChangeSecondsEdit.text()) < 30)
-    return texts.pick("Interval Time cannot be less than 30 seconds", "间隔时间不能小于30秒");
+    return texts.text("options.autoChangeIntervalShort");
   if (c.redialSecondsEdit.text().empty())
-    return texts.pick("auto redial Interval can not be empty", "自动重拨间隔时间不能为空");
+    return texts.text("options.redialIntervalEmpty");
   if (strToInt(c.redialSecondsEdit.text()) < 15)
-    return texts.pick("auto redial Interval Time cannot be less than 15 seconds", "自动重拨间隔时间不能小于15秒");
-  if (c.hotkeyBox.text().empty()) return texts.pick("Hotkey can not be empty", "热键不能为空");
+    return texts.text("options.redialIntervalShort");
+  if (c.hotkeyBox.text().empty()) return texts.text("options.hotkeyEmpty");
   return std::nullopt;
 }
 

@@ -3,12 +3,14 @@
 // (numbers 0, flags false); there is no log-out.
 #include <string>
 
+#include "core/languages.h"
 #include "platform/ini_document.h"
 
 namespace zq {
 
 struct Session {
-  int languageIndex = 0;  // 2 English, 3 Traditional, anything else Simplified
+  // The number the service requests carry (see kLanguages); code asks language().
+  int languageIndex = 0;
   bool loginOk = false;
   std::string loginUser;
   std::string loginPass;
@@ -31,6 +33,9 @@ struct Session {
   bool updateChosen = false;  // the user chose to download an update
   int updateReminders = 0;
   IniDocument lineCatalogue;  // the line list, replaced whole by each download
+
+  Language language() const { return languageOfSessionIndex(languageIndex); }
+  void setLanguage(Language chosen) { languageIndex = sessionIndexOf(chosen); }
 };
 
 }  // namespace zq

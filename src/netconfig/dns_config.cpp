@@ -1,5 +1,6 @@
 #include "netconfig/dns_config.h"
 
+#include "core/dns_presets.h"
 #include "core/settings_store.h"
 #include "netconfig/adapter_queries.h"
 #include "platform/diag_log.h"
@@ -7,7 +8,6 @@
 namespace zq {
 
 namespace {
-
 
 // A string value; nullopt when it cannot be read.
 std::optional<std::string> readString(Registry& registry, Hive hive, const std::string& path, const char* name) {
@@ -17,15 +17,6 @@ std::optional<std::string> readString(Registry& registry, Hive hive, const std::
 }
 
 }  // namespace
-
-std::string dnsListOfChoice(const std::string& dnsIndex, const std::string& customList) {
-  if (dnsIndex == "2") return "8.8.8.8,8.8.4.4";
-  if (dnsIndex == "3") return "223.5.5.5,223.6.6.6";
-  if (dnsIndex == "4") return "208.67.222.222,208.67.220.220";
-  if (dnsIndex == "5") return "114.114.114.119,114.114.115.119";
-  if (dnsIndex == "6") return customList;
-  return {};
-}
 
 DnsConfig::DnsConfig(IpHelper& ipHelper, Registry& registry, NetworkChanges& changes,
                      std::function<std::string()> vpnClientAddress)
@@ -79,7 +70,9 @@ void DnsConfig::startup() {
   dnsChanged = DnsState::StartupSetting;
   auto index = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, "selectdnsindex");
   choice.dnsIndex = index.value_or("");
-  if (index && *index != "1")
+  const DnsPreset* preset = index ? dnsPresetOf(*index) : nullptr;
+  // The system's own setting has no list; any other number keeps the list stored with it.
+  if (index && !(preset && preset->kind == DnsPresetKind::SystemSetting))
     choice.selectedDns = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, "selectdnsvalue").value_or("");
   else
     choice.selectedDns.clear();

@@ -13,10 +13,6 @@
 
 namespace zq {
 
-// The DNS choices of the advanced settings: option number "1".."6" and its list
-// ("1": keep the system's DNS; "6": the custom text).
-std::string dnsListOfChoice(const std::string& dnsIndex, const std::string& customList);
-
 // Where the local DNS setting read at start-up came from.
 enum class LocalDnsKind { Unknown, Static /* "NameServer" */, Dhcp /* "DhcpNameServer" */ };
 // Whether the chosen list is in place: Unread before start-up, StartupSetting

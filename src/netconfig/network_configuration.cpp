@@ -30,7 +30,7 @@ NetworkConfiguration::NetworkConfiguration(AppContext& ctx, const RouteStore& st
     : changes(*ctx.platform.ipHelper, *ctx.platform.registry),
       routes(*ctx.platform.ipHelper, changes, store,
              RouteTableInputs{[this] { return vpnClientAddress(); }, [&ctx] { return ctx.session.directIp; },
-                              [&ctx] { return ctx.texts.english(); }}),
+                              [&ctx] { return ctx.texts.language() == Language::English; }}),
       dns(*ctx.platform.ipHelper, *ctx.platform.registry, changes, [this] { return vpnClientAddress(); }),
       ctx_(ctx),
       currentConnection_(std::move(currentConnection)) {}

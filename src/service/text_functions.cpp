@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/languages.h"
 #include "platform/md5.h"
 
 namespace zq {
@@ -36,9 +37,7 @@ std::string md5Hex(std::string_view text) {
 }
 
 std::string languageSuffix(int languageIndex) {
-  if (languageIndex == 2) return "_en";
-  if (languageIndex == 3) return "_tw";
-  return "";
+  return std::string(serviceSuffixOf(languageOfSessionIndex(languageIndex)));
 }
 
 std::string serviceUrl(std::string_view host, std::string_view path) {

@@ -14,7 +14,8 @@ std::vector<std::string> splitFields(std::string_view text, std::string_view sep
 // MD5 of the text's UTF-8 bytes as 32 lower-case hexadecimal characters.
 std::string md5Hex(std::string_view text);
 
-// Endpoint variant by interface language: "_en" for 2, "_tw" for 3, else "".
+// Endpoint variant of the session's language number (kLanguages): "_en" for
+// English, "_tw" for Traditional, "" for Simplified and unknown numbers.
 std::string languageSuffix(int languageIndex);
 
 // "http://" + host + path.

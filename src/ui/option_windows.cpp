@@ -31,6 +31,11 @@ void bindRadio(const ControlBinder& binder, AdvancedSettingsControls& controls, 
   QObject::connect(widget, &QRadioButton::clicked, widget, [&controls, &model] { controls.check(model); });
 }
 
+template <typename W>
+W* placeAdvanced(W* widget, const LayoutRect& r) {
+  return place(widget, r.x, r.y, r.width, r.height);
+}
+
 }  // namespace
 
 AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialogs& dialogs, QWidget* parent)
@@ -42,22 +47,22 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialo
   setFixedSize(kClientWidth, kClientHeight);
   AdvancedSettingsControls& c = form_.controls;
 
-  dnsGroup = place(new QGroupBox(this), 16, 10, 612, 262);
+  dnsGroup = placeAdvanced(new QGroupBox(this), kLayout.dnsGroup());
   binder_.groupBox(c.dnsGroup, dnsGroup);
-  for (int i = 0; i < 6; ++i) {
-    radios[i] = place(new QRadioButton(dnsGroup), 24, 28 + i * 38, i == 5 ? 150 : 560, 24);
-    bindRadio(binder_, c, *c.radios[i], radios[i]);
+  for (int i = 0; i < kLayout.choices(); ++i) {
+    radios.push_back(placeAdvanced(new QRadioButton(dnsGroup), kLayout.radio(i)));
+    bindRadio(binder_, c, *c.radios[i], radios.back());
   }
-  manualDnsEdit = place(new QLineEdit(dnsGroup), 180, 28 + 5 * 38, 300, 24);
+  manualDnsEdit = placeAdvanced(new QLineEdit(dnsGroup), kLayout.customEdit());
   binder_.edit(c.manualDnsEdit, manualDnsEdit);
 
-  otherSettingsGroup = place(new QGroupBox(this), 16, 284, 612, 66);
+  otherSettingsGroup = placeAdvanced(new QGroupBox(this), kLayout.otherSettingsGroup());
   binder_.groupBox(c.otherSettingsGroup, otherSettingsGroup);
-  trayAfterConnectCheck = place(new QCheckBox(otherSettingsGroup), 24, 28, 560, 24);
+  trayAfterConnectCheck = placeAdvanced(new QCheckBox(otherSettingsGroup), kLayout.trayAfterConnectCheck());
   binder_.checkBox(c.trayAfterConnectCheck, trayAfterConnectCheck);
 
-  okButton = place(new QPushButton(this), 404, 366, 100, 32);
-  cancelButton = place(new QPushButton(this), 520, 366, 100, 32);
+  okButton = placeAdvanced(new QPushButton(this), kLayout.okButton());
+  cancelButton = placeAdvanced(new QPushButton(this), kLayout.cancelButton());
   binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
   binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
   binder_.windowTitle(c.caption, this);

@@ -4,8 +4,10 @@
 // over ChangePasswordForm.
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 #include "app/advanced_settings_form.h"
+#include "controls/advanced_settings_layout.h"
 #include "app/change_password_form.h"
 #include "ui/control_binding.h"
 
@@ -21,13 +23,15 @@ namespace zq {
 class AdvancedSettingsWindow : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kClientWidth = 644;
-  static constexpr int kClientHeight = 413;
+  // One radio row per DNS preset.
+  static constexpr AdvancedSettingsLayout kLayout{kDnsPresetCount};
+  static constexpr int kClientWidth = kLayout.clientWidth();
+  static constexpr int kClientHeight = kLayout.clientHeight();
 
   AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialogs& dialogs, QWidget* parent = nullptr);
 
   QGroupBox* dnsGroup = nullptr;
-  QRadioButton* radios[6] = {};
+  std::vector<QRadioButton*> radios;  // in the order of kDnsPresets
   QLineEdit* manualDnsEdit = nullptr;
   QGroupBox* otherSettingsGroup = nullptr;
   QCheckBox* trayAfterConnectCheck = nullptr;

@@ -16,28 +16,31 @@ AdvancedSettingsView::AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm
 
   // Group boxes only frame: their controls are the window's own, placed
   // inside the frames, so the window receives their notifications.
-  const int g5x = 16, g5y = 10;
-  for (int i = 0; i < 6; ++i) {
+  const LayoutRect dnsFrame = kLayout.dnsGroup(), otherFrame = kLayout.otherSettingsGroup();
+  // A rectangle of the layout, in the window; `frame` is the group box it lies in.
+  auto add = [this](const wchar_t* cls, DWORD style, const LayoutRect& r, const LayoutRect& frame = {},
+                    DWORD exStyle = 0) {
+    return addControl(cls, style, frame.x + r.x, frame.y + r.y, r.width, r.height, nullptr, exStyle);
+  };
+  for (int i = 0; i < kLayout.choices(); ++i) {
     const DWORD group = i == 0 ? WS_GROUP : 0;
-    radios[i] = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON | group, g5x + 24, g5y + 28 + i * 38,
-                           i == 5 ? 150 : 560, 24);
+    radios.push_back(add(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON | group, kLayout.radio(i), dnsFrame));
   }
-  manualDnsEdit = addControl(L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, g5x + 180, g5y + 28 + 5 * 38, 300, 24,
-                        nullptr, WS_EX_CLIENTEDGE);
-  const int g4x = 16, g4y = 284;
-  trayAfterConnectCheck = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, g4x + 24, g4y + 28, 560, 24);
-  okButton = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 404, 366, 100, 32);
-  cancelButton = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 520, 366, 100, 32);
+  manualDnsEdit = add(L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kLayout.customEdit(), dnsFrame, WS_EX_CLIENTEDGE);
+  trayAfterConnectCheck =
+      add(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, kLayout.trayAfterConnectCheck(), otherFrame);
+  okButton = add(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, kLayout.okButton());
+  cancelButton = add(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, kLayout.cancelButton());
   // The frames last, beneath the controls they hold.
-  HWND dnsGroup = addControl(L"BUTTON", BS_GROUPBOX, g5x, g5y, 612, 262);
-  HWND otherSettingsGroup = addControl(L"BUTTON", BS_GROUPBOX, g4x, g4y, 612, 66);
+  HWND dnsGroup = add(L"BUTTON", BS_GROUPBOX, dnsFrame);
+  HWND otherSettingsGroup = add(L"BUTTON", BS_GROUPBOX, otherFrame);
   for (HWND frame : {dnsGroup, otherSettingsGroup})
     SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   binder_.windowTitle(c.caption, hwnd());
   binder_.groupBox(c.dnsGroup, dnsGroup);
-  const std::vector<RadioButton*> group(std::begin(c.radios), std::end(c.radios));
-  for (int i = 0; i < 6; ++i) {
+  const std::vector<RadioButton*>& group = c.radios;
+  for (std::size_t i = 0; i < radios.size(); ++i) {
     RadioButton* model = c.radios[i];
     binder_.radio(*model, group, radios[i], [&c, model] { c.check(*model); });
   }

@@ -2,9 +2,11 @@
 // The advanced settings window as a native modal window over
 // AdvancedSettingsForm: the DNS choice, the tray choice, OK and Cancel.
 #include <functional>
+#include <vector>
 
 #include "core/app_context.h"
 #include "app/advanced_settings_form.h"
+#include "controls/advanced_settings_layout.h"
 #include "winui/native_binding.h"
 #include "winui/native_window.h"
 
@@ -12,15 +14,17 @@ namespace zq::winui {
 
 class AdvancedSettingsView : public NativeWindow {
  public:
-  static constexpr int kWidth = 644;
-  static constexpr int kHeight = 413;
+  // One radio row per DNS preset.
+  static constexpr AdvancedSettingsLayout kLayout{kDnsPresetCount};
+  static constexpr int kWidth = kLayout.clientWidth();
+  static constexpr int kHeight = kLayout.clientHeight();
 
   AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm& form, HWND owner);
   // Shows the window modally until the form closes it or the user does.
   void runModal();
   void close() { closed_ = true; }
 
-  HWND radios[6] = {};
+  std::vector<HWND> radios;  // in the order of kDnsPresets
   HWND manualDnsEdit = nullptr;
   HWND trayAfterConnectCheck = nullptr;
   HWND okButton = nullptr;

@@ -34,8 +34,8 @@ class AdvancedSettingsTest : public ::testing::Test {
   SettingsKey key() { return SettingsKey(run.registry(), *run.ctx.platform.dataProtection); }
   int checkedRadio(const AdvancedSettingsControls& c) {
     int found = -1;
-    for (int i = 0; i < 6; ++i)
-      if (c.radios[i]->checked()) found = found < 0 ? i : 99;
+    for (std::size_t i = 0; i < c.radios.size(); ++i)
+      if (c.radios[i]->checked()) found = found < 0 ? static_cast<int>(i) : 99;
     return found;
   }
 
@@ -93,7 +93,7 @@ TEST_F(AdvancedSettingsTest, EmptyCustomListIsRefusedAndCancelChangesNothing) {
   auto form = open();
   AdvancedSettingsControls& c = form->controls;
   EXPECT_EQ(checkedRadio(c), 0);  // nothing stored: the default choice
-  c.check(c.manualDnsRadio);
+  c.check(c.manualDnsRadio());
   c.manualDnsEdit.setText("");
   form->onOkButtonClick();
   ASSERT_EQ(run.dialogs.log.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(AdvancedSettingsTest, EmptyCustomListIsRefusedAndCancelChangesNothing) {
   EXPECT_FALSE(key().valueExists("selectdnsindex"));
 
   dns.selectedDns = "9.9.9.9";
-  c.check(c.googleDnsRadio);
+  c.check(c.radioOf(*dnsPresetOf("2")));
   form->onCancelButtonClick();
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(dns.selectedDns, "9.9.9.9");
@@ -123,7 +123,7 @@ TEST_F(AdvancedSettingsTest, TrayChoiceAndConnectedState) {
   EXPECT_EQ(run.ctx.options.taskMinFlag, OptionFlag::On);
   EXPECT_FALSE(again->controls.otherSettingsGroup.enabled());
   EXPECT_FALSE(again->controls.trayAfterConnectCheck.enabled());
-  EXPECT_TRUE(again->controls.manualDnsRadio.enabled());
+  EXPECT_TRUE(again->controls.manualDnsRadio().enabled());
 
   // An unknown stored option checks nothing and keeps the session's servers.
   key().writeString("selectdnsindex", "9");
@@ -136,7 +136,7 @@ TEST_F(AdvancedSettingsTest, TextsInTheThreeLanguages) {
   run.ctx.session.languageIndex = 2;
   auto form = open();
   EXPECT_EQ(form->controls.caption.text(), "Advanced settings");
-  EXPECT_EQ(form->controls.aliDnsRadio.text(), "Set to Ali DNS(223.5.5.5,223.6.6.6)");
+  EXPECT_EQ(form->controls.radioOf(*dnsPresetOf("3")).text(), "Set to Ali DNS(223.5.5.5,223.6.6.6)");
   run.ctx.session.languageIndex = 1;
   form->onShow();
   EXPECT_EQ(form->controls.caption.text(), "高级设置");

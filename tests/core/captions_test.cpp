@@ -22,22 +22,27 @@ TEST(Captions, EveryMainWindowRowNamesAControlOfTheWindow) {
   MainControls main;
   for (const CaptionRow& row : captionTable()) {
     if (row.window == "main") {
-      EXPECT_TRUE(setMainCaption(main, row.control, std::string(row.english))) << row.control;
+      EXPECT_TRUE(setMainCaption(main, row.control, std::string(row.text.row().english))) << row.control;
     }
   }
   EXPECT_EQ(main.connectButton.text(), "Connect");
   EXPECT_EQ(main.caption, "ZelQon ADSL Client v2020.5");
 }
 
-TEST(Captions, TraditionalIsConvertedCharacterByCharacterFromTheChineseColumn) {
+TEST(Captions, TraditionalIsConvertedFromTheSimplifiedColumnOrTheRowsOwnSource) {
   testing::SimRig rig;
-  const CaptionRow* row = findRow("login", "loginStatusLabel");
-  ASSERT_NE(row, nullptr);
-  const CaptionRow& welcome = *row;
-  EXPECT_EQ(captionText(welcome, 3, *rig.p.charMapping), "歡迎使用嵐鯨動態IP官方版 v2020.5");
-  EXPECT_EQ(toTraditionalText(*rig.p.charMapping, welcome.chinese), "歡迎使用嵐鯨動態IP官方版 v2020.5");
-  EXPECT_EQ(captionText(welcome, 0, *rig.p.charMapping), welcome.chinese);
-  EXPECT_EQ(captionText(welcome, 2, *rig.p.charMapping), "Welcome to use ZelQon ADSL Client v2020.5");
+  CharMapping& mapping = *rig.p.charMapping;
+  const CaptionRow* lock = findRow("main", "stoplocalcheck");
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(captionText(*lock, Language::Traditional, mapping), "斷線狀態時自動禁止本地網絡(掉線斷網)");
+  EXPECT_EQ(captionText(*lock, Language::Simplified, mapping), "断线状态时自动禁止本地网络(掉线断网)");
+  EXPECT_EQ(captionText(*lock, Language::English, mapping), "Automatically disable local networks when disconnected");
+  // The login status line shows the title, not the welcome text, in Traditional.
+  const CaptionRow* welcome = findRow("login", "loginStatusLabel");
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_EQ(captionText(*welcome, Language::Traditional, mapping), "嵐鯨動態IP官方版 v2020.5");
+  EXPECT_EQ(captionText(*welcome, Language::Simplified, mapping), "欢迎使用岚鲸动态IP官方版 v2020.5");
+  EXPECT_EQ(captionText(*welcome, Language::English, mapping), "Welcome to use ZelQon ADSL Client v2020.5");
 }
 
 }  // namespace

@@ -90,8 +90,6 @@ TEST(DnsConfig, DefaultChoiceWritesNothingAndAaWritesAnEmptyValue) {
 
   r.dns.setVpnDns("aa");
   EXPECT_EQ(r.vpn(), "") << "written empty, not deleted";
-  EXPECT_EQ(dnsListOfChoice("3", "x"), "223.5.5.5,223.6.6.6");
-  EXPECT_EQ(dnsListOfChoice("6", "1.1.1.1"), "1.1.1.1");
 }
 
 TEST(NetworkJournal, RecordRoundTripsAndRejectsOtherText) {

@@ -54,6 +54,14 @@ TEST_F(OptionWindowsTest, AdvancedSettingsRadiosStayExclusiveAndOkCloses) {
   close = [&window] { window.accept(); };
   EXPECT_EQ(window.size(), QSize(644, 413));
   EXPECT_TRUE(window.radios[0]->isChecked());
+  // One radio per DNS preset on the shared layout's rows, the edit beside the last.
+  ASSERT_EQ(window.radios.size(), std::size(kDnsPresets));
+  const AdvancedSettingsLayout& layout = AdvancedSettingsWindow::kLayout;
+  for (int i = 0; i < kDnsPresetCount; ++i) {
+    const LayoutRect r = layout.radio(i);
+    EXPECT_EQ(window.radios[i]->geometry(), QRect(r.x, r.y, r.width, r.height)) << i;
+  }
+  EXPECT_EQ(window.manualDnsEdit->geometry().top(), window.radios.back()->geometry().top());
 
   window.radios[3]->click();  // OpenDNS
   for (int i = 0; i < 6; ++i) EXPECT_EQ(form.controls.radios[i]->checked(), i == 3) << i;

@@ -1,0 +1,35 @@
+#include "core/languages.h"
+
+#include "core/convert.h"
+
+namespace zq {
+
+namespace {
+
+const LanguageNumbers& numbersOf(Language language) {
+  for (const LanguageNumbers& row : kLanguages)
+    if (row.language == language) return row;
+  return kLanguages[0];
+}
+
+}  // namespace
+
+Language languageOfBoxIndex(int boxIndex) {
+  for (const LanguageNumbers& row : kLanguages)
+    if (row.boxIndex == boxIndex) return row.language;
+  return Language::Simplified;
+}
+
+Language languageOfStoredValue(std::string_view savelang) { return languageOfBoxIndex(strToIntDef(savelang, -1)); }
+
+Language languageOfSessionIndex(int sessionIndex) {
+  for (const LanguageNumbers& row : kLanguages)
+    if (row.sessionIndex == sessionIndex) return row.language;
+  return Language::Simplified;
+}
+
+int boxIndexOf(Language language) { return numbersOf(language).boxIndex; }
+int sessionIndexOf(Language language) { return numbersOf(language).sessionIndex; }
+std::string_view serviceSuffixOf(Language language) { return numbersOf(language).serviceSuffix; }
+
+}  // namespace zq

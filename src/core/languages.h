@@ -1,0 +1,36 @@
+#pragma once
+// The interface languages and what stands for them outside the program: the
+// language box's item index (also what "savelang" stores), the session's
+// languageIndex and the service's endpoint variant. One row per language; a new
+// language is one more enumerator and one more row.
+#include <string_view>
+
+namespace zq {
+
+enum class Language { Simplified, English, Traditional };
+
+struct LanguageNumbers {
+  Language language;
+  int boxIndex;      // item of the login window's language box; stored as "savelang"
+  int sessionIndex;  // Session::languageIndex
+  std::string_view serviceSuffix;  // in the account check's and the line list's paths
+};
+
+inline constexpr LanguageNumbers kLanguages[] = {
+    {Language::Simplified, 0, 1, ""},
+    {Language::English, 1, 2, "_en"},
+    {Language::Traditional, 2, 3, "_tw"},
+};
+
+// Simplified for an index no language has (nothing selected, an unknown item).
+Language languageOfBoxIndex(int boxIndex);
+// The stored "savelang" text: a box index in decimal; Simplified when empty or unreadable.
+Language languageOfStoredValue(std::string_view savelang);
+// Simplified for 0 (before the login set it), 1 and any unknown number.
+Language languageOfSessionIndex(int sessionIndex);
+
+int boxIndexOf(Language language);
+int sessionIndexOf(Language language);
+std::string_view serviceSuffixOf(Language language);
+
+}  // namespace zq
