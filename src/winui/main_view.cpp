@@ -123,8 +123,9 @@ void MainView::build() {
   table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->lineSelection, m, ctx_.dialogs);
   binder_.common(m.lineTable, table_->control());
 
-  newsView_ = std::make_unique<WebPane>(hwnd(), 488, 290, 300, 275, pageHttp_, ctx_.scheduler);
+  newsView_ = std::make_unique<WebPane>(hwnd(), 488, 272, 300, 293, pageHttp_, ctx_.scheduler);
   bindPage(form().newsView, *newsView_);
+  placeLocalLockRow();
 
   buildBottomPanel();
 
@@ -180,10 +181,11 @@ void MainView::buildLineGroup() {
 
 void MainView::buildOptionGroup() {
   MainControls& m = ctx_.main;
-  // Inside the group box optionsGroup at (488, 148), 300 x 136. The rows with
+  // Inside the group box optionsGroup at (488, 148), 300 x 118. The rows with
   // an interval widen a caption that needs more room than designed in the
   // current language (see reflowOptionRows); the last check wraps onto a
-  // second line in English.
+  // second line where its caption needs it (English), and the group then grows
+  // by that line, the news page below giving up as much (placeLocalLockRow).
   const int gx = 488, gy = 148;
   auto at = [&](const wchar_t* cls, DWORD style, int x, int y, int w, int h, DWORD ex = 0) {
     return addControl(cls, style, gx + x, gy + y, w, h, nullptr, ex);
@@ -228,11 +230,22 @@ void MainView::buildOptionGroup() {
   m.localLockCheck.setHint(
       "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
       "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
-  binder_.checkBox(m.localLockCheck,
-                   at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, 4, 96, 292, 36));
+  localLockCheck_ = at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, 4, 96, 292, 20);
+  binder_.checkBox(m.localLockCheck, localLockCheck_);
 
-  HWND group = addControl(L"BUTTON", BS_GROUPBOX, gx, gy - 6, 300, 142);
-  SetWindowPos(group, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  optionsGroup_ = addControl(L"BUTTON", BS_GROUPBOX, gx, gy - 6, 300, 124);
+  SetWindowPos(optionsGroup_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  addListener(m.localLockCheck.onChanged, [this] { placeLocalLockRow(); });
+}
+
+void MainView::placeLocalLockRow() {
+  if (!localLockCheck_ || !optionsGroup_) return;  // not built yet
+  // One more line (16 layout pixels) when the caption is wider than its row.
+  const int extra = layoutPixels(captionWidth(localLockCheck_)) > 292 ? 16 : 0;
+  MoveWindow(localLockCheck_, scale(488 + 4), scale(148 + 96), scale(292), scale(20 + extra), TRUE);
+  MoveWindow(optionsGroup_, scale(488), scale(148 - 6), scale(300), scale(124 + extra), TRUE);
+  if (newsView_ && newsView_->control())
+    MoveWindow(newsView_->control(), scale(488), scale(272 + extra), scale(300), scale(293 - extra), TRUE);
 }
 
 void MainView::reflowOptionRows() {

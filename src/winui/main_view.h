@@ -63,6 +63,8 @@ class MainView : public NativeWindow {
   void buildOptionGroup();
   // Lays the option rows with an interval out again for the current captions.
   void reflowOptionRows();
+  // The last option, its group and the news page below, as tall as its caption needs.
+  void placeLocalLockRow();
   void buildBottomPanel();
   void buildMenus();
   void showTrayMenu();
@@ -86,6 +88,8 @@ class MainView : public NativeWindow {
     bool captioned;
   };
   std::vector<std::vector<OptionRowControl>> optionRows_;
+  HWND localLockCheck_ = nullptr;
+  HWND optionsGroup_ = nullptr;
   HWND lineSearchEdit_ = nullptr;
   HWND statusBar_ = nullptr;
   HMENU menu_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "controls/main_controls.h"
 #include "platform/win32/wide_text.h"
 #include "window_survey.h"
+#include "winui/native_window.h"
 
 using namespace zq;
 
@@ -135,4 +137,48 @@ CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main w
     }
   });
   CHECK(visited == 3);
+}
+
+namespace {
+
+RECT windowRectOf(HWND w) {
+  RECT r{0, 0, 0, 0};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+// The group box that frames the control captioned `caption`.
+HWND groupAround(HWND window, const std::string& caption) {
+  HWND control = nullptr;
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (windowTextOf(c) == caption) control = c;
+  if (!control) return nullptr;
+  const RECT inner = windowRectOf(control);
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    const RECT r = windowRectOf(c);
+    if (isClass(c, L"Button") && (GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
+        r.left <= inner.left && r.top <= inner.top && r.right >= inner.right && r.bottom >= inner.bottom)
+      return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CHECK_GROUP("layout: the option group as designed in Chinese, one line taller where the last option wraps") {
+  wincheck::WindowSurvey survey;
+  MainControls& main = survey.mainControls();
+  int heights[3] = {0, 0, 0};  // Chinese, English, Chinese again
+  const int boxIndexes[3] = {0, 1, 0};
+  for (int i = 0; i < 3; ++i) {
+    survey.setLanguage(boxIndexes[i]);
+    survey.settle();
+    HWND group = groupAround(survey.mainWindow(), main.localLockCheck.text());
+    CHECK_NOTE(group != nullptr, "no group box around " + main.localLockCheck.text());
+    if (group) heights[i] = windowRectOf(group).bottom - windowRectOf(group).top;
+  }
+  // 124 layout pixels, as the layout is scaled on this screen; English wraps the local-network option.
+  CHECK_NOTE(std::abs(heights[0] - winui::NativeWindow::scale(124)) <= 1, "Chinese: " + std::to_string(heights[0]));
+  CHECK_NOTE(heights[1] > heights[0], "English: " + std::to_string(heights[1]));
+  CHECK_NOTE(heights[2] == heights[0], "Chinese again: " + std::to_string(heights[2]));
 }
