@@ -41,7 +41,7 @@ class CatalogueViewsTest : public ::testing::Test {
   std::vector<std::string> calls;
   LineSelection form{w.ctx, list, w.clipboard,
                      LineSelectionCallbacks{[this] { calls.push_back("connect"); }, [this] { calls.push_back("test"); }, {}, {},
-                                        test::fakeDecode}};
+                                        test::fakeDecode, {}}};
 };
 
 TEST_F(CatalogueViewsTest, LineListLayoutForwardingAndPainting) {
