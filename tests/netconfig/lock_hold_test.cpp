@@ -1,7 +1,7 @@
 // The local network lock holding through the changes Windows makes to the
 // network by itself: default routes that come back, a move to another
-// network, an adapter down and up; what unlock, exit and a start after a kill
-// give back then.
+// network, an adapter down and up, the gateway it takes for the computer's;
+// what unlock, exit and a start after a kill give back then.
 #include <gtest/gtest.h>
 
 #include "core/app_context.h"
