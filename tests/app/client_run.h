@@ -113,13 +113,19 @@ class KillableRas : public RasApi {
     return refuseHangUps ? RasResult::system(5) : inner_.hangUp(h, w);  // ERROR_ACCESS_DENIED
   }
   RasResult validateEntryName(const std::string& e) override { return k_.pass() ? inner_.validateEntryName(e) : RasResult::success(); }
-  RasResult enumConnections(std::vector<RasConnInfo>& out) override { return k_.pass() ? inner_.enumConnections(out) : RasResult::storageFailed(); }
+  RasResult enumConnections(std::vector<RasConnInfo>& out) override {
+    if (!k_.pass()) return RasResult::storageFailed();
+    if (failListing && --failListing == 0) return RasResult::system(8);  // ERROR_NOT_ENOUGH_MEMORY
+    return inner_.enumConnections(out);
+  }
   RasResult deleteEntry(const std::string& e) override { return k_.pass() ? inner_.deleteEntry(e) : RasResult::storageFailed(); }
   RasResult statistics(RasHandle h, std::uint32_t& x, std::uint32_t& r) override { return k_.pass() ? inner_.statistics(h, x, r) : RasResult::system(6); }
   std::string statusText(int code) override { return inner_.statusText(code); }
 
   // The system refuses every hang-up (the connection stays up).
   bool refuseHangUps = false;
+  // The Nth listing of the connections from now on fails (1: the next one); 0: none does.
+  int failListing = 0;
 
  private:
   RasApi& inner_;

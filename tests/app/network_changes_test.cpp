@@ -184,6 +184,27 @@ TEST(LockThroughNetworkChanges, AResumeTakesTheDropPathAtOnce) {
   }
 }
 
+// A DHCP renewal while a slow dial is under way: the look waits for the
+// dial's end (the link's own default route may come before the dialer knows
+// its address), so once connected no LAN default route carries traffic past
+// the tunnel.
+TEST(LockThroughNetworkChanges, ARenewalDuringASlowDialLeavesNoLanDefaultRouteOnceConnected) {
+  TempMachineFile file;
+  prepare(file, {});
+  ProgramRun run(file.path(), 0);
+  run.machine.update([](json& doc) { doc["ras"]["servers"][kServers[0]]["connect_ms"] = 8000; });
+  run.start();
+  run.chooseLine(0);
+  run.program->parts.onConnectButtonClick();
+  run.scheduler.advance(2000);
+  ASSERT_EQ(run.connection()->state(), ConnectionState::Dialling);
+  run.sim->events().restoreDefaultRoute(kLan);
+  run.scheduler.advance(10'000);
+  ASSERT_TRUE(run.connected()) << run.ctx.main.statusLabel.text();
+  EXPECT_TRUE(lanDefaultGateways(run).empty()) << routesOf(run).dump();
+  run.exit(false);
+}
+
 // A wall clock set an hour forward or back fires no timer early, delays none,
 // and changes no online time.
 TEST(LockThroughNetworkChanges, AClockSetAnHourEitherWayMovesNoTimer) {

@@ -501,6 +501,34 @@ TEST(DialUpLeftUp, AHangUpTheSystemRefusesStaysRecordedUntilOneSucceeds) {
   EXPECT_EQ(recordOf(file.path()), "");
 }
 
+TEST(DialUpLeftUp, AStartThatCannotListTheConnectionsKeepsTheRecordAndSaysSo) {
+  // The first listing finds what is up, the second sees what the hang-up ended.
+  for (const int failing : {1, 2}) {
+    SCOPED_TRACE(failing == 1 ? "the first listing fails" : "the listing after the hang-up fails");
+    TempMachineFile file;
+    file.write(englishMachine().dump());
+    std::string entry;
+    {
+      ClientRun run(file.path(), 0);
+      run.start();
+      run.connection->onConnectButtonClick();
+      run.scheduler.advance(3000);
+      ASSERT_TRUE(run.connection->vpnConnected());
+      entry = run.connection->session().entryName;
+      // killed
+    }
+    ClientRun next(file.path(), 0);
+    next.ras.failListing = failing;
+    next.start();
+    EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "tried again at the next start";
+    ASSERT_EQ(next.dialogs.texts("warning").size(), 1u);
+    EXPECT_NE(next.dialogs.texts("warning")[0].find("Could not end the dial-up connections the last run had left up: " +
+                                                    entry + "."),
+              std::string::npos)
+        << next.dialogs.texts("warning")[0];
+  }
+}
+
 std::atomic<int> bringForwardSignals{0};
 
 TEST(OneClientAtATime, ASecondStartLeavesTheFirstRunsNetworkAlone) {

@@ -105,15 +105,29 @@ TEST(DropMonitor, ANewConnectIsNotTakenForADrop) {
   EXPECT_EQ(f.tray.balloons.size(), 1u);
 }
 
-TEST(DropMonitor, StopsAfterOneThousandRedials) {
+// The thousandth redial stops the monitor; when that redial does not start
+// (here the option check refuses an interval the user typed while connected)
+// the link stays down, and a resume does not take the drop path again.
+TEST(DropMonitor, StopsAfterOneThousandRedialsAndAResumeDoesNotRestartIt) {
   ConnectionFixture f;
   f.ctx->main.redialCheck.setChecked(true);
   connect(f);
   f.connection->session().redialCount = 999;
+  f.ctx->main.redialSecondsEdit.setText("10");
   f.simRas().dropConnection(f.connection->session().connectionHandle);
   f.advance(20000);
   EXPECT_EQ(f.connection->session().redialCount, 1000);
   EXPECT_FALSE(f.connectionTimers().dropWatchTimer.enabled());
+  ASSERT_EQ(f.connection->state(), ConnectionState::Dropped);
+  ASSERT_EQ(f.tray.balloons.size(), 1u);
+  const std::size_t boxes = f.dialogs.log.size();
+
+  f.connection->checkLinkAfterResume();
+  f.advance(60000);
+  EXPECT_EQ(f.tray.balloons.size(), 1u);
+  EXPECT_EQ(f.dialogs.log.size(), boxes);
+  EXPECT_EQ(f.connection->session().redialCount, 1000);
+  EXPECT_EQ(f.connection->state(), ConnectionState::Dropped);
 }
 
 TEST(TrafficDisplay, ShowsKilobytesAndOnlineTimeWhileConnected) {

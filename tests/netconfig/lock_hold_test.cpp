@@ -1,15 +1,18 @@
 // The local network lock holding through the changes Windows makes to the
 // network by itself: default routes that come back, a move to another
-// network, an adapter down and up; what unlock, exit and a start after a kill
-// give back then.
+// network, an adapter down and up, the gateway it takes for the computer's;
+// what unlock, exit and a start after a kill give back then.
 #include <gtest/gtest.h>
 
 #include "core/app_context.h"
 #include "net_fixture.h"
+#include "netconfig/adapter_queries.h"
+#include "netconfig/lock_hold.h"
 #include "netconfig/network_configuration.h"
 #include "netconfig/network_notices.h"
 #include "platform/sim/sim_char_mapping.h"
 #include "platform/sim/sim_iphelper.h"
+#include "platform/sim/sim_network_changes.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_tray.h"
 
@@ -185,6 +188,37 @@ TEST(LockHold, AMoveToAnotherNetworkTakesTheHostRoutesToItsGatewayAndTheNextDial
   }
 }
 
+TEST(LockHold, ADialAfterAnUnseenMoveTakesItsServerThroughTheNewGateway) {
+  // Held since an earlier dial whose connection has ended; the move happens
+  // with no look at the network before the next dial.
+  LockRig r;
+  r.lock();
+  r.net.releaseNetworkChanges();
+  r.change([](json& doc) { change::moveToOtherNetwork(doc); });
+  r.lock();
+  EXPECT_TRUE(r.has(hostRoute(kServer, "10.0.0.1"))) << "the dial reaches its server";
+  EXPECT_FALSE(r.has(hostRoute(kServer, "192.168.1.1")));
+  EXPECT_FALSE(r.has(kOtherDefault)) << "the new network's default route went too";
+}
+
+TEST(LockHold, AConnectionWhoseAddressIsNotInTheTableYetKeepsItsDefaultRoute) {
+  // The dialer reports the connection up; its address row comes a moment later.
+  LockRig r;
+  r.lock();
+  r.connect();
+  r.change([](json& doc) {
+    json kept = json::array();
+    for (auto& a : doc["network"]["addresses"])
+      if (!a.contains("ras_handle")) kept.push_back(a);
+    doc["network"]["addresses"] = kept;
+    change::lanDefaultRouteBack(doc);
+  });
+  ASSERT_TRUE(r.has(kVpnDefault));
+  EXPECT_EQ(r.net.holdLock().defaultRoutesDeleted, 1);
+  EXPECT_FALSE(r.has(kLanDefault));
+  EXPECT_TRUE(r.has(kVpnDefault)) << "the VPN's own default route stays";
+}
+
 TEST(LockHold, HostRoutesThatWentWithTheirAdapterComeBackWithIt) {
   LockRig r;
   r.lock();
@@ -242,6 +276,31 @@ TEST(LockHold, UnlockAndExitAfterAMoveGiveBackTheDefaultRouteOfTheNetworkTheComp
   }
 }
 
+TEST(LockHold, AnExitAfterAMoveToAnotherAdapterGivesTheDefaultRouteBackOnThatAdapter) {
+  // The cable's interface goes down and Wi-Fi is joined on interface 12; the
+  // lock has not looked since, and the Wi-Fi's default route is not back yet.
+  LockRig r;
+  r.lock();
+  r.change([](json& doc) {
+    sim::adapterDown(doc, 11, {});
+    sim::NetworkSpec wifi;
+    wifi.ifIndex = 12;
+    wifi.address = "10.1.0.7";
+    wifi.mask = "255.255.255.0";
+    wifi.gateway = "10.1.0.1";
+    sim::addNetwork(doc, wifi);
+    json kept = json::array();
+    for (auto& route : doc["network"]["routes"])
+      if (route["dest"] != "0.0.0.0") kept.push_back(route);
+    doc["network"]["routes"] = kept;
+  });
+  r.net.cleanUpRoutes();
+  r.net.restoreLocalDns(true);
+  EXPECT_TRUE(r.has(key("0.0.0.0", "0.0.0.0", "10.1.0.1", 12))) << "on the adapter the computer is on now";
+  EXPECT_FALSE(r.has(key("0.0.0.0", "0.0.0.0", "10.1.0.1", 11)));
+  EXPECT_FALSE(r.has(kLanDefault));
+}
+
 TEST(LockHold, ARestoreAfterAKillGivesBackOnlyAReachableDefaultRoute) {
   struct Case {
     const char* what;
@@ -291,6 +350,69 @@ TEST(LockHold, ARestoreAfterAKillGivesBackOnlyAReachableDefaultRoute) {
     const std::string chinese = restoreNotice(report, Texts(simplified, mapping));
     EXPECT_NE(chinese.find("未恢复经 192.168.1.1 的默认路由：计算机已不在该网络。"), std::string::npos) << chinese;
     EXPECT_EQ(chinese.find("已改为恢复当前网络经 10.0.0.1 的默认路由。") != std::string::npos, !c.instead.empty()) << chinese;
+  }
+}
+
+IpForwardRow forwardRow(const std::string& dest, const std::string& mask, const std::string& hop, std::uint32_t ifIndex,
+                        std::uint32_t metric) {
+  IpForwardRow r;
+  r.dest = *dottedToNetwork(dest);
+  r.mask = *dottedToNetwork(mask);
+  r.nextHop = *dottedToNetwork(hop);
+  r.ifIndex = ifIndex;
+  r.metric1 = metric;
+  return r;
+}
+
+IpAddrRow addressRow(const std::string& addr, std::uint32_t ifIndex) {
+  IpAddrRow a;
+  a.addr = *dottedToNetwork(addr);
+  a.ifIndex = ifIndex;
+  a.mask = *dottedToNetwork("255.255.255.0");
+  return a;
+}
+
+// Which gateway the lock takes as the computer's now, and whether that is a
+// move (the host routes then hop to it), over one look at the tables.
+TEST(LockHold, TheGatewayNowAndWhetherItIsAMove) {
+  const IpForwardRow lockDefault = forwardRow("0.0.0.0", "0.0.0.0", "192.168.1.1", 11, 50);
+  const IpForwardRow serverRoute = forwardRow(kServer, "255.255.255.255", "192.168.1.1", 11, 25);
+  struct Case {
+    const char* what;
+    std::vector<IpForwardRow> cameBack;
+    std::vector<IpAddrRow> addresses;
+    std::uint32_t lockIfIndex;
+    std::string gateway;  // "address@interface"
+    bool moved;
+  } cases[] = {
+      {"two LANs back, the lock's own at the higher metric",
+       {lockDefault, forwardRow("0.0.0.0", "0.0.0.0", "10.0.0.1", 12, 25)},
+       {addressRow("192.168.1.100", 11), addressRow("10.0.0.5", 12)}, 11, "192.168.1.1@11", false},
+      {"a stale route through a gateway no longer reachable, beside the new network's",
+       {forwardRow("0.0.0.0", "0.0.0.0", "192.168.1.1", 11, 10), forwardRow("0.0.0.0", "0.0.0.0", "10.0.0.1", 11, 25)},
+       {addressRow("10.0.0.5", 11)}, 11, "10.0.0.1@11", true},
+      {"the lock's interface unknown, the same gateway back",
+       {lockDefault}, {addressRow("192.168.1.100", 11)}, kNoNeighbourIfIndex, "192.168.1.1@11", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LockHoldView view;
+    view.table = c.cameBack;
+    view.table.push_back(serverRoute);
+    view.addresses = c.addresses;
+    AdapterInfo lan;
+    lan.ifIndex = 11;
+    lan.gateways = {"192.168.1.1"};
+    view.adapters = {lan};
+    view.lockGateway = "192.168.1.1";
+    view.lockIfIndex = c.lockIfIndex;
+    view.hostRoutes = {kServer};
+    const LockHoldPlan plan = planLockHold(view);
+    EXPECT_EQ(plan.gateway + "@" + std::to_string(plan.gatewayInterface), c.gateway);
+    EXPECT_EQ(plan.moved, c.moved);
+    EXPECT_EQ(plan.addHostRoutes, c.moved) << "the host routes follow a move only";
+    EXPECT_EQ(plan.oldHostRoutes.size(), c.moved ? 1u : 0u);
+    EXPECT_EQ(plan.defaultRoutes.size(), c.cameBack.size()) << "every default route that came back goes again";
   }
 }
 
