@@ -405,7 +405,7 @@ void Connection::onDialProgressTick() {
   if (dialer.getMessText() == kConnectedOnline || dialer.connectState() == kRasConnected) {
     successActions();
     dialer.deletePhonebook();
-    timers.dropWatchTimer.setEnabled(true);
+    watchForDrops();
     timers.dialCheckTimer.setEnabled(false);
     timers.dialProgressTimer.setEnabled(false);
     return;
@@ -428,7 +428,7 @@ void Connection::onDialCheckTick() {
   ras_.counters.setSlot1(conn_.connectionHandle);
   if (dialer.connectState() == kRasConnected) {
     successActions();
-    timers_.dropWatchTimer.setEnabled(true);
+    watchForDrops();
   } else {
     setStatus(ctx_.texts.text("connection.dialFailed"), true);
     failureActions(ConnectionState::Idle);
@@ -436,6 +436,17 @@ void Connection::onDialCheckTick() {
   dialer.deletePhonebook();
   lineChangeAfterFailure();
   timers_.dialCheckTimer.setEnabled(false);
+}
+
+void Connection::watchForDrops() {
+  // Past the redial cap the drop monitor stays off until the client restarts,
+  // even when the last redial connected.
+  if (conn_.redialCount >= kRedialCap) {
+    logInfo("drop monitor: off after " + std::to_string(kRedialCap) + " redials");
+    timers_.dropWatchTimer.setEnabled(false);
+    return;
+  }
+  timers_.dropWatchTimer.setEnabled(true);
 }
 
 void Connection::onDropWatchTick() {
@@ -465,7 +476,7 @@ void Connection::onDropWatchTick() {
         timers.dropWatchTimer.setInterval(*secondsToInterval(o.redialTimeText));
       }
     }
-    if (conn_.redialCount >= 1000) timers.dropWatchTimer.setEnabled(false);
+    if (conn_.redialCount >= kRedialCap) timers.dropWatchTimer.setEnabled(false);
   });
 }
 

@@ -41,6 +41,9 @@ class ConnectionStateListener {
   virtual void onConnectionStateChange(ConnectionState from, ConnectionState to) = 0;
 };
 
+// After this many redials the drop monitor stops until the client restarts.
+inline constexpr int kRedialCap = 1000;
+
 // The connection's timers, all off at creation, with their default intervals.
 struct ConnectionTimers {
   explicit ConnectionTimers(Scheduler& s)
@@ -85,6 +88,8 @@ class Connection {
   void onDialProgressTick();
   void onDialCheckTick();
   void onDropWatchTick();
+  // Turns the drop monitor on unless the redial cap has been reached.
+  void watchForDrops();
   // The computer resumed from sleep: the dial-up link is looked at now, not
   // at the drop watch's next tick, and a link that is gone takes the drop path.
   void checkLinkAfterResume();

@@ -130,6 +130,25 @@ TEST(DropMonitor, StopsAfterOneThousandRedialsAndAResumeDoesNotRestartIt) {
   EXPECT_EQ(f.connection->state(), ConnectionState::Dropped);
 }
 
+TEST(DropMonitor, TheLastRedialThatConnectsDoesNotWatchForDropsAgain) {
+  ConnectionFixture f;
+  f.ctx->main.redialCheck.setChecked(true);
+  connect(f);
+  f.connection->session().redialCount = 999;
+  f.simRas().dropConnection(f.connection->session().connectionHandle);
+  f.advance(20000 + 2000);
+  ASSERT_EQ(f.connection->session().redialCount, 1000);
+  ASSERT_TRUE(f.connection->vpnConnected()) << f.status();
+  EXPECT_FALSE(f.connectionTimers().dropWatchTimer.enabled());
+
+  // The line drops again: neither the watch nor a resume redials.
+  f.simRas().dropConnection(f.connection->session().connectionHandle);
+  f.advance(60000);
+  f.connection->checkLinkAfterResume();
+  f.advance(60000);
+  EXPECT_EQ(f.connection->session().redialCount, 1000);
+}
+
 TEST(TrafficDisplay, ShowsKilobytesAndOnlineTimeWhileConnected) {
   ConnectionFixture f;
   f.connection->onConnectButtonClick();
