@@ -32,15 +32,15 @@ DefaultGateway findDefaultGateway(IpHelper& ipHelper) {
   if (ipHelper.forwardTable(rows, true) != 0 || rows.empty()) return {};
   const IpForwardRow& first = rows.front();
   const auto isDefault = [](const IpForwardRow& r) { return r.dest == 0 && r.mask == 0; };
-  if (!isDefault(first)) return {networkToDotted(first.nextHop), false};
+  if (!isDefault(first)) return {networkToDotted(first.nextHop), false, first.ifIndex};
   const auto dialUp = getDialUpInterfaces(ipHelper);
-  if (!throughDialUp(dialUp, first)) return {networkToDotted(first.nextHop), false};
+  if (!throughDialUp(dialUp, first)) return {networkToDotted(first.nextHop), false, first.ifIndex};
   // Sorted by destination: every route to 0.0.0.0 comes before the rest.
   for (const auto& row : rows) {
     if (row.dest != 0) break;
-    if (isDefault(row) && !throughDialUp(dialUp, row)) return {networkToDotted(row.nextHop), false};
+    if (isDefault(row) && !throughDialUp(dialUp, row)) return {networkToDotted(row.nextHop), false, row.ifIndex};
   }
-  return {networkToDotted(first.nextHop), true};
+  return {networkToDotted(first.nextHop), true, first.ifIndex};
 }
 
 std::string getDefaultGateway(IpHelper& ipHelper) { return findDefaultGateway(ipHelper).address; }
@@ -52,6 +52,11 @@ std::uint32_t getIfIndexByArp(IpHelper& ipHelper, const std::string& address) {
     if (networkToDotted(row.addr) == address) return row.ifIndex;
   }
   return kNoNeighbourIfIndex;
+}
+
+std::uint32_t gatewayInterface(IpHelper& ipHelper, const DefaultGateway& gateway) {
+  if (gateway.throughDialUp) return gateway.ifIndex;
+  return getIfIndexByArp(ipHelper, gateway.address);
 }
 
 std::uint32_t getIfIndexByAddr(IpHelper& ipHelper, const std::string& address) {
@@ -84,7 +89,7 @@ std::string getVpnAdapter(IpHelper& ipHelper, const std::string& clientAddress) 
 
 bool gatewayReachable(const std::vector<IpAddrRow>& addresses, std::uint32_t ifIndex, std::uint32_t gateway) {
   return std::any_of(addresses.begin(), addresses.end(), [&](const IpAddrRow& a) {
-    return a.ifIndex == ifIndex && a.addr != 0 && (a.addr & a.mask) == (gateway & a.mask);
+    return a.ifIndex == ifIndex && a.addr != 0 && (gateway == 0 || (a.addr & a.mask) == (gateway & a.mask));
   });
 }
 

@@ -36,6 +36,7 @@ std::optional<std::vector<std::uint32_t>> connectionOnlyInterfaces(std::optional
 struct DefaultGateway {
   std::string address;
   bool throughDialUp = false;
+  std::uint32_t ifIndex = 0;  // the interface of the route the address was taken from
 };
 // Next hop of the first row of the sorted forward table: the default route's
 // gateway when there is one, otherwise whatever route sorts first. When
@@ -45,6 +46,10 @@ DefaultGateway findDefaultGateway(IpHelper& ipHelper);
 std::string getDefaultGateway(IpHelper& ipHelper);
 // Interface of the first neighbour row holding the address; kNoNeighbourIfIndex when none.
 std::uint32_t getIfIndexByArp(IpHelper& ipHelper, const std::string& address);
+// The interface for routes through the gateway: the neighbour table's for a
+// LAN gateway; a dial-up link (PPPoE) has no neighbour, so its default
+// route's own interface.
+std::uint32_t gatewayInterface(IpHelper& ipHelper, const DefaultGateway& gateway);
 // Interface of the first address row (sorted) holding the address; kNoAddressIfIndex when none.
 std::uint32_t getIfIndexByAddr(IpHelper& ipHelper, const std::string& address);
 // Name of the first adapter whose first gateway is `gateway`; empty when none.
@@ -55,6 +60,8 @@ std::string getVpnAdapter(IpHelper& ipHelper, const std::string& clientAddress);
 // The gateway can be reached on the interface: one of the interface's
 // addresses has a subnet that holds it. False when the interface is gone. (An
 // address row 0.0.0.0 is an adapter without an address: it reaches nothing.)
+// A next hop of 0.0.0.0 is on-link (a point-to-point link's routes may take
+// that form): reached while the interface holds an address.
 bool gatewayReachable(const std::vector<IpAddrRow>& addresses, std::uint32_t ifIndex, std::uint32_t gateway);
 
 // The default gateway of the network the computer is on now, as the adapters

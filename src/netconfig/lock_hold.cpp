@@ -49,7 +49,7 @@ LockHoldPlan planLockHold(const LockHoldView& view) {
   if ((through = cameBackThrough(plan.defaultRoutes, view, false))) {
     plan.gateway = networkToDotted(through->nextHop);
     plan.gatewayInterface = through->ifIndex;
-  } else if (lock && *lock != 0 && gatewayReachable(view.addresses, view.lockIfIndex, *lock)) {
+  } else if (lock && gatewayReachable(view.addresses, view.lockIfIndex, *lock)) {
     plan.gateway = view.lockGateway;
     plan.gatewayInterface = view.lockIfIndex;
   } else if ((through = cameBackThrough(plan.defaultRoutes, view, true))) {

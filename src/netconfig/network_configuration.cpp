@@ -149,7 +149,7 @@ std::string NetworkConfiguration::giveBackDefaultRoute(const char* step) {
     IpHelper& ip = *ctx_.platform.ipHelper;
     const auto recorded = dottedToNetwork(lockGateway_);
     if (ip.addressTable(addresses, false) == 0 && ip.adapters(adapters) == 0 &&
-        !(recorded && *recorded != 0 && gatewayReachable(addresses, lockIfIndex_, *recorded))) {
+        !(recorded && gatewayReachable(addresses, lockIfIndex_, *recorded))) {
       const auto now = configuredGateway(adapters, addresses);
       if (!now) {
         logWarn(std::string(step) + ": the gateway " + lockGateway_ +

@@ -46,10 +46,12 @@ void RouteTables::loadRouteTypeRoutes(const std::string& name) {
 
 void RouteTables::loadDirectRoute() {
   clearList(directRoute);
-  const std::string gw = getDefaultGateway(ipHelper_);
+  const DefaultGateway found = findDefaultGateway(ipHelper_);
+  const std::string gw = found.address;
   if (!directRoute.empty()) directRoute[0] = {inputOr(inputs_.directIp), "255.255.255.255", gw};
   defaultGateway = gw;
-  defaultGatewayInterface = getIfIndexByArp(ipHelper_, gw);
+  defaultGatewayInterface = gatewayInterface(ipHelper_, found);
+  directRouteInterface_ = defaultGatewayInterface;
 }
 
 void RouteTables::loadDefaultRoutes() {
@@ -64,7 +66,7 @@ void RouteTables::loadDefaultRoutes() {
   const std::string gw = found.address;
   if (!defaultRoutes.empty()) defaultRoutes[0] = {"0.0.0.0", "0.0.0.0", gw};
   defaultGateway = gw;
-  defaultGatewayInterface = getIfIndexByArp(ipHelper_, gw);
+  defaultGatewayInterface = gatewayInterface(ipHelper_, found);
 }
 
 void RouteTables::loadRestoredDefaultRoute() {
@@ -177,7 +179,7 @@ void RouteTables::addRouteTypeRoutes() {
 }
 
 void RouteTables::addDirectRoute() {
-  addList(directRoute, "direct routes", [&] { return getIfIndexByArp(ipHelper_, directRoute[0].gateway); },
+  addList(directRoute, "direct routes", [&] { return directRouteInterface_; },
           RouteType::FromTemplate);
 }
 

@@ -78,6 +78,7 @@ class RouteTables {
   const RouteStore& store_;
   RouteTableInputs inputs_;
   bool lastAddComplete_ = true;
+  std::uint32_t directRouteInterface_ = 0;  // found with the direct route's gateway
 };
 
 }  // namespace zq

@@ -62,6 +62,29 @@ inline nlohmann::json machineWithDialUp() {
   return doc;
 }
 
+// A computer whose only way out is a PPPoE link: the Ethernet adapter has no
+// address, the PPP adapter (interface 101, 172.16.9.21) holds the only default
+// route, with `nextHop` as its next hop: the link's own address, or 0.0.0.0
+// (on-link). A PPP link has no neighbour entry.
+inline nlohmann::json pppoeOnlyMachine(const std::string& nextHop = "172.16.9.21") {
+  using nlohmann::json;
+  json doc = lanMachine();
+  auto& net = doc["network"];
+  net["routes"] = json::array({route("0.0.0.0", "0.0.0.0", nextHop, 101, 3, 1),
+                               route("127.0.0.0", "255.0.0.0", "127.0.0.1", 1, 3, 306)});
+  net["arp"] = json::array();
+  net["addresses"] = json::array({{{"addr", "127.0.0.1"}, {"if_index", 1}, {"mask", "255.0.0.0"}},
+                                  {{"addr", "172.16.9.21"}, {"if_index", 101}, {"mask", "255.255.255.255"}}});
+  net["adapters"][0]["addresses"] = json::array();
+  net["adapters"][0]["gateways"] = json::array();
+  net["adapters"].push_back({{"name", "{pppoe}"},
+                             {"if_index", 101},
+                             {"if_type", kIfTypePpp},
+                             {"addresses", json::array({{{"address", "172.16.9.21"}, {"mask", "255.255.255.255"}}})},
+                             {"gateways", json::array()}});
+  return doc;
+}
+
 // What Windows does to the LAN machine's network by itself.
 namespace change {
 

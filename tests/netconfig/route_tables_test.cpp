@@ -387,14 +387,19 @@ TEST(LocalNetworkLock, ADialUpConnectionsDefaultRouteIsDeletedButNeverGivenBack)
   EXPECT_FALSE(r.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
 
   // With no default route but dial-up ones (a PPPoE broadband link), the
-  // dial-up link is the local network: recorded, and given back after a kill
-  // and by the lock's release alike.
+  // dial-up link is the local network: the lock's routes go on the link's own
+  // interface (it has no neighbour entry), and its default route is recorded
+  // and given back after a kill.
   json onlyDialUp = machineWithDialUp();
   onlyDialUp["network"]["routes"].erase(1);
   RouteRig pppoe(onlyDialUp);
   pppoe.routes.loadDefaultRoutes();
   EXPECT_EQ(pppoe.routes.defaultGateway, "172.16.9.21");
+  EXPECT_EQ(pppoe.routes.defaultGatewayInterface, 101u);
   pppoe.routes.deleteDefaultRoutes();
+  pppoe.routes.loadServerHostRoute("203.0.113.11");
+  pppoe.routes.addServerHostRoute();
+  EXPECT_TRUE(pppoe.table().count(key("203.0.113.11", "255.255.255.255", "172.16.9.21", 101)));
   EXPECT_FALSE(pppoe.table().count(key("0.0.0.0", "0.0.0.0", "172.16.9.21", 101)));
   ASSERT_EQ(pppoe.changes.journal().deletedDefaultRoutes.size(), 1u) << "the only way out is recorded";
   const UndoReport pppoeReport = restoreAfterUncleanExit(pppoe.ip, *pppoe.rig.p.registry, *pppoe.rig.p.ras);

@@ -387,7 +387,7 @@ bool reachable(const json& doc, const std::string& address) {
     for (const auto& a : addresses) {
       if (u32(a, "if_index") != ifIndex) continue;
       const std::uint32_t own = addr(a, "addr"), mask = addr(a, "mask");
-      if (hop == own || (hop & mask) == (own & mask)) return true;
+      if (hop == 0 || hop == own || (hop & mask) == (own & mask)) return true;  // 0.0.0.0: on-link
     }
     return false;
   };
