@@ -484,7 +484,7 @@ TEST(DialUpLeftUp, AHangUpTheSystemRefusesStaysRecordedUntilOneSucceeds) {
     refused.ras.refuseHangUps = true;
     refused.start();
     ASSERT_EQ(refused.dialogs.texts("warning").size(), 1u);
-    EXPECT_NE(refused.dialogs.texts("warning")[0].find("\r\nCould not end the dial-up connections the last run had "
+    EXPECT_NE(refused.dialogs.texts("warning")[0].find("\r\nCould not end the dial-up connection the last run had "
                                                        "left up: " + entry + ".\r\nThe program will try again at "
                                                        "its next start."),
               std::string::npos)
@@ -523,7 +523,7 @@ TEST(DialUpLeftUp, AStartThatCannotListTheConnectionsKeepsTheRecordAndSaysSo) {
     next.start();
     EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "tried again at the next start";
     ASSERT_EQ(next.dialogs.texts("warning").size(), 1u);
-    EXPECT_NE(next.dialogs.texts("warning")[0].find("Could not end the dial-up connections the last run had left up: " +
+    EXPECT_NE(next.dialogs.texts("warning")[0].find("Could not end the dial-up connection the last run had left up: " +
                                                     entry + "."),
               std::string::npos)
         << next.dialogs.texts("warning")[0];
