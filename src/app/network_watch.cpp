@@ -10,7 +10,8 @@ NetworkWatch::NetworkWatch(AppContext& ctx, NetworkSession& network, std::functi
       network_(network),
       connection_(std::move(connection)),
       pollTimer_(ctx.scheduler, kPollIntervalMs),
-      dialRetryTimer_(ctx.scheduler, kDialRetryMs) {
+      dialRetryTimer_(ctx.scheduler, kDialRetryMs),
+      notice_(ctx.scheduler, ctx.main.statusLabel) {
   pollTimer_.setOnTimer([this] {
     if (network_.lockInForce()) lookAtNetwork();
   });
@@ -88,8 +89,7 @@ void NetworkWatch::lookAtNetwork() {
   const std::string status = lockHeldText(repair, ctx_.texts);
   if (status.empty()) return;
   logInfo("network watch: " + status);
-  ctx_.main.statusLabel.setColor(kRed);
-  ctx_.main.statusLabel.setText(status);
+  notice_.show(status);
 }
 
 void NetworkWatch::onSystemEvent(SystemEvent event) {

@@ -6,11 +6,13 @@
 // are posted to the user-interface thread, a burst of network changes as one
 // look, and run between the program's steps like any other message. Where the
 // system gives no network notifications, the table is looked at every 2 s
-// while the lock is in force. With the lock off nothing is touched.
+// while the lock is in force. With the lock off nothing is touched. What the
+// lock did is a passing notice on the status line.
 #include <atomic>
 #include <functional>
 #include <memory>
 
+#include "app/status_notice.h"
 #include "connection/connection.h"
 #include "core/app_context.h"
 #include "netconfig/network_session.h"
@@ -51,6 +53,7 @@ class NetworkWatch {
   std::function<Connection*()> connection_;
   Timer pollTimer_;
   Timer dialRetryTimer_;
+  StatusNotice notice_;  // what the lock did, over the connection's state for a few seconds
   bool subscribed_ = false;
   // Set while a network look is posted and has not run: later notifications join it.
   std::shared_ptr<std::atomic<bool>> lookPosted_ = std::make_shared<std::atomic<bool>>(false);

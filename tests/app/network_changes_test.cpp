@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include "app/status_notice.h"
 #include "netconfig/network_notices.h"
 #include "platform/sim/sim_network_events.h"
 #include "program_run.h"
@@ -151,6 +152,43 @@ TEST(LockThroughNetworkChanges, EachChangeIsUndoneWithinASecondAndToldOnce) {
       EXPECT_TRUE(recordOf(run).empty()) << recordOf(run).serialize();
     }
   }
+}
+
+// What the lock did passes over the status line: a few seconds later a
+// connected user reads "连接成功" again, also after a second notice that came
+// while the first showed. What the connection says meanwhile is newer and stays.
+TEST(LockThroughNetworkChanges, TheLocksNoticePassesAndTheConnectionsStateIsReadAgain) {
+  TempMachineFile file;
+  prepare(file, {});
+  ProgramRun run(file.path(), 0);
+  run.start();
+  connect(run);
+  ASSERT_TRUE(run.connected());
+  const Label& status = run.ctx.main.statusLabel;
+  ASSERT_EQ(status.text(), "连接成功");
+  const Rgb connectedColor = status.color();
+
+  run.sim->events().restoreDefaultRoute(kLan);
+  run.scheduler.advance(1000);
+  EXPECT_EQ(status.text(), "Windows恢复了本地网络的默认路由，已再次禁止");
+  run.scheduler.advance(StatusNotice::kShownMs - 2000);
+  run.sim->events().restoreDefaultRoute(kLan);  // again, the first notice still showing
+  run.scheduler.advance(1000);
+  EXPECT_EQ(status.text(), "Windows恢复了本地网络的默认路由，已再次禁止");
+  run.scheduler.advance(StatusNotice::kShownMs);
+  EXPECT_EQ(status.text(), "连接成功");
+  EXPECT_EQ(status.color(), connectedColor);
+  EXPECT_TRUE(run.connected());
+
+  run.sim->events().restoreDefaultRoute(kLan);
+  run.scheduler.advance(1000);
+  ASSERT_EQ(status.text(), "Windows恢复了本地网络的默认路由，已再次禁止");
+  run.program->parts.onDisconnectButtonClick();
+  const std::string disconnected = status.text();
+  ASSERT_NE(disconnected, "Windows恢复了本地网络的默认路由，已再次禁止");
+  run.scheduler.advance(StatusNotice::kShownMs);
+  EXPECT_EQ(status.text(), disconnected) << "not the stale connected text";
+  run.exit(false);
 }
 
 // A resume looks at the link at once: the line that went down in sleep takes

@@ -162,7 +162,7 @@ TEST(NetworkRecord, AnUndoTheSystemRefusesStaysRecordedIsNamedAndIsTriedAgain) {
   FakeDialogs told;
   restart(file.path(), &told);
   ASSERT_EQ(told.texts("warning").size(), 1u);
-  EXPECT_NE(told.texts("warning")[0].find("Could not be put back: the DNS servers of a network adapter"), std::string::npos)
+  EXPECT_NE(told.texts("warning")[0].find("Could not put back the DNS servers of a network adapter."), std::string::npos)
       << told.texts("warning")[0];
   EXPECT_NE(recordOf(file.path()).find(kLanAdapter), std::string::npos) << "the refused undo stays recorded";
 
@@ -195,7 +195,8 @@ TEST(NetworkRecord, AnExitThatCannotPutTheDefaultRouteBackKeepsItAndSaysSo) {
     run.exit();
     ASSERT_EQ(run.dialogs.texts("warning").size(), 1u);
     EXPECT_EQ(run.dialogs.texts("warning")[0],
-              "The program could not undo all of its network changes: the default route through 192.168.1.1.\r\n"
+              "The program could not undo all of its network changes.\r\n"
+              "Could not put back the default route through 192.168.1.1.\r\n"
               "The program will try again at its next start.");
   }
   EXPECT_FALSE(stateOf(file.path()).routes.count(kLanDefault));
@@ -206,7 +207,7 @@ TEST(NetworkRecord, AnExitThatCannotPutTheDefaultRouteBackKeepsItAndSaysSo) {
   ASSERT_EQ(told.texts("information").size(), 1u);
   EXPECT_EQ(told.texts("information")[0],
             "When the program last exited, it could not undo all of its changes to the routes and DNS servers.\r\n"
-            "Put back: the default route through 192.168.1.1.\r\nThe network is restored.");
+            "Put back the default route through 192.168.1.1.\r\nThe network is restored.");
   EXPECT_EQ(stateOf(file.path()), before);
   EXPECT_EQ(recordOf(file.path()), "");
 }
@@ -422,7 +423,7 @@ TEST(DialUpLeftUp, TheNextStartEndsTheKilledRunsConnectionAndNoOtherAndSaysSo) {
     const char* said;
   } cases[] = {
       {"1", "The program did not exit cleanly last time.\r\nEnded the dial-up connection the last run had left up.\r\n"
-            "Put back: 1 route it had added.\r\nThe network is restored."},
+            "Removed a route it had added.\r\nThe network is restored."},
       {"0", "\r\n已断开上次运行遗留的1个拨号连接。\r\n"},
       {"2", "\r\n已斷開上次運行遺留的1個撥號連接。\r\n"},
   };
@@ -483,7 +484,7 @@ TEST(DialUpLeftUp, AHangUpTheSystemRefusesStaysRecordedUntilOneSucceeds) {
     refused.ras.refuseHangUps = true;
     refused.start();
     ASSERT_EQ(refused.dialogs.texts("warning").size(), 1u);
-    EXPECT_NE(refused.dialogs.texts("warning")[0].find("\r\nCould not end the dial-up connections the last run had "
+    EXPECT_NE(refused.dialogs.texts("warning")[0].find("\r\nCould not end the dial-up connection the last run had "
                                                        "left up: " + entry + ".\r\nThe program will try again at "
                                                        "its next start."),
               std::string::npos)
@@ -522,7 +523,7 @@ TEST(DialUpLeftUp, AStartThatCannotListTheConnectionsKeepsTheRecordAndSaysSo) {
     next.start();
     EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "tried again at the next start";
     ASSERT_EQ(next.dialogs.texts("warning").size(), 1u);
-    EXPECT_NE(next.dialogs.texts("warning")[0].find("Could not end the dial-up connections the last run had left up: " +
+    EXPECT_NE(next.dialogs.texts("warning")[0].find("Could not end the dial-up connection the last run had left up: " +
                                                     entry + "."),
               std::string::npos)
         << next.dialogs.texts("warning")[0];

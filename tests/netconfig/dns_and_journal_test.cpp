@@ -241,7 +241,7 @@ TEST(NetworkJournal, TheRestoreNoticeNamesAnUnreadableRoutingTable) {
   SimCharMapping mapping;
   EXPECT_EQ(restoreNotice(report, Texts(english, mapping)),
             "The program did not exit cleanly last time.\r\n"
-            "Could not be put back: the routes (the routing table cannot be read).\r\n"
+            "Could not undo its changes to the routes: the routing table cannot be read.\r\n"
             "The program will try again at its next start.");
   EXPECT_EQ(storedRecord(*rig.p.registry), left.serialize()) << "kept for the next start";
 }

@@ -311,12 +311,13 @@ TEST(LockHold, ARestoreAfterAKillGivesBackOnlyAReachableDefaultRoute) {
   } cases[] = {
       {"records of two networks", true, {"10.0.0.1"}, "",
        "The program did not exit cleanly last time.\r\n"
-       "Put back: 2 routes it had added; the default route through 10.0.0.1.\r\n"
+       "Removed 2 routes it had added.\r\n"
+       "Put back the default route through 10.0.0.1.\r\n"
        "Not put back: the default route through 192.168.1.1, of a network the computer is no longer on.\r\n"
        "The network is restored."},
       {"only the old network's record", false, {}, "10.0.0.1",
        "The program did not exit cleanly last time.\r\n"
-       "Put back: 2 routes it had added.\r\n"
+       "Removed 2 routes it had added.\r\n"
        "Not put back: the default route through 192.168.1.1, of a network the computer is no longer on.\r\n"
        "Put back instead: the default route of the current network, through 10.0.0.1.\r\n"
        "The network is restored."},
