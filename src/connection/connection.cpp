@@ -552,14 +552,19 @@ void Connection::hangUpEntry() {
       const RasResult rc = dialer.disconnectEx(conn_.connectionHandle, 0, 3000, true);
       hungUp = rc.ok() || rc.code == kRasErrorNoConnection;
     });
-    // A connection that would not hang up stays recorded: the next start ends it.
-    if (hungUp) guardStep("hang-up: forgetting the dial-up connection", [&] { network_.forgetDialUp(conn_.entryName); });
+    // A connection that would not hang up, or had not ended when the wait did,
+    // stays recorded: the next start ends it.
+    if (hungUp)
+      guardStep("hang-up: forgetting the dial-up connection", [&] { network_.forgetDialUp(conn_.entryName); });
+    else
+      logWarn("hang-up: the dial-up connection " + conn_.entryName + " may still be up; kept for the next start");
     conn_.connectionHandle = 0;
   }
   guardStep("hang-up: deleting the phonebook entry", [&] {
     if (dialer.validateName(conn_.entryName).ok()) return;
-    if (dialer.getConnection() && dialer.currentConnectionName == conn_.entryName && dialer.currentConnection != 0)
-      dialer.disconnectEx(dialer.currentConnection, 0, 3000, false);
+    if (dialer.getConnection(conn_.entryName) &&
+        dialer.disconnectEx(dialer.currentConnection, 0, 3000, false).ok())
+      network_.forgetDialUp(conn_.entryName);
     dialer.entryName = conn_.entryName;
     dialer.deletePhonebook();
     dialer.deletePhonebook();

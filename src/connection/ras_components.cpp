@@ -121,20 +121,32 @@ RasResult RasDialer::getEntryProperties() {
 RasResult RasDialer::disconnectEx(RasHandle handle, int, int waitMs, bool events) {
   RasResult rc = ras_.hangUp(handle, waitMs);
   if (events && handle == *dialling_) *state_ = kRasDisconnected;
-  logInfo("dial " + std::to_string(handle) + ": hung up" + (rc.ok() ? "" : " (" + describe(rc) + ")"));
+  if (rc.error == RasError::StillUp)
+    logWarn("dial " + std::to_string(handle) + ": hang-up asked, but the connection had not ended after " +
+            std::to_string(waitMs) + " ms");
+  else
+    logInfo("dial " + std::to_string(handle) + ": hung up" + (rc.ok() ? "" : " (" + describe(rc) + ")"));
   return rc;
 }
 
 RasResult RasDialer::validateName(const std::string& name) { return ras_.validateEntryName(name); }
 
-bool RasDialer::getConnection() {
+bool RasDialer::getConnection(const std::string& entry) {
   currentConnectionName.clear();
   currentConnection = 0;
   std::vector<RasConnInfo> conns;
-  if (!ras_.enumConnections(conns).ok() || conns.empty()) return false;
-  currentConnectionName = conns.front().entryName;
-  currentConnection = conns.front().handle;
-  return true;
+  if (const RasResult rc = ras_.enumConnections(conns); !rc.ok()) {
+    logWarn("dial: the connections cannot be listed: " + describe(rc));
+    return false;
+  }
+  // Other programs' connections (a PPPoE link, an office VPN) may be listed first.
+  for (const auto& c : conns) {
+    if (c.handle == 0 || !sameEntryName(c.entryName, entry)) continue;
+    currentConnectionName = c.entryName;
+    currentConnection = c.handle;
+    return true;
+  }
+  return false;
 }
 
 RasResult RasDialer::deletePhonebook() { return ras_.deleteEntry(entryName); }

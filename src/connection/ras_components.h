@@ -72,8 +72,9 @@ class RasDialer {
   RasResult disconnectEx(RasHandle handle, int subEntry, int waitMs, bool events);
   // A failure when an entry of that name exists or the name is not valid.
   RasResult validateName(const std::string& name);
-  // First active connection into currentConnectionName / currentConnection; true when one is found.
-  bool getConnection();
+  // The first active connection under `entry` (any listed position) into
+  // currentConnectionName / currentConnection; true when one is found.
+  bool getConnection(const std::string& entry);
   std::string currentConnectionName;
   RasHandle currentConnection = 0;
   // Removes entryName from the phonebook.

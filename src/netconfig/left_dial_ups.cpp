@@ -1,7 +1,6 @@
 #include "netconfig/left_dial_ups.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/diag_log.h"
 
@@ -12,15 +11,8 @@ namespace {
 // As long as the connection's own hang-up waits.
 constexpr int kHangUpWaitMs = 3000;
 
-// Entry names are compared as the system compares them: without case.
-bool sameEntry(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool listedUnder(const std::vector<RasConnInfo>& open, const std::string& name) {
-  return std::any_of(open.begin(), open.end(), [&](const RasConnInfo& c) { return sameEntry(c.entryName, name); });
+  return std::any_of(open.begin(), open.end(), [&](const RasConnInfo& c) { return sameEntryName(c.entryName, name); });
 }
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
@@ -58,10 +50,12 @@ void endLeftDialUps(RasApi& ras, const std::vector<std::string>& recorded, UndoR
       continue;
     }
     for (const auto& c : open) {
-      if (!sameEntry(c.entryName, name)) continue;
+      if (!sameEntryName(c.entryName, name)) continue;
       const RasResult rc = ras.hangUp(c.handle, kHangUpWaitMs);
       logInfo("network restore: hang up the dial-up connection " + quoted(name) + " the last run left up" +
-              (rc.ok() ? "" : " refused (" + std::to_string(rc.code) + ")"));
+              (rc.ok()                            ? ""
+               : rc.error == RasError::StillUp ? ": not ended within the wait"
+                                                : " refused (" + std::to_string(rc.code) + ")"));
     }
     hungUp.push_back(name);
   }

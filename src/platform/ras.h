@@ -22,16 +22,19 @@ constexpr int kRasErrorCannotWritePhonebook = 624;
 constexpr int kRasErrorNoConnection = 6;
 // ERROR_CANNOT_FIND_PHONEBOOK_ENTRY: no entry of that name.
 constexpr int kRasErrorNoEntry = 623;
+// ERROR_TIMEOUT: the number a hang-up that did not finish in its wait is shown with.
+constexpr int kRasErrorHangUpUnfinished = 1460;
 
 enum class RasError {
   None,           // the call succeeded
   System,         // the system refused: its RAS or Win32 error number is in `code`
   StorageFailed,  // the phonebook or the entry's credentials could not be stored
+  StillUp,        // the hang-up was accepted but the connection had not ended when the wait did
 };
 
 // What a dialer call came back with. `code` is the number the user sees next to
 // the error text (691, 800, ...): the system's own for System, 624 for
-// StorageFailed, 0 on success.
+// StorageFailed, 1460 for StillUp, 0 on success.
 struct RasResult {
   RasError error = RasError::None;
   int code = 0;
@@ -40,6 +43,7 @@ struct RasResult {
   // 0 is success, as the system's calls answer it.
   static RasResult system(int code) { return code == 0 ? RasResult{} : RasResult{RasError::System, code}; }
   static RasResult storageFailed() { return {RasError::StorageFailed, kRasErrorCannotWritePhonebook}; }
+  static RasResult stillUp() { return {RasError::StillUp, kRasErrorHangUpUnfinished}; }
 
   bool ok() const { return error == RasError::None; }
   bool operator==(const RasResult&) const = default;
@@ -85,6 +89,9 @@ struct RasConnInfo {
   std::string entryName;
 };
 
+// Entry names compared as the system compares them: without case.
+bool sameEntryName(const std::string& a, const std::string& b);
+
 // Progress of an asynchronous dial, as RasDial's notifier reports it.
 // state: RASCONNSTATE value; error: 0 or a RAS error code (600..1000).
 using RasNotify = std::function<void(RasHandle handle, int state, int error)>;
@@ -102,7 +109,9 @@ class RasApi {
   // RasGetConnectStatus: state, and error when the dial failed.
   virtual RasResult connectStatus(RasHandle handle, int& state, int& error) = 0;
   virtual RasResult projection(RasHandle handle, std::string& clientIp, std::string& serverIp) = 0;
-  // Hangs up and waits at most waitMs for the connection to end.
+  // Hangs up and waits at most waitMs for the connection to end: success once the
+  // system no longer knows the connection, StillUp when the wait ended first (the
+  // connection may still be up, and may end later).
   virtual RasResult hangUp(RasHandle handle, int waitMs) = 0;
   // RasValidateEntryName: success when the name is valid and free, code 183 when an
   // entry of that name exists, another code when the name is not valid.

@@ -502,6 +502,66 @@ TEST(DialUpLeftUp, AHangUpTheSystemRefusesStaysRecordedUntilOneSucceeds) {
   EXPECT_EQ(recordOf(file.path()), "");
 }
 
+// The server is slow to end the connection: the next `count` hang-ups outlast their wait.
+void stallHangUps(ClientRun& run, int count) {
+  run.machine.update([count](json& doc) { doc["ras"]["stalled_hang_ups"] = count; });
+}
+
+TEST(DialUpLeftUp, AHangUpThatHasNotFinishedWhenItsWaitEndsStaysRecordedAndTheNextStartEndsIt) {
+  TempMachineFile file;
+  file.write(englishMachine().dump());
+  const MachineState before = machineStateOf(file.path());
+  std::string entry;
+  {
+    ClientRun run(file.path(), 0);
+    run.start();
+    run.connection->onConnectButtonClick();
+    run.scheduler.advance(3000);
+    ASSERT_TRUE(run.connection->vpnConnected());
+    entry = run.connection->session().entryName;
+    stallHangUps(run, 1);
+    run.connection->onDisconnectButtonClick();
+    ASSERT_EQ(dialUpsOf(file.path()), std::multiset<std::string>{entry}) << "the server has not ended it yet";
+    EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "kept while it may be up";
+    run.exit();
+  }
+  EXPECT_NE(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "a clean exit keeps it";
+
+  FakeDialogs told;
+  restart(file.path(), &told);
+  ASSERT_EQ(told.texts("information").size(), 1u);
+  EXPECT_NE(told.texts("information")[0].find("Ended the dial-up connection"), std::string::npos)
+      << told.texts("information")[0];
+  EXPECT_EQ(machineStateOf(file.path()), before) << describe(machineStateOf(file.path()));
+  EXPECT_EQ(recordOf(file.path()), "");
+}
+
+TEST(DialUpLeftUp, TheFallbackHangUpFindsTheClientsConnectionBehindAPppoeLinkAndLeavesTheLinkUp) {
+  TempMachineFile file;
+  json doc = englishMachine();
+  // The subscriber's PPPoE link, listed before anything the client dials.
+  doc["ras"]["connections"].push_back({{"handle", 900}, {"entry", "宽带连接"}, {"state", kRasConnected}, {"error", 0}});
+  file.write(doc.dump());
+  const MachineState before = machineStateOf(file.path());
+  ASSERT_EQ(before.dialUps, std::multiset<std::string>{"宽带连接"});
+
+  ClientRun run(file.path(), 0);
+  run.start();
+  run.connection->onConnectButtonClick();
+  run.scheduler.advance(1600);  // up; the dial's next tick would delete its entry
+  const std::string entry = run.connection->session().entryName;
+  ASSERT_EQ(dialUpsOf(file.path()), (std::multiset<std::string>{"宽带连接", entry}));
+  ASSERT_TRUE(phonebookHas(file.path(), entry));
+  // The hang-up by handle does not finish in its wait; the entry is still
+  // there, so the fallback looks the connection up by its name.
+  stallHangUps(run, 1);
+  run.connection->onDisconnectButtonClick();
+
+  EXPECT_EQ(dialUpsOf(file.path()), before.dialUps) << "the client's connection ended, the PPPoE link up";
+  EXPECT_FALSE(phonebookHas(file.path(), entry));
+  EXPECT_EQ(recordOf(file.path()).find("R\t" + entry + "\n"), std::string::npos) << "ended, so no longer recorded";
+}
+
 TEST(DialUpLeftUp, AStartThatCannotListTheConnectionsKeepsTheRecordAndSaysSo) {
   // The first listing finds what is up, the second sees what the hang-up ended.
   for (const int failing : {1, 2}) {

@@ -119,6 +119,25 @@ TEST_F(SimRasTest, SuccessfulDialReportsProgressThenConnectedAndCountsTraffic) {
   EXPECT_EQ(addrs.size(), 1u);
 }
 
+TEST_F(SimRasTest, AStalledHangUpLeavesTheConnectionUpAndSaysSo) {
+  RasHandle h = dialEntry("05079532045", "hk1.example", "demo", "demo123");
+  rig.scheduler.advance(1000);
+  ASSERT_EQ(status(h).first, kRasConnected);
+  rig.machine->update([](nlohmann::json& doc) { doc["ras"]["stalled_hang_ups"] = 1; });
+
+  EXPECT_EQ(ras.hangUp(h, 3000), RasResult::stillUp());
+  EXPECT_EQ(status(h), std::make_pair(kRasConnected, 0));
+  std::vector<RasConnInfo> conns;
+  ras.enumConnections(conns);
+  ASSERT_EQ(conns.size(), 1u);
+  EXPECT_EQ(rig.disk()["ras"]["stalled_hang_ups"], 0);
+
+  // The count used up, the next hang-up ends it.
+  EXPECT_TRUE(ras.hangUp(h, 3000).ok());
+  ras.enumConnections(conns);
+  EXPECT_TRUE(conns.empty());
+}
+
 TEST_F(SimRasTest, DialFailuresEndWithTheirErrorCode) {
   struct Case {
     const char* server;

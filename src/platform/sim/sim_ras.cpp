@@ -469,6 +469,13 @@ RasResult SimRasApi::hangUp(RasHandle handle, int /*waitMs*/) {
       auto& list = connections(doc);
       for (auto it = list.begin(); it != list.end(); ++it) {
         if (intOr(*it, "handle", 0) == static_cast<std::int64_t>(handle)) {
+          // A server slow to end the connection: it outlasts the hang-up's wait.
+          json& ras = doc["ras"];
+          if (const std::int64_t stalled = intOr(ras, "stalled_hang_ups", 0); stalled > 0) {
+            ras["stalled_hang_ups"] = stalled - 1;
+            rc = RasResult::stillUp();
+            return;
+          }
           list.erase(it);
           sim::removeVpnInterface(doc, handle);
           rc = RasResult::success();

@@ -14,6 +14,8 @@
 //                  the wall-clock times beside them ("connected_at_ms",
 //                  "disconnected_at_ms"), from which the next run measures the
 //                  ticks of the lines it finds again.
+//   "stalled_hang_ups": how many of the coming hang-ups do not finish within
+//                  their wait: each answers StillUp and leaves its connection up.
 // A dial's progress arrives through the Scheduler as window messages would. A
 // server that is not listed never answers: the dial stays in "connecting device".
 #include <memory>

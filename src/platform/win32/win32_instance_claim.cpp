@@ -35,21 +35,33 @@ Win32InstanceClaim::Win32InstanceClaim(std::wstring mainWindowClass, const Insta
     held_ = true;
     return;
   }
-  if (enterNamespace(names, &attributes)) {
-    const std::wstring mutexName = std::wstring(names.namespacePrefix) + L"\\" + names.mutex;
-    takeMutex(mutexName.c_str(), &attributes);
-  } else if (!held_) {
-    takeMutex(names.fallbackMutex, nullptr);
+  const std::wstring privateMutex = std::wstring(names.namespacePrefix) + L"\\" + names.mutex;
+  for (int round = 0; !held_; ++round) {
+    const NamespaceEntry space = enterNamespace(names, &attributes);
+    if (held_) break;  // the namespace could not be settled: starting anyway
+    const MutexEntry mutex = space == NamespaceEntry::None ? takeMutex(names.fallbackMutex, nullptr)
+                                                           : takeMutex(privateMutex.c_str(), &attributes);
+    const ClaimStep step = nextClaimStep(space, mutex, round);
+    if (step == ClaimStep::Leave) break;
+    if (step == ClaimStep::StartOver) {
+      logInfo("one client at a time: the namespace was another client's and its mutex new; that client may have "
+              "just ended, starting over (round " + std::to_string(round + 1) + ")");
+      release();
+      continue;
+    }
+    if (step == ClaimStep::HoldAnyway && mutex == MutexEntry::New)
+      logWarn("one client at a time: the namespace was another client's in every round; taking the claim");
+    held_ = true;
   }
   LocalFree(attributes.lpSecurityDescriptor);
 }
 
-bool Win32InstanceClaim::enterNamespace(const InstanceClaimNames& names, void* securityAttributes) {
+NamespaceEntry Win32InstanceClaim::enterNamespace(const InstanceClaimNames& names, void* securityAttributes) {
   HANDLE boundary = CreateBoundaryDescriptorW(names.boundary, 0);
   if (!boundary) {
     logInfo("one client at a time: no private namespaces here (" + errorText(GetLastError()) +
             "); the global mutex instead");
-    return false;
+    return NamespaceEntry::None;
   }
   BYTE admins[SECURITY_MAX_SID_SIZE];
   DWORD adminsSize = sizeof admins;
@@ -58,14 +70,18 @@ bool Win32InstanceClaim::enterNamespace(const InstanceClaimNames& names, void* s
     logWarn("one client at a time: the boundary cannot be made (" + errorText(GetLastError()) + "); starting anyway");
     DeleteBoundaryDescriptor(boundary);
     held_ = true;
-    return false;
+    return NamespaceEntry::None;
   }
   HANDLE space = nullptr;
+  bool created = false;
   DWORD error = 0;
   for (int attempt = 0; attempt < kNamespaceAttempts && !space; ++attempt) {
     space = CreatePrivateNamespaceW(static_cast<SECURITY_ATTRIBUTES*>(securityAttributes), boundary,
                                     names.namespacePrefix);
-    if (space) break;
+    if (space) {
+      created = true;
+      break;
+    }
     error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS) break;
     space = OpenPrivateNamespaceW(boundary, names.namespacePrefix);
@@ -79,35 +95,37 @@ bool Win32InstanceClaim::enterNamespace(const InstanceClaimNames& names, void* s
     logWarn("one client at a time: the private namespace cannot be made or opened (" + errorText(error) +
             "); starting anyway");
     held_ = true;
-    return false;
+    return NamespaceEntry::None;
   }
   namespace_ = space;
-  return true;
+  return created ? NamespaceEntry::Created : NamespaceEntry::Opened;
 }
 
-void Win32InstanceClaim::takeMutex(const wchar_t* name, void* securityAttributes) {
+MutexEntry Win32InstanceClaim::takeMutex(const wchar_t* name, void* securityAttributes) {
   HANDLE mutex = CreateMutexW(static_cast<SECURITY_ATTRIBUTES*>(securityAttributes), FALSE, name);
   const DWORD error = GetLastError();
   if (!mutex) {
     // A mutex this process may not open is another client's.
-    if (error == ERROR_ACCESS_DENIED) return;
+    if (error == ERROR_ACCESS_DENIED) return MutexEntry::Denied;
     logWarn("one client at a time: the mutex cannot be made (" + errorText(error) + "); starting anyway");
-    held_ = true;
-    return;
+    return MutexEntry::Failed;
   }
   if (error == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
-    return;
+    return MutexEntry::Existing;
   }
   mutex_ = mutex;
-  held_ = true;
+  return MutexEntry::New;
 }
 
-Win32InstanceClaim::~Win32InstanceClaim() {
+void Win32InstanceClaim::release() {
   if (mutex_) CloseHandle(static_cast<HANDLE>(mutex_));
   // Without PRIVATE_NAMESPACE_FLAG_DESTROY: a later start may still open it.
   if (namespace_) ClosePrivateNamespace(static_cast<HANDLE>(namespace_), 0);
+  mutex_ = namespace_ = nullptr;
 }
+
+Win32InstanceClaim::~Win32InstanceClaim() { release(); }
 
 bool Win32InstanceClaim::bringHolderForward() {
   if (held_) return false;

@@ -12,6 +12,7 @@
 // stub returning NULL), the claim is the global mutex of the same name instead.
 #include <string>
 
+#include "platform/claim_rounds.h"
 #include "platform/instance_claim.h"
 
 namespace zq::win32 {
@@ -43,10 +44,14 @@ class Win32InstanceClaim : public InstanceClaim {
   bool privateNamespace() const { return namespace_ != nullptr; }
 
  private:
-  // Creates the namespace, or opens it when another client made it first; false when neither works.
-  bool enterNamespace(const InstanceClaimNames& names, void* securityAttributes);
-  // Takes the mutex of that name; sets held_.
-  void takeMutex(const wchar_t* name, void* securityAttributes);
+  // Creates the namespace, or opens it when another client made it first.
+  // None: no private namespaces here (the global mutex instead), or, with
+  // held_ set, they cannot be used and the client starts anyway.
+  NamespaceEntry enterNamespace(const InstanceClaimNames& names, void* securityAttributes);
+  // Makes the mutex of that name; keeps it when it is new.
+  MutexEntry takeMutex(const wchar_t* name, void* securityAttributes);
+  // Closes the mutex and the namespace this start holds.
+  void release();
 
   std::wstring mainWindowClass_;
   void* namespace_ = nullptr;

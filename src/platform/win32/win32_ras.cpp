@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/diag_log.h"
+#include "platform/hang_up_wait.h"
 #include "platform/win32/ras_entry_mapping.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
@@ -71,6 +72,18 @@ struct Scrubbed {
   Scrubbed() { value.dwSize = sizeof(T); }
   ~Scrubbed() { SecureZeroMemory(&value, sizeof value); }
 };
+
+// The wait for a hung-up connection to end, on the system's clock.
+HangUpWait hangUpWait(HRASCONN connection) {
+  HangUpWait wait;
+  wait.gone = [connection] {
+    Scrubbed<RASCONNSTATUSW> status;
+    return rasapi().getConnectStatus(connection, &status.value) == ERROR_INVALID_HANDLE;
+  };
+  wait.nowMs = [] { return static_cast<std::uint64_t>(GetTickCount64()); };
+  wait.sleepMs = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
+  return wait;
+}
 
 DWORD WINAPI dialNotifier(ULONG_PTR callbackId, DWORD /*subEntry*/, HRASCONN /*connection*/, UINT /*message*/,
                           RASCONNSTATE state, DWORD error, DWORD /*extendedError*/) {
@@ -268,11 +281,7 @@ RasResult Win32RasApi::dial(const RasDialParams& params, RasHandle& handle, RasN
     bool released = connection == nullptr;
     if (connection) {
       rasapi().hangUp(connection);
-      for (int i = 0; i < 60 && !released; ++i) {
-        Scrubbed<RASCONNSTATUSW> status;
-        released = rasapi().getConnectStatus(connection, &status.value) == ERROR_INVALID_HANDLE;
-        if (!released) Sleep(50);
-      }
+      released = waitUntilGone(hangUpWait(connection), 3000);
     }
     handles_.dialFailed(reserved, released);
     return RasResult::system(static_cast<int>(rc));
@@ -319,19 +328,16 @@ RasResult Win32RasApi::hangUp(RasHandle handle, int waitMs) {
   HRASCONN connection = static_cast<HRASCONN>(handles_.lookup(handle));
   if (!connection) return RasResult::system(ERROR_INVALID_HANDLE);
   const DWORD rc = rasapi().hangUp(connection);
-  // RasHangUp returns before the port is released; until RasGetConnectStatus
-  // no longer knows the handle, a new dial could find the port still busy.
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs > 0 ? waitMs : 0);
-  for (;;) {
-    Scrubbed<RASCONNSTATUSW> status;
-    if (rasapi().getConnectStatus(connection, &status.value) == ERROR_INVALID_HANDLE) {
-      handles_.forget(handle);
-      break;
-    }
-    if (GetTickCount64() >= deadline) break;
-    Sleep(50);
-  }
-  return RasResult::system(static_cast<int>(rc));
+  // RasHangUp returns before the connection has ended: it is over only once
+  // RasGetConnectStatus no longer knows the handle. Until then the handle stays
+  // known, so that a later hang-up can still reach the connection.
+  const bool gone = waitUntilGone(hangUpWait(connection), waitMs);
+  if (gone) handles_.forget(handle);
+  const RasResult outcome = hangUpOutcome(static_cast<int>(rc), gone);
+  if (outcome.error == RasError::StillUp)
+    logWarn("RasHangUp: connection " + std::to_string(handle) + " still known after " + std::to_string(waitMs) +
+            " ms; it may still be up");
+  return outcome;
 }
 
 RasResult Win32RasApi::validateEntryName(const std::string& entry) {
