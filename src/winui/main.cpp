@@ -122,12 +122,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 0;
   }
 
-  // Deployment settings: --deploy, else deployment.ini next to the executable,
-  // else deploy\demo.ini in its folder or a parent folder (a build tree).
+  // Deployment settings (and routes.ini beside them): --deploy, else
+  // deployment.ini next to the executable; never from a parent folder.
   const std::string exeDir = zq::win32::narrow(programFolder());
-  std::string deployPath = options->deployPath;
-  if (deployPath.empty() && fileExists(exeDir + "\\deployment.ini")) deployPath = exeDir + "\\deployment.ini";
-  if (deployPath.empty()) deployPath = zq::findDefaultDeployment(exeDir, {}, fileExists);
+  const std::string deployPath = zq::installedDeployment(options->deployPath, exeDir + "\\deployment.ini", fileExists);
   if (deployPath.empty())
     return startFailure("No deployment settings: put deployment.ini next to the program or give --deploy FILE.");
   auto deployment = zq::DeploymentSettings::load(deployPath, &why);
