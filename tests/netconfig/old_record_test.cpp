@@ -130,6 +130,7 @@ TEST(OldRecord, TheRunsRecordIsInTheAdministratorsOnlyMachineKey) {
   NetworkChanges changes(*rig.p.ipHelper, *rig.p.registry);
   ASSERT_EQ(changes.createRoute(row("203.0.113.11", "255.255.255.255", "192.168.1.1", 11)), 0);
   const json disk = rig.disk();
+  ASSERT_TRUE(disk["registry"].contains("HKLM\\SOFTWARE\\zelqondtsoftclient")) << disk["registry"].dump(1);
   const json& key = disk["registry"]["HKLM\\SOFTWARE\\zelqondtsoftclient"];
   EXPECT_EQ(key.value("admin_only", false), true) << disk["registry"].dump(1);
   EXPECT_TRUE(key["values"].contains(kNetworkJournalValue));
