@@ -72,12 +72,12 @@ CHECK_GROUP("log file: a folder that cannot be written") {
 CHECK_GROUP("log file: a link leading elsewhere is not written") {
   const std::wstring folder = freshFolder();
   const std::wstring outside = folder + L"-outside.txt";
-  { std::ofstream(outside.c_str()) << "someone else's file\n"; }
-  CHECK(redirectedLogPath(folder).empty());
+  { std::ofstream(outside.c_str(), std::ios::binary) << "someone else's file\n"; }
+  CHECK(winui::redirectedLogPath(folder).empty());
   const bool linked = CreateHardLinkW((folder + L"\\client.1.log").c_str(), outside.c_str(), nullptr) != 0;
   CHECK_NOTE(linked, "CreateHardLinkW");
   if (linked) {
-    CHECK(redirectedLogPath(folder) == folder + L"\\client.1.log");
+    CHECK(winui::redirectedLogPath(folder) == folder + L"\\client.1.log");
     CHECK(!winui::installLogFile(folder));
     logInfo("a line that must not reach the linked file");
     CHECK(contents(outside) == "someone else's file\n");
