@@ -100,7 +100,7 @@ class CountingRegistry : public MemoryRegistry {
     return MemoryRegistry::writeValue(h, p, n, v);
   }
   std::size_t recordSize() const {
-    const RegValue* v = value(Hive::CurrentUser, "Software\\zelqondtsoftclient", "networkjournal");
+    const RegValue* v = value(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue);
     return v ? v->str.size() : 0;
   }
   std::size_t bytesWritten = 0;
@@ -110,7 +110,6 @@ struct Rig {
   explicit Rig(int routes, bool recording)
       : changes(ip, registry, recording ? NetworkChanges::Recording::On : NetworkChanges::Recording::Off),
         routeTables(ip, changes, store, RouteTableInputs{[] { return std::string(kClient); }, {}, {}}) {
-    registry.createKey(Hive::CurrentUser, "Software\\zelqondtsoftclient");
     routeTables.sizeRouteLists();
     for (int i = 0; i < routes; ++i) routeTables.routeTypeRoutes[i] = {quad(i), "255.255.255.255", kClient};
   }

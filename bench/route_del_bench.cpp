@@ -57,6 +57,7 @@ class NullRegistry : public Registry {
  public:
   RegResult openKey(Hive, const std::string&, bool) override { return RegResult::Ok; }
   RegResult createKey(Hive, const std::string&) override { return RegResult::Ok; }
+  RegResult createAdminOnlyKey(Hive, const std::string&) override { return RegResult::Ok; }
   RegResult readValue(Hive, const std::string&, const std::string&, RegValue&) override { return RegResult::NotFound; }
   RegResult writeValue(Hive, const std::string&, const std::string&, const RegValue&) override { return RegResult::Ok; }
   RegResult deleteValue(Hive, const std::string&, const std::string&) override { return RegResult::Ok; }

@@ -10,7 +10,7 @@
 # Without options it is the demo build (deploy/demo.ini, deploy/routes.ini,
 # version 2020.5). A service builds its own (docs/operator-build.md):
 #   scripts/build-windows.sh --deployment FILE --routes FILE --version X.Y.Z[.W]
-#                            [--product-name NAME] [--icon FILE.ico] [--out DIR]
+#                            [--product-name NAME] [--icon FILE.ico] [--out DIR] [--no-timestamp]
 # The settings are checked before anything is compiled: a missing value stops
 # the build, an address on loopback is warned about.
 #
@@ -18,7 +18,11 @@
 # ZQ_SIGN_PKCS12 + ZQ_SIGN_PASSWORD, or ZQ_SIGN_COMMAND, both clients are signed
 # before they are packed, the uninstallers when makensis makes them, and both
 # installers after; ZQ_SIGN_TIMESTAMP_URL adds a time-stamp. Without them the
-# build says the files are unsigned. ZQ_SIGN_VERIFY_CAFILE (a PEM certificate)
+# build says the files are unsigned. Signing without a time stamp says in one
+# line that the signatures stop validating when the certificate expires; an
+# operator's build (--deployment given) stops there unless --no-timestamp is
+# given (scripts/signing-rules.sh). ZQ_SIGN_PASSWORD leaves the environment at
+# once: no program the build runs inherits it; osslsigncode reads it from a pipe. ZQ_SIGN_VERIFY_CAFILE (a PEM certificate)
 # makes the build check every signature against it with osslsigncode verify.
 # ZQ_SKIP_DEPS=1 skips the package check (the test command has done it);
 # ZQ_CHECK_DEPLOYMENT names a settings checker built already.
@@ -28,15 +32,19 @@ cd "$(dirname "$0")/.."
 # --- The operator's options ---------------------------------------------------
 usage() {
   echo "usage: scripts/build-windows.sh [--deployment FILE] [--routes FILE] [--version X.Y.Z[.W]]"
-  echo "                                [--product-name NAME] [--icon FILE.ico] [--out DIR]"
+  echo "                                [--product-name NAME] [--icon FILE.ico] [--out DIR] [--no-timestamp]"
 }
+source scripts/signing-rules.sh
+zq_take_password
 deployment=deploy/demo.ini routes=deploy/routes.ini version=2020.5 product_name="" icon=src/winui/app.ico out=dist
+operator=0 no_timestamp=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --no-timestamp) no_timestamp=1; shift ;;
     --deployment|--routes|--version|--product-name|--icon|--out)
       [ $# -ge 2 ] || { echo "build-windows: $1 needs a value" >&2; exit 2; }
       case $1 in
-        --deployment) deployment=$2 ;; --routes) routes=$2 ;; --version) version=$2 ;;
+        --deployment) deployment=$2 operator=1 ;; --routes) routes=$2 ;; --version) version=$2 ;;
         --product-name) product_name=$2 ;; --icon) icon=$2 ;; --out) out=$2 ;;
       esac
       shift 2 ;;
@@ -85,12 +93,13 @@ if [ -n "${ZQ_SIGN_COMMAND:-}" ] || [ -n "${ZQ_SIGN_PKCS12:-}" ]; then signing=s
 if [ -z "${ZQ_SIGN_COMMAND:-}" ] && [ -n "${ZQ_SIGN_PKCS12:-}" ]; then
   # Before the compile, not after it.
   [ -f "$ZQ_SIGN_PKCS12" ] || { echo "build-windows: ZQ_SIGN_PKCS12: no file $ZQ_SIGN_PKCS12" >&2; exit 2; }
-  [ -n "${ZQ_SIGN_PASSWORD+set}" ] || { echo "build-windows: ZQ_SIGN_PKCS12 is given without ZQ_SIGN_PASSWORD" >&2; exit 2; }
+  [ -n "$zq_has_password" ] || { echo "build-windows: ZQ_SIGN_PKCS12 is given without ZQ_SIGN_PASSWORD" >&2; exit 2; }
 fi
+zq_timestamp_rule "$signing" "$operator" "$no_timestamp" || exit 2
 # makensis runs the uninstaller's signing in the installer's folder: absolute paths.
 [ -z "${ZQ_SIGN_PKCS12:-}" ] || export ZQ_SIGN_PKCS12="$(realpath "$ZQ_SIGN_PKCS12")"
 [ -z "${ZQ_SIGN_VERIFY_CAFILE:-}" ] || ZQ_SIGN_VERIFY_CAFILE=$(realpath "$ZQ_SIGN_VERIFY_CAFILE")
-sign() { bash scripts/sign-windows-file.sh "$@"; }
+sign() { zq_with_password_pipe bash scripts/sign-windows-file.sh "$@"; }
 [ "$signing" = signed ] ||
   echo "build-windows: no certificate (ZQ_SIGN_PKCS12 + ZQ_SIGN_PASSWORD, or ZQ_SIGN_COMMAND): the clients and installers are unsigned"
 
@@ -130,7 +139,7 @@ for arch in x64 x86; do
   uninstaller=()
   [ "$signing" = unsigned ] ||
     uninstaller=(-DSIGN_UNINSTALLER="bash '$(pwd)/scripts/sign-windows-file.sh' --keep '$(pwd)/$stage/uninstall.exe'")
-  makensis -V2 -INPUTCHARSET UTF8 -DARCH="$arch" -DDIST="$(pwd)/$stage" -DOUTFILE="$out/setup-$arch.exe" \
+  zq_with_password_pipe makensis -V2 -INPUTCHARSET UTF8 -DARCH="$arch" -DDIST="$(pwd)/$stage" -DOUTFILE="$out/setup-$arch.exe" \
     "${nsis_vars[@]}" "${uninstaller[@]}" installer/setup.nsi
   [ "$signing" = unsigned ] || sign "$out/setup-$arch.exe"
 done

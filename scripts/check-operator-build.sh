@@ -8,7 +8,8 @@
 #  - a settings file without a value the client needs is refused before
 #    anything is compiled, naming the file and the key;
 #  - the build with tests/operator/deployment.ini (no loopback address),
-#    version 3.1.4, product name "Example VPN" and that icon, signed: no
+#    version 3.1.4, product name "Example VPN" and that icon, signed (without a
+#    time stamp: --no-timestamp, there is no time-stamp server here): no
 #    loopback warning, the settings packed as given, version and name in every
 #    version resource (check-windows-binaries.sh), the icon in all four programs,
 #    and every signature, the uninstallers' too, verified against the certificate.
@@ -26,7 +27,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 7 -subj "/CN=ZelQon throw-away c
 openssl pkcs12 -export -inkey "$work/signing.key" -in "$work/signing.pem" -out "$work/signing.p12" -passout pass:throwaway
 convert -size 32x32 xc:'#1d6fb8' -fill white -draw 'rectangle 8,8 23,23' "$work/example.ico"
 export ZQ_SKIP_DEPS=1 ZQ_SIGN_PKCS12="$work/signing.p12" ZQ_SIGN_PASSWORD=throwaway ZQ_SIGN_VERIFY_CAFILE="$work/signing.pem"
-operator=(--routes deploy/routes.ini --version 3.1.4 --product-name "Example VPN" --icon "$work/example.ico"
+operator=(--routes deploy/routes.ini --version 3.1.4 --product-name "Example VPN" --icon "$work/example.ico" --no-timestamp
           --out "$work/dist")
 
 echo "-- a settings file without [salts] e is refused"

@@ -102,6 +102,8 @@ bash scripts/windows-e2e.sh build/windows-e2e
 step "every native window in three languages at 96, 120 and 144 DPI on 1280x720 and 1920x1080: captions fit their controls, windows their screen (scripts/window-pictures-windows.sh)"
 bash scripts/window-pictures-windows.sh --check build/window-pictures/windows
 
+step "the signing rules: time stamps, and the password out of every program's environment (scripts/check-signing-rules.sh)"
+bash scripts/check-signing-rules.sh
 step "the operator's build: its settings checked, its version, name and icon, signed (scripts/check-operator-build.sh)"
 bash scripts/check-operator-build.sh build/operator-check
 step "32-bit client, both installers, all four checked without running them (import tables), signed with the throw-away certificate and every signature verified (scripts/build-windows.sh)"

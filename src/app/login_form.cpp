@@ -8,6 +8,7 @@
 #include "core/settings_store.h"
 #include "app/login_language.h"
 #include "app/update_notice.h"
+#include "app/web_page.h"
 #include "app/update_reminder.h"
 #include "service/code_page_http.h"
 #include "service/digests.h"
@@ -79,11 +80,11 @@ void LoginForm::onLanguageBoxDoubleClick() { languageToggle(ctx_, controls, shel
 void LoginForm::onCloseButtonClick() { close(); }
 
 void LoginForm::onTopUpButtonClick() {
-  if (ctx_.platform.urlOpener) ctx_.platform.urlOpener->open(ctx_.deployment.shopPage);
+  openWebPage(ctx_, ctx_.deployment.shopPage);
 }
 
 void LoginForm::onServiceButtonClick() {
-  if (ctx_.platform.urlOpener) ctx_.platform.urlOpener->open(ctx_.deployment.supportPage);
+  openWebPage(ctx_, ctx_.deployment.supportPage);
 }
 
 bool LoginForm::discover() {

@@ -13,6 +13,7 @@
 #include "core/settings_store.h"
 #include "app/line_refresh.h"
 #include "app/update_reminder.h"
+#include "app/web_page.h"
 #include "platform/text_file.h"
 #include "service/digests.h"
 
@@ -199,7 +200,7 @@ void MainForm::onAboutItemClick() {
 }
 
 void MainForm::onTopUpItemClick() {
-  if (ctx_.platform.urlOpener) ctx_.platform.urlOpener->open(ctx_.deployment.shopPage);
+  openWebPage(ctx_, ctx_.deployment.shopPage);
 }
 
 void MainForm::onChangePasswordItemClick() { required(parts_.options.showChangePassword, "the change-password window")(); }

@@ -72,4 +72,10 @@ std::string findDefaultDeployment(const std::string& exeDir, const std::string& 
   return {};
 }
 
+std::string installedDeployment(const std::string& deployOption, const std::string& folderFile,
+                                const std::function<bool(const std::string&)>& exists) {
+  if (!deployOption.empty()) return deployOption;
+  return exists(folderFile) ? folderFile : std::string();
+}
+
 }  // namespace zq

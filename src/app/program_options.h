@@ -38,10 +38,17 @@ struct ProgramOptions {
 // missing value returns nullopt and says why in `error`.
 std::optional<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args, std::string* error);
 
-// The deployment file when none is given: deploy/demo.ini in the executable's
-// folder or one of its parent folders (a build tree inside the source tree),
-// then in `sourceDir`. Empty when there is none.
+// The Linux test client's deployment file when none is given: deploy/demo.ini
+// in the executable's folder or one of its parent folders (a build tree inside
+// the source tree), then in `sourceDir`. Empty when there is none.
 std::string findDefaultDeployment(const std::string& exeDir, const std::string& sourceDir,
                                   const std::function<bool(const std::string&)>& exists);
+
+// The Windows client's deployment file: `--deploy`, else deployment.ini in the
+// program's own folder (`folderFile`), else empty. It never looks in a parent
+// folder: the client runs as administrator, and a standard user can create
+// folders above a program that is not installed under Program Files.
+std::string installedDeployment(const std::string& deployOption, const std::string& folderFile,
+                                const std::function<bool(const std::string&)>& exists);
 
 }  // namespace zq

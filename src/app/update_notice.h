@@ -5,18 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/web_page.h"
 #include "core/app_context.h"
 #include "controls/controls.h"
 
 namespace zq {
 
-// True for an http:// or https:// address without blanks or control characters.
-// The download address comes from the network: nothing else is handed to the
-// default handler.
-bool isWebAddress(std::string_view url);
-
-// Opens `url` with the default handler when it is a web address; false otherwise
-// or when the handler fails. Never reports anything to the user.
+// Opens the download address the service announced (web_page.h): only a web
+// address, never with administrator rights; false when it was not opened.
 bool openUpdateUrl(AppContext& ctx, const std::string& url);
 
 class UpdateNoticeForm {

@@ -150,6 +150,8 @@ inline constexpr TextRow kTextTable[] = {
     {"update.downloadButton", "Download", "立即下载"},
     {"update.laterButton", "Cancel", "下次再说"},
     {"update.balloonTitle", "Update Info", "更新提示"},
+    // A web page the desktop's shell could not open (it is never opened with the client's administrator rights).
+    {"web.addressToCopy", "The page could not be opened without administrator rights. Its address is on the clipboard; paste it into your browser:\r\n{0}", "无法以普通用户权限打开网页。网址已复制到剪贴板，请粘贴到浏览器中打开：\r\n{0}"},
     {"update.balloonText", "There have been updated version, the old version may not be available, we strongly recommend that you download the latest version", "已经有更新版本，强烈建议您下载最新版本"},
     // The batch speed test.
     {"speedTest.noReply", "Unknown", "禁ping"},

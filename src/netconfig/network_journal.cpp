@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/dns_presets.h"
 #include "core/settings_store.h"
 #include "netconfig/adapter_queries.h"
 #include "netconfig/left_dial_ups.h"
+#include "netconfig/old_record_trust.h"
 #include "netconfig/route_identity.h"
 #include "platform/diag_log.h"
 
@@ -354,12 +356,15 @@ bool NetworkChanges::store() {
   if (!recording_) return true;
   RegResult rc;
   if (journal_.empty()) {
-    rc = registry_.deleteValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue);
+    rc = registry_.deleteValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue);
     if (rc == RegResult::NotFound) rc = RegResult::Ok;
   } else {
-    rc = registry_.createKey(Hive::CurrentUser, SettingsKey::kPath);
+    // Once a run: the key is made (or closed) before the first record lands in it.
+    rc = keyClosed_ ? RegResult::Ok : registry_.createAdminOnlyKey(kNetworkRecordHive, kNetworkRecordKey);
+    if (rc != RegResult::Ok) logWarn("network journal: the record's key could not be given its access list");
+    keyClosed_ = rc == RegResult::Ok;
     if (rc == RegResult::Ok)
-      rc = registry_.writeValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue,
+      rc = registry_.writeValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue,
                                 RegValue::string(journal_.serialize()));
   }
   if (rc != RegResult::Ok) logWarn("network journal: the record could not be stored");
@@ -621,14 +626,14 @@ namespace {
 
 // The record an earlier run left, when there is one to undo; an unreadable or
 // empty one is removed.
-std::optional<NetworkJournal> recordToUndo(Registry& registry) {
+std::optional<NetworkJournal> recordToUndo(Registry& registry, Hive hive, const char* key) {
   RegValue stored;
-  if (registry.readValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue, stored) != RegResult::Ok)
-    return std::nullopt;
+  if (registry.readValue(hive, key, kNetworkJournalValue, stored) != RegResult::Ok) return std::nullopt;
   auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str) : std::nullopt;
   if (!journal) logWarn("network restore: the record of the last run is unreadable and is dropped");
   if (!journal || journal->empty()) {
-    registry.deleteValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue);
+    if (registry.deleteValue(hive, key, kNetworkJournalValue) != RegResult::Ok)
+      logWarn("network restore: the unreadable or empty record could not be removed");
     return std::nullopt;
   }
   return journal;
@@ -753,29 +758,91 @@ void putBackNameServers(Registry& registry, const NetworkJournal& journal, UndoR
 void keepOutstanding(Registry& registry, NetworkJournal& left, bool leftByExit) {
   RegResult rc;
   if (left.empty()) {
-    rc = registry.deleteValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue);
+    rc = registry.deleteValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue);
     if (rc == RegResult::NotFound) rc = RegResult::Ok;
   } else {
     left.leftByExit = leftByExit;
-    rc = registry.writeValue(Hive::CurrentUser, SettingsKey::kPath, kNetworkJournalValue, RegValue::string(left.serialize()));
+    rc = registry.writeValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, RegValue::string(left.serialize()));
   }
   if (rc != RegResult::Ok) logWarn("network restore: the record could not be updated");
+}
+
+// The computer now, for judging an earlier version's record; what cannot be
+// read stays empty, and what needs it is then refused.
+OldRecordContext currentComputer(IpHelper& ipHelper, Registry& registry, const NetworkJournal& old) {
+  OldRecordContext now;
+  if (ipHelper.adapters(now.adapters) != 0 || ipHelper.addressTable(now.addresses, false) != 0) {
+    logWarn("network restore: the adapters or their addresses cannot be read; the earlier version's default "
+            "routes and DNS changes are not undone");
+    now.adapters.clear();
+    now.addresses.clear();
+  }
+  for (const auto& change : old.nameServers)
+    if (auto value = readNameServer(registry, change.adapter)) now.nameServers[change.adapter] = *value;
+  for (const DnsPreset& preset : kDnsPresets)
+    if (preset.kind == DnsPresetKind::Fixed) now.clientDnsLists.emplace_back(preset.servers);
+  RegValue chosen;
+  if (registry.readValue(Hive::CurrentUser, SettingsKey::kPath, "selectdnsvalue", chosen) == RegResult::Ok &&
+      chosen.type == RegType::String && !chosen.str.empty())
+    now.clientDnsLists.push_back(chosen.str);
+  return now;
+}
+
+// Adds one undo pass's outcome to the start's report.
+void addTo(UndoReport& report, const UndoReport& part) {
+  auto append = [](std::vector<std::string>& to, const std::vector<std::string>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+  };
+  report.tableUnreadable = report.tableUnreadable || part.tableUnreadable;
+  report.routesRemoved += part.routesRemoved;
+  report.routesNotRemoved += part.routesNotRemoved;
+  append(report.defaultRoutesBack, part.defaultRoutesBack);
+  append(report.defaultRoutesNotBack, part.defaultRoutesNotBack);
+  append(report.defaultRoutesStale, part.defaultRoutesStale);
+  if (report.defaultRouteInstead.empty()) report.defaultRouteInstead = part.defaultRouteInstead;
+  report.nameServersBack += part.nameServersBack;
+  report.nameServersNotBack += part.nameServersNotBack;
+  append(report.dialUpsEnded, part.dialUpsEnded);
+  append(report.dialUpsNotEnded, part.dialUpsNotEnded);
+}
+
+// The record an earlier version left in the user's settings key: undone once,
+// as far as old_record_trust.h allows, then removed. What fails is not carried
+// into the machine's record: only this client's own writes are trusted there.
+void undoOldUserRecord(IpHelper& ipHelper, Registry& registry, RasApi& ras, UndoReport& report) {
+  const std::optional<NetworkJournal> old = recordToUndo(registry, kOldNetworkRecordHive, SettingsKey::kPath);
+  if (!old) return;
+  logInfo("network restore: an earlier version left a record of network changes in the user's settings; "
+          "undoing what it may");
+  const NetworkJournal trusted = trustedPartOfOldRecord(*old, currentComputer(ipHelper, registry, *old));
+  UndoReport part;
+  endLeftDialUps(ras, trusted.dialUps, part);
+  undoRouteChanges(ipHelper, trusted, part);
+  putBackNameServers(registry, trusted, part);
+  if (!part.outstanding.empty())
+    logWarn("network restore: what the earlier version's record still names is not kept; undo it by hand");
+  if (!report.hadRecord) report.leftByExit = old->leftByExit;
+  report.hadRecord = true;
+  addTo(report, part);
+  if (registry.deleteValue(kOldNetworkRecordHive, SettingsKey::kPath, kNetworkJournalValue) != RegResult::Ok)
+    logWarn("network restore: the earlier version's record could not be removed from the user's settings");
 }
 
 }  // namespace
 
 UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry, RasApi& ras) {
   UndoReport report;
-  const std::optional<NetworkJournal> journal = recordToUndo(registry);
-  if (!journal) return report;
-  report.hadRecord = true;
-  report.leftByExit = journal->leftByExit;
-  logInfo(journal->leftByExit ? "network restore: the last exit left network changes to undo; undoing them"
-                              : "network restore: the last run did not exit cleanly; undoing its network changes");
-  endLeftDialUps(ras, journal->dialUps, report);
-  undoRouteChanges(ipHelper, *journal, report);
-  putBackNameServers(registry, *journal, report);
-  keepOutstanding(registry, report.outstanding, journal->leftByExit);
+  if (const std::optional<NetworkJournal> journal = recordToUndo(registry, kNetworkRecordHive, kNetworkRecordKey)) {
+    report.hadRecord = true;
+    report.leftByExit = journal->leftByExit;
+    logInfo(journal->leftByExit ? "network restore: the last exit left network changes to undo; undoing them"
+                                : "network restore: the last run did not exit cleanly; undoing its network changes");
+    endLeftDialUps(ras, journal->dialUps, report);
+    undoRouteChanges(ipHelper, *journal, report);
+    putBackNameServers(registry, *journal, report);
+    keepOutstanding(registry, report.outstanding, journal->leftByExit);
+  }
+  undoOldUserRecord(ipHelper, registry, ras, report);
   return report;
 }
 

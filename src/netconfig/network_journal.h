@@ -1,7 +1,7 @@
 #pragma once
 // What undoes the client's changes to the routing table and to the adapters'
-// "NameServer" values, kept in the settings store so that a client that was
-// killed can give the user the network back at its next start. Every change
+// "NameServer" values, kept in the registry so that a client that was killed
+// can give the network back at its next start, whoever starts it. Every change
 // goes through NetworkChanges, which records the undo before applying it. A
 // route list operation is recorded once before its first change (everything
 // it may do) and once after its last (what it did), so the cost of the record
@@ -18,8 +18,17 @@
 
 namespace zq {
 
-// The settings value that holds the record.
+// Where the record is kept: one record for the computer, since the changes
+// are the computer's, in the program's machine key (HKEY_LOCAL_MACHINE, the
+// registry seam's one view for the 32- and 64-bit clients), which the client
+// gives an access list that lets only Administrators and SYSTEM write it. A
+// record in the user's settings key (where earlier versions kept it) could be
+// written by any program the user runs.
+constexpr Hive kNetworkRecordHive = Hive::LocalMachine;
+constexpr const char* kNetworkRecordKey = "SOFTWARE\\zelqondtsoftclient";
 constexpr const char* kNetworkJournalValue = "networkjournal";
+// The earlier versions' place: HKEY_CURRENT_USER, the settings key, same value name.
+constexpr Hive kOldNetworkRecordHive = Hive::CurrentUser;
 // The key of an adapter's TCP/IP settings (HKEY_LOCAL_MACHINE).
 std::string interfaceKeyPath(const std::string& adapterName);
 
@@ -154,6 +163,7 @@ class NetworkChanges {
   IpHelper& ipHelper_;
   Registry& registry_;
   bool recording_;
+  bool keyClosed_ = false;  // the record's key has its administrators-only list
   NetworkJournal journal_;
 };
 
@@ -161,7 +171,8 @@ class NetworkChanges {
 // record of an earlier run. First the dial-up connections it left up are hung
 // up, then the routes and "NameServer" values are put back. Each undo only
 // when the system still holds what the client set; an undo that fails stays in
-// the record for the next start.
+// the record for the next start. Then a record an earlier version left in the
+// user's settings key is undone as far as old_record_trust.h allows, and removed.
 UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry, RasApi& ras);
 
 // The dotted texts of a route, for the log and the notices.

@@ -31,6 +31,12 @@ class Registry {
   virtual RegResult openKey(Hive hive, const std::string& path, bool writable) = 0;
   // Creates the key and its missing parents (Ok when it already exists).
   virtual RegResult createKey(Hive hive, const std::string& path) = 0;
+  // Creates the key like createKey, then gives it its own access list: only
+  // Administrators and SYSTEM may change it or its sub-keys, everyone else may
+  // read them. An existing key's list is replaced, so a key that an earlier
+  // version or another program made with looser rights is closed too. For what
+  // the elevated client must trust at its next start.
+  virtual RegResult createAdminOnlyKey(Hive hive, const std::string& path) = 0;
   // Reads a value: NotFound when the key or the value is missing.
   virtual RegResult readValue(Hive hive, const std::string& path, const std::string& name, RegValue& out) = 0;
   // Writes a value; the key must exist.

@@ -22,6 +22,7 @@
 #include "core/session.h"
 #include "platform/blocking_calls.h"
 #include "platform/diag_log.h"
+#include "platform/win32/redirection_guard.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_char_mapping.h"
@@ -87,9 +88,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
+  // Before the log folder is touched: no junction a standard user made is followed.
+  const zq::win32::RedirectionGuardResult guard = zq::win32::enforceRedirectionTrust();
   const std::wstring logFolder = zq::winui::defaultLogFolder();
-  zq::winui::installLogFile(logFolder);
+  const bool logged = zq::winui::installLogFile(logFolder);
   zq::logInfo("client starting; log folder " + zq::win32::narrow(logFolder));
+  if (!logged) zq::logWarn("the log file is not written; log lines go to stderr only");
+  if (guard.on)
+    zq::logInfo("RedirectionGuard on: junctions made by standard users are not followed");
+  else
+    zq::logWarn("RedirectionGuard not on (" + guard.why + "); the log folder's links are checked before it opens");
   if (!dllSearchRestricted)
     zq::logWarn("DLL search not restricted to the system folder (SetDefaultDllDirectories missing or refused); "
                 "the run-time DLLs are still loaded by their system path");
@@ -122,12 +130,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 0;
   }
 
-  // Deployment settings: --deploy, else deployment.ini next to the executable,
-  // else deploy\demo.ini in its folder or a parent folder (a build tree).
+  // Deployment settings (and routes.ini beside them): --deploy, else
+  // deployment.ini next to the executable; never from a parent folder.
   const std::string exeDir = zq::win32::narrow(programFolder());
-  std::string deployPath = options->deployPath;
-  if (deployPath.empty() && fileExists(exeDir + "\\deployment.ini")) deployPath = exeDir + "\\deployment.ini";
-  if (deployPath.empty()) deployPath = zq::findDefaultDeployment(exeDir, {}, fileExists);
+  const std::string deployPath = zq::installedDeployment(options->deployPath, exeDir + "\\deployment.ini", fileExists);
   if (deployPath.empty())
     return startFailure("No deployment settings: put deployment.ini next to the program or give --deploy FILE.");
   auto deployment = zq::DeploymentSettings::load(deployPath, &why);

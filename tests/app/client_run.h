@@ -72,6 +72,9 @@ class KillableRegistry : public Registry {
   KillableRegistry(Registry& inner, KillSwitch& k) : inner_(inner), k_(k) {}
   RegResult openKey(Hive h, const std::string& p, bool w) override { return k_.pass() ? inner_.openKey(h, p, w) : RegResult::Failed; }
   RegResult createKey(Hive h, const std::string& p) override { return k_.pass() ? inner_.createKey(h, p) : RegResult::Failed; }
+  RegResult createAdminOnlyKey(Hive h, const std::string& p) override {
+    return k_.pass() ? inner_.createAdminOnlyKey(h, p) : RegResult::Failed;
+  }
   RegResult readValue(Hive h, const std::string& p, const std::string& n, RegValue& out) override {
     return k_.pass() ? inner_.readValue(h, p, n, out) : RegResult::Failed;
   }

@@ -75,6 +75,12 @@ class LoginRun {
     return urls;
   }
 
+  std::string clipboard() {
+    std::string text;
+    machine_.inspect([&](const nlohmann::json& doc) { text = doc.value("clipboard", ""); });
+    return text;
+  }
+
   Registry& registry() { return *platform_.registry; }
 
   VirtualScheduler scheduler;

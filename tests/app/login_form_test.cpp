@@ -324,5 +324,27 @@ TEST(Login, ShopAndSupportButtonsAndTheBannerUseTheDeploymentPages) {
   EXPECT_FALSE(run.ctx.session.loginOk);
 }
 
+// The client runs as administrator: a page the desktop's shell cannot open
+// (no shell runs) is not opened at all; the user gets its address to copy.
+// An address that is not http or https is neither opened nor shown.
+TEST(Login, APageTheShellCannotOpenIsGivenToCopyAndOnlyWebAddressesAreOpened) {
+  NodeUnderTest node;
+  TempMachineFile file;
+  file.write(R"({"shell_running": false})");
+  LoginRun run(file, node.deployment);
+  run.form->onCreate();
+  run.form->onTopUpButtonClick();
+  EXPECT_THAT(run.openedUrls(), IsEmpty());
+  ASSERT_EQ(run.dialogs.log.size(), 1u);
+  EXPECT_THAT(run.dialogs.log[0], HasSubstr("information:"));
+  EXPECT_THAT(run.dialogs.log[0], HasSubstr(node.deployment.shopPage));
+  EXPECT_EQ(run.clipboard(), node.deployment.shopPage);
+
+  for (const char* notWeb : {"file:///C:/Windows/System32/cmd.exe", "C:\\Windows\\System32\\cmd.exe",
+                             "javascript:alert(1)", "http://shop.example/ cmd.exe"})
+    EXPECT_FALSE(openWebPage(run.ctx, notWeb)) << notWeb;
+  EXPECT_EQ(run.dialogs.log.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zq

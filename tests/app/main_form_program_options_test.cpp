@@ -52,5 +52,18 @@ TEST(ProgramOptions, DefaultDeploymentIsFoundAboveTheExecutableThenInTheSourceTr
   EXPECT_EQ(findDefaultDeployment("/opt/client", "/src/tree", exists), "/opt/client/deploy/demo.ini");
 }
 
+// The Windows client runs as administrator: a deploy\demo.ini that a standard
+// user put in a folder above the program is never taken.
+TEST(ProgramOptions, WindowsDeploymentComesOnlyFromTheOptionOrTheProgramFolder) {
+  std::set<std::string> files = {"/users/u/deploy/demo.ini", "/users/u/client/deploy/demo.ini"};
+  auto exists = [&files](const std::string& p) { return files.count(p) > 0; };
+  const std::string folderFile = "/users/u/client/deployment.ini";
+  EXPECT_EQ(installedDeployment("", folderFile, exists), "");
+  EXPECT_EQ(installedDeployment("/d/my.ini", folderFile, exists), "/d/my.ini");
+  files.insert(folderFile);
+  EXPECT_EQ(installedDeployment("", folderFile, exists), folderFile);
+  EXPECT_EQ(installedDeployment("/d/my.ini", folderFile, exists), "/d/my.ini");
+}
+
 }  // namespace
 }  // namespace zq

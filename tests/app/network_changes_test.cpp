@@ -16,7 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kSettingsKey = "Software\\zelqondtsoftclient";
 constexpr std::uint32_t kLan = 11;
 
 struct Options {
@@ -54,7 +53,7 @@ std::string hostRouteGateway(ProgramRun& run, const std::string& dest) {
 
 NetworkJournal recordOf(ProgramRun& run) {
   RegValue v;
-  if (run.platform.registry->readValue(Hive::CurrentUser, kSettingsKey, kNetworkJournalValue, v) != RegResult::Ok)
+  if (run.platform.registry->readValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, v) != RegResult::Ok)
     return {};
   return NetworkJournal::parse(v.str).value_or(NetworkJournal{});
 }
@@ -291,7 +290,7 @@ Footprint footprintOf(ProgramRun& run) {
   f.handles = run.sim->openHandleCount();
   f.pendingTimers = run.scheduler.pendingCount();
   RegValue v;
-  if (run.platform.registry->readValue(Hive::CurrentUser, kSettingsKey, kNetworkJournalValue, v) == RegResult::Ok)
+  if (run.platform.registry->readValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, v) == RegResult::Ok)
     f.recordBytes = v.str.size();
   return f;
 }

@@ -21,7 +21,6 @@
 namespace zq::nettest {
 namespace {
 
-constexpr const char* kSettings = "Software\\zelqondtsoftclient";
 const std::string kLanDefault = key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11);
 const std::string kDirectRoute = key(kDirect, "255.255.255.255", "192.168.1.1", 11);
 
@@ -31,7 +30,7 @@ std::string recordOf(const std::string& machinePath) {
   VirtualScheduler scheduler;
   auto sim = makeSimPlatform(machine, scheduler);
   RegValue v;
-  if (sim->platform().registry->readValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, v) != RegResult::Ok)
+  if (sim->platform().registry->readValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, v) != RegResult::Ok)
     return "";
   return v.str;
 }
@@ -98,6 +97,59 @@ TEST(NetworkRecord, KilledRightAfterEachChangeTheNextStartGivesTheNetworkBack) {
     }
     restart(file.path());
     ASSERT_EQ(stateOf(file.path()), before) << "killed right after call " << change << "\nafter:\n"
+                                            << describe(stateOf(file.path()));
+    EXPECT_TRUE(dialUpsOf(file.path()).empty()) << "killed right after call " << change;
+    EXPECT_EQ(recordOf(file.path()), "") << "killed right after call " << change;
+  }
+}
+
+// The machine with its settings as those of two Windows users: alice, who
+// runs the client now, and bob.
+json twoUsersMachine(json doc) {
+  json& registry = doc["registry"];
+  json moved = json::object();
+  for (auto it = registry.begin(); it != registry.end(); ++it) {
+    const std::string name = it.key();
+    if (name.rfind("HKCU\\", 0) != 0) {
+      moved[name] = it.value();
+      continue;
+    }
+    for (const char* user : {"alice", "bob"}) moved["HKU\\" + std::string(user) + name.substr(4)] = it.value();
+  }
+  registry = moved;
+  doc["current_user"] = "alice";
+  return doc;
+}
+
+// The changes are the computer's: wherever alice's run is killed, bob's start
+// gives the network back (the record is the machine's, not alice's).
+TEST(NetworkRecord, OneUsersKilledRunIsGivenBackByAnotherUsersStart) {
+  TempMachineFile file;
+  json doc = twoUsersMachine(sessionMachine());
+  doc["registry"]["HKLM\\" + std::string(kInterfaces) + kLanAdapter]["values"]["NameServer"] = "192.168.1.1";
+  file.write(doc.dump());
+  const std::string pristine = file.contents();
+  const NetworkState before = stateOf(file.path());
+
+  std::vector<long> changes;
+  {
+    ClientRun counting(file.path(), 0);
+    ASSERT_TRUE(everyKindOfChange(counting));
+    changes = counting.kill.changeCalls;
+  }
+  ASSERT_GE(changes.size(), 10u);
+  for (long change : changes) {
+    file.write(pristine);
+    {
+      ClientRun killed(file.path(), change + 1);
+      everyKindOfChange(killed);
+    }
+    {
+      SimMachine machine(file.path(), SimMachine::Sync::Fast);
+      machine.update([](json& d) { d["current_user"] = "bob"; });
+    }
+    restart(file.path());
+    ASSERT_EQ(stateOf(file.path()), before) << "alice's run killed right after call " << change << "\nafter:\n"
                                             << describe(stateOf(file.path()));
     EXPECT_TRUE(dialUpsOf(file.path()).empty()) << "killed right after call " << change;
     EXPECT_EQ(recordOf(file.path()), "") << "killed right after call " << change;

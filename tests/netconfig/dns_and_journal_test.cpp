@@ -16,7 +16,7 @@ constexpr const char* kSettings = "Software\\zelqondtsoftclient";
 // The record's text as stored in the settings; "" when there is none.
 std::string storedRecord(Registry& registry) {
   RegValue v;
-  if (registry.readValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, v) != RegResult::Ok) return "";
+  if (registry.readValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, v) != RegResult::Ok) return "";
   return v.str;
 }
 
@@ -209,8 +209,8 @@ TEST(NetworkJournal, ARecordOfAnEarlierVersionNeverGivesBackADialUpConnectionsDe
   earlier.routeDeleted(dialUp);
   earlier.routeDeleted(lan);
   Registry& reg = *rig.p.registry;
-  reg.createKey(Hive::CurrentUser, kSettings);
-  reg.writeValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, RegValue::string(earlier.serialize()));
+  reg.createKey(kNetworkRecordHive, kNetworkRecordKey);
+  reg.writeValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, RegValue::string(earlier.serialize()));
 
   LogCapture log;
   const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, reg, *rig.p.ras);
@@ -231,8 +231,8 @@ TEST(NetworkJournal, TheRestoreNoticeNamesAnUnreadableRoutingTable) {
   testing::SimRig rig(doc.dump());
   NetworkJournal left;
   left.routeAdded(IpForwardRow{*dottedToNetwork("203.0.113.11"), 0xFFFFFFFF, 0, *dottedToNetwork("192.168.1.1"), 11});
-  rig.p.registry->createKey(Hive::CurrentUser, kSettings);
-  rig.p.registry->writeValue(Hive::CurrentUser, kSettings, kNetworkJournalValue, RegValue::string(left.serialize()));
+  rig.p.registry->createKey(kNetworkRecordHive, kNetworkRecordKey);
+  rig.p.registry->writeValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, RegValue::string(left.serialize()));
 
   const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, *rig.p.registry, *rig.p.ras);
   EXPECT_TRUE(report.anyFailed());

@@ -24,7 +24,6 @@ using nlohmann::json;
 constexpr const char* kServer = "203.0.113.11";
 constexpr const char* kDns = "192.168.1.53";
 constexpr RasHandle kVpn = 1001;  // on interface 101, client address 172.16.200.2
-constexpr const char* kSettingsKey = "Software\\zelqondtsoftclient";
 
 // The VPN connection up, as the dialer leaves it once connected.
 void connectVpn(json& doc) {
@@ -35,7 +34,7 @@ void connectVpn(json& doc) {
 
 NetworkJournal storedJournal(Registry& registry) {
   RegValue v;
-  if (registry.readValue(Hive::CurrentUser, kSettingsKey, kNetworkJournalValue, v) != RegResult::Ok) return {};
+  if (registry.readValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, v) != RegResult::Ok) return {};
   return NetworkJournal::parse(v.str).value_or(NetworkJournal{});
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ class MemoryRegistry : public Registry {
     if (failAll) return RegResult::AccessDenied;
     keys[norm(h, p)];
     return RegResult::Ok;
+  }
+  RegResult createAdminOnlyKey(Hive h, const std::string& p) override {
+    const RegResult rc = createKey(h, p);
+    if (rc == RegResult::Ok) adminOnlyKeys.insert(norm(h, p));
+    return rc;
   }
   RegResult readValue(Hive h, const std::string& p, const std::string& n, RegValue& out) override {
     if (failAll) return RegResult::AccessDenied;
@@ -78,6 +84,7 @@ class MemoryRegistry : public Registry {
     return (h == Hive::LocalMachine ? "HKLM\\" : "HKCU\\") + p;
   }
   std::map<std::string, std::map<std::string, RegValue>> keys;  // normalised key path -> values
+  std::set<std::string> adminOnlyKeys;                           // given the administrators-only access list
 };
 
 }  // namespace zq

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "check.h"
@@ -33,6 +35,20 @@ CHECK_GROUP("url opener: only web addresses reach the shell") {
   for (const auto& c : cases) CHECK_NOTE(win32::isWebAddress(c.url) == c.web, c.url);
   win32::Win32UrlOpener opener;
   CHECK(!opener.open("C:\\Windows\\System32\\calc.exe"));
+}
+
+// The desktop's shell opens the page with the user's rights. Wine's shell may
+// stop on the way (without a display no desktop window is registered): the
+// step it stopped at is shown, and the opener then reports the page unopened
+// rather than opening it itself.
+CHECK_GROUP("url opener: through the desktop's shell, never by the process itself") {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const std::string stopped = win32::openThroughDesktopShell(L"http://127.0.0.1:9/zelqon-shell-check");
+  std::printf("  desktop shell path: %s\n", stopped.empty() ? "the shell took the address" : ("stopped at " + stopped).c_str());
+  if (!wincheck::underWine()) CHECK_NOTE(stopped.empty(), stopped);
+  win32::Win32UrlOpener opener;
+  CHECK(opener.open("http://127.0.0.1:9/zelqon-shell-check") == stopped.empty());
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 CHECK_GROUP("clipboard: Unicode text round trip") {

@@ -1,5 +1,10 @@
 // Registry round trips through the 32-bit view, in scratch keys removed afterwards.
 #include <windows.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "check.h"
 #include "platform/win32/win32_registry.h"
@@ -114,4 +119,59 @@ CHECK_GROUP("registry: machine key lands in the 32-bit view") {
   RegValue v;
   CHECK(reg.readValue(Hive::LocalMachine, path, "AREACombobox2", v) == RegResult::Ok && v.str == "3");
   removeScratch(HKEY_LOCAL_MACHINE, L"SOFTWARE\\zelqon-win32-check", KEY_WOW64_32KEY);
+}
+
+namespace {
+
+// The key's access list as SDDL text, "" when it cannot be read.
+std::wstring accessListOf(HKEY root, const wchar_t* path, REGSAM view) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path, 0, READ_CONTROL | view, &key) != ERROR_SUCCESS) return L"";
+  DWORD size = 0;
+  RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+  std::vector<BYTE> descriptor(size ? size : 1);
+  std::wstring text;
+  if (RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.data(), &size) == ERROR_SUCCESS) {
+    LPWSTR sddl = nullptr;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION, &sddl, nullptr)) {
+      text = sddl;
+      LocalFree(sddl);
+    }
+  }
+  RegCloseKey(key);
+  return text;
+}
+
+}  // namespace
+
+// The machine key of the record of network changes: the same key (the 32-bit
+// view) for both builds, and an access list that lets only Administrators and
+// SYSTEM write it, also on a key that existed before with inherited rights.
+CHECK_GROUP("registry: the administrators-only machine key") {
+  win32::Win32Registry reg;
+  const std::string scratch = "SOFTWARE\\zelqon-win32-check-record";
+  removeScratch(HKEY_LOCAL_MACHINE, L"SOFTWARE\\zelqon-win32-check-record", KEY_WOW64_32KEY);
+
+  CHECK(reg.createKey(Hive::LocalMachine, scratch) == RegResult::Ok);  // inherited rights first
+  const std::wstring inherited = accessListOf(HKEY_LOCAL_MACHINE, L"SOFTWARE\\zelqon-win32-check-record", KEY_WOW64_32KEY);
+  CHECK(reg.createAdminOnlyKey(Hive::LocalMachine, scratch) == RegResult::Ok);
+  CHECK(reg.writeValue(Hive::LocalMachine, scratch, "networkjournal", RegValue::string("v1")) == RegResult::Ok);
+
+  const std::wstring list = accessListOf(HKEY_LOCAL_MACHINE, L"SOFTWARE\\zelqon-win32-check-record", KEY_WOW64_32KEY);
+  std::printf("  access list before: %ls\n  access list after:  %ls\n", inherited.c_str(), list.c_str());
+  CHECK_NOTE(list.rfind(L"D:P", 0) == 0, "protected: nothing inherited from SOFTWARE");
+  CHECK(list.find(L"(A;CI;KA;;;SY)") != std::wstring::npos);
+  CHECK(list.find(L"(A;CI;KA;;;BA)") != std::wstring::npos);
+  CHECK(list.find(L"(A;CI;KR;;;BU)") != std::wstring::npos);
+  // Three entries, no other.
+  CHECK(std::count(list.begin(), list.end(), L'(') == 3);
+
+  // Both builds meet in the 32-bit view: a 64-bit program finds the key under WOW6432Node.
+  HKEY key = nullptr;
+  const LSTATUS seen = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\WOW6432Node\\zelqon-win32-check-record", 0,
+                                     KEY_READ | KEY_WOW64_64KEY, &key);
+  CHECK_NOTE(seen == ERROR_SUCCESS, "the 32-bit view of a 64-bit Windows");
+  if (key) RegCloseKey(key);
+  removeScratch(HKEY_LOCAL_MACHINE, L"SOFTWARE\\zelqon-win32-check-record", KEY_WOW64_32KEY);
 }

@@ -3,12 +3,14 @@
 // folder that cannot be written leaves the program running.
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "check.h"
 #include "platform/diag_log.h"
+#include "platform/win32/redirection_guard.h"
 #include "winui/log_file.h"
 
 using namespace zq;
@@ -63,4 +65,31 @@ CHECK_GROUP("log file: a folder that cannot be written") {
   CHECK(!winui::installLogFile(L""));
   logInfo("dropped or on stderr, not a crash");
   setLogSink(nullptr);
+}
+
+// A log file with a second name elsewhere (a hard link a standard user made)
+// is not written: the elevated client would write into the other file.
+CHECK_GROUP("log file: a link leading elsewhere is not written") {
+  const std::wstring folder = freshFolder();
+  const std::wstring outside = folder + L"-outside.txt";
+  { std::ofstream(outside.c_str(), std::ios::binary) << "someone else's file\n"; }
+  CHECK(winui::redirectedLogPath(folder).empty());
+  const bool linked = CreateHardLinkW((folder + L"\\client.1.log").c_str(), outside.c_str(), nullptr) != 0;
+  CHECK_NOTE(linked, "CreateHardLinkW");
+  if (linked) {
+    CHECK(winui::redirectedLogPath(folder) == folder + L"\\client.1.log");
+    CHECK(!winui::installLogFile(folder));
+    logInfo("a line that must not reach the linked file");
+    CHECK(contents(outside) == "someone else's file\n");
+    setLogSink({});
+  }
+  DeleteFileW((folder + L"\\client.1.log").c_str());
+  DeleteFileW(outside.c_str());
+}
+
+// RedirectionGuard where Windows has it; Wine and Windows before it report why not.
+CHECK_GROUP("log file: RedirectionGuard turned on where Windows has it") {
+  const win32::RedirectionGuardResult guard = win32::enforceRedirectionTrust();
+  std::printf("  RedirectionGuard: %s\n", guard.on ? "on" : ("off, " + guard.why).c_str());
+  CHECK(guard.on || !guard.why.empty());
 }

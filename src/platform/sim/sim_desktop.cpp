@@ -15,6 +15,9 @@ bool SimClipboard::setText(const std::string& utf8) {
 
 bool SimUrlOpener::open(const std::string& url) {
   if (url.empty()) return false;
+  bool shell = true;
+  machine_.inspect([&](const nlohmann::json& doc) { shell = sim::boolOr(doc, "shell_running", true); });
+  if (!shell) return false;  // no desktop shell to open it with the user's rights
   try {
     machine_.update([&](nlohmann::json& doc) { sim::arraySection(doc, "opened_urls").push_back(url); });
   } catch (const SimMachineError&) {

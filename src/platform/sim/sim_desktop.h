@@ -1,6 +1,7 @@
 #pragma once
 // Clipboard ("clipboard" holds the text) and URL opening (appended to
-// "opened_urls") of the simulated machine.
+// "opened_urls"; nothing is opened when "shell_running" is false: there is
+// no desktop shell to open it with the user's rights) of the simulated machine.
 #include "platform/desktop.h"
 #include "platform/sim/sim_machine.h"
 

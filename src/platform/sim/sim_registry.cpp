@@ -113,23 +113,29 @@ json toJson(const RegValue& value) {
 
 }  // namespace
 
-std::string SimRegistry::fullKeyName(Hive hive, const std::string& path) {
-  std::string root = hive == Hive::CurrentUser ? "HKCU" : "HKLM";
+std::string SimRegistry::fullKeyName(const json& doc, Hive hive, const std::string& path) {
+  std::string root = "HKLM";
+  if (hive == Hive::CurrentUser) {
+    const std::string user = stringOr(doc, "current_user", "");
+    root = user.empty() ? "HKCU" : "HKU\\" + user;
+  }
   std::string p = normalisePath(path);
   return p.empty() ? root : root + "\\" + p;
 }
 
 RegResult SimRegistry::openKey(Hive hive, const std::string& path, bool writable) {
   RegResult r = RegResult::Failed;
-  std::string full = fullKeyName(hive, path);
-  machine_.inspect([&](const json& doc) { r = check(doc, full, writable ? Access::Write : Access::Read); });
+  machine_.inspect([&](const json& doc) {
+    r = check(doc, fullKeyName(doc, hive, path), writable ? Access::Write : Access::Read);
+  });
   return r;
 }
 
 RegResult SimRegistry::createKey(Hive hive, const std::string& path) {
-  std::string full = fullKeyName(hive, path);
+  std::string full;
   RegResult r = RegResult::Ok;
   machine_.inspect([&](const json& doc) {
+    full = fullKeyName(doc, hive, path);
     // Creating under a denied key is refused, as is opening a denied key.
     std::string prefix;
     std::size_t pos = 0;
@@ -164,9 +170,20 @@ RegResult SimRegistry::createKey(Hive hive, const std::string& path) {
   return RegResult::Ok;
 }
 
+RegResult SimRegistry::createAdminOnlyKey(Hive hive, const std::string& path) {
+  const RegResult r = createKey(hive, path);
+  if (r != RegResult::Ok) return r;
+  try {
+    machine_.update([&](json& doc) { ensureEntry(doc, fullKeyName(doc, hive, path))["admin_only"] = true; });
+  } catch (const SimMachineError&) {
+    return RegResult::Failed;
+  }
+  return RegResult::Ok;
+}
+
 RegResult SimRegistry::readFrom(const json& doc, Hive hive, const std::string& path, const std::string& name,
                                 RegValue& out) {
-  std::string full = fullKeyName(hive, path);
+  std::string full = fullKeyName(doc, hive, path);
   RegResult r = check(doc, full, Access::Read);
   if (r != RegResult::Ok) return r;
   const json* entry = keyEntry(doc, full);
@@ -189,9 +206,12 @@ RegResult SimRegistry::readValue(Hive hive, const std::string& path, const std::
 
 RegResult SimRegistry::writeValue(Hive hive, const std::string& path, const std::string& name,
                                   const RegValue& value) {
-  std::string full = fullKeyName(hive, path);
+  std::string full;
   RegResult r = RegResult::Failed;
-  machine_.inspect([&](const json& doc) { r = check(doc, full, Access::Write); });
+  machine_.inspect([&](const json& doc) {
+    full = fullKeyName(doc, hive, path);
+    r = check(doc, full, Access::Write);
+  });
   if (r != RegResult::Ok) return r;
   try {
     machine_.update([&](json& doc) {
@@ -210,10 +230,11 @@ RegResult SimRegistry::writeValue(Hive hive, const std::string& path, const std:
 }
 
 RegResult SimRegistry::deleteValue(Hive hive, const std::string& path, const std::string& name) {
-  std::string full = fullKeyName(hive, path);
+  std::string full;
   RegResult r = RegResult::Failed;
   bool present = false;
   machine_.inspect([&](const json& doc) {
+    full = fullKeyName(doc, hive, path);
     r = check(doc, full, Access::Write);
     if (const json* e = keyEntry(doc, full)) {
       auto values = e->find("values");
@@ -239,10 +260,11 @@ RegResult SimRegistry::deleteValue(Hive hive, const std::string& path, const std
 }
 
 RegResult SimRegistry::listSubKeys(Hive hive, const std::string& path, std::vector<std::string>& out) {
-  std::string full = fullKeyName(hive, path);
+  std::string full;
   RegResult r = RegResult::Failed;
   out.clear();
   machine_.inspect([&](const json& doc) {
+    full = fullKeyName(doc, hive, path);
     r = check(doc, full, Access::Read);
     if (r != RegResult::Ok) return;
     auto reg = doc.find("registry");

@@ -1,10 +1,17 @@
 #include "platform/win32/win32_desktop.h"
 
 #include <windows.h>
-#include <shellapi.h>
+#include <exdisp.h>
+#include <oleauto.h>
+#include <servprov.h>
+#include <shldisp.h>
+#include <shlguid.h>
+#include <shlobj.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::win32 {
@@ -63,11 +70,85 @@ bool isWebAddress(const std::string& url) {
   return startsWith("http://") || startsWith("https://");
 }
 
+namespace {
+
+// One COM interface pointer, released on every way out.
+template <typename T>
+class Com {
+ public:
+  Com() = default;
+  ~Com() {
+    if (p_) p_->Release();
+  }
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  T** put() { return &p_; }
+  void** putVoid() { return reinterpret_cast<void**>(&p_); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// A VARIANT cleared on every way out.
+struct Variant {
+  VARIANT v;
+  Variant() { VariantInit(&v); }
+  ~Variant() { VariantClear(&v); }
+  Variant(const Variant&) = delete;
+  Variant& operator=(const Variant&) = delete;
+};
+
+}  // namespace
+
+std::string openThroughDesktopShell(const std::wstring& url) {
+  Com<IShellWindows> windows;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows, windows.putVoid())))
+    return "CoCreateInstance(ShellWindows)";
+  Variant none;
+  none.v.vt = VT_EMPTY;
+  long desktopWindow = 0;
+  Com<IDispatch> desktop;
+  // S_FALSE: no desktop window is registered (no shell runs).
+  if (windows->FindWindowSW(&none.v, &none.v, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, desktop.put()) != S_OK ||
+      !desktop.get())
+    return "IShellWindows::FindWindowSW(SWC_DESKTOP)";
+  Com<IServiceProvider> services;
+  if (FAILED(desktop->QueryInterface(IID_IServiceProvider, services.putVoid()))) return "IServiceProvider";
+  Com<IShellBrowser> browser;
+  if (FAILED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.putVoid())))
+    return "IServiceProvider::QueryService(SID_STopLevelBrowser)";
+  Com<IShellView> view;
+  if (FAILED(browser->QueryActiveShellView(view.put())) || !view.get()) return "IShellBrowser::QueryActiveShellView";
+  Com<IDispatch> background;
+  if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.putVoid())))
+    return "IShellView::GetItemObject(SVGIO_BACKGROUND)";
+  Com<IShellFolderViewDual> folderView;
+  if (FAILED(background->QueryInterface(IID_IShellFolderViewDual, folderView.putVoid()))) return "IShellFolderViewDual";
+  Com<IDispatch> application;
+  if (FAILED(folderView->get_Application(application.put())) || !application.get())
+    return "IShellFolderViewDual::get_Application";
+  Com<IShellDispatch2> shell;
+  if (FAILED(application->QueryInterface(IID_IShellDispatch2, shell.putVoid()))) return "IShellDispatch2";
+
+  BSTR file = SysAllocString(url.c_str());
+  if (!file) return "SysAllocString";
+  Variant arguments, folder, verb, show;
+  verb.v.vt = VT_BSTR;
+  verb.v.bstrVal = SysAllocString(L"open");
+  show.v.vt = VT_I4;
+  show.v.lVal = SW_SHOWNORMAL;
+  const HRESULT rc = shell->ShellExecute(file, arguments.v, folder.v, verb.v, show.v);
+  SysFreeString(file);
+  return SUCCEEDED(rc) ? std::string() : "IShellDispatch2::ShellExecute";
+}
+
 bool Win32UrlOpener::open(const std::string& url) {
   if (!isWebAddress(url)) return false;
-  const HINSTANCE rc = ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  // ShellExecute reports success with a value above 32.
-  return reinterpret_cast<INT_PTR>(rc) > 32;
+  const std::string failed = openThroughDesktopShell(widen(url));
+  if (!failed.empty()) logWarn("web page: not opened through the desktop's shell (" + failed + " failed)");
+  return failed.empty();
 }
 
 }  // namespace zq::win32

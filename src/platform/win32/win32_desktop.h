@@ -19,13 +19,24 @@ class Win32Clipboard final : public Clipboard {
   void* owner_ = nullptr;
 };
 
-// Only web addresses are handed to the shell: ShellExecute with "open" would
-// just as well start a program or open a local file if given a path, and some
-// addresses (the update download) come from the service.
+// Opens web addresses through the desktop's own shell (Explorer), so the
+// browser starts with the user's rights, never with the elevated client's:
+// IShellWindows::FindWindowSW(SWC_DESKTOP) -> IServiceProvider ->
+// IShellBrowser -> QueryActiveShellView -> GetItemObject(SVGIO_BACKGROUND) ->
+// IShellFolderViewDual -> Application -> IShellDispatch2::ShellExecute.
+// When one step fails (no shell runs, another shell) the address is not
+// opened and open() returns false; the failed step is logged. Only web
+// addresses are handed on: "open" would just as well start a program or open
+// a local file if given a path, and some addresses come from the service.
+// Needs a COM apartment on the calling thread.
 class Win32UrlOpener final : public UrlOpener {
  public:
   bool open(const std::string& url) override;
 };
+
+// The step of the path above that failed, "" when the shell took the address.
+// (The Wine check walks the path step by step through this.)
+std::string openThroughDesktopShell(const std::wstring& url);
 
 // True for "http://" and "https://" addresses (scheme case-insensitive) free of
 // control characters.

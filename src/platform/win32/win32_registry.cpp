@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/win32/admin_only_access.h"
 #include "platform/win32/wide_text.h"
 
 namespace zq::win32 {
@@ -58,6 +59,20 @@ RegResult Win32Registry::createKey(Hive hive, const std::string& path) {
   const LONG rc = RegCreateKeyExW(rootOf(hive), keyPath(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_READ | KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
   if (rc == ERROR_SUCCESS) RegCloseKey(key);
+  return fromError(rc);
+}
+
+RegResult Win32Registry::createAdminOnlyKey(Hive hive, const std::string& path) {
+  const SecurityDescriptor access(kAdminOnlyKeySddl);
+  if (!access.get()) return fromError(static_cast<LONG>(access.error()));
+  SECURITY_ATTRIBUTES attributes{sizeof(attributes), access.get(), FALSE};
+  HKEY key = nullptr;
+  LONG rc = RegCreateKeyExW(rootOf(hive), keyPath(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_READ | KEY_WRITE | WRITE_DAC | KEY_WOW64_32KEY, &attributes, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return fromError(rc);
+  // A key that was there already keeps its old list through the creation.
+  rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, access.get());
+  RegCloseKey(key);
   return fromError(rc);
 }
 

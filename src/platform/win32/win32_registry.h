@@ -10,6 +10,8 @@ class Win32Registry final : public Registry {
  public:
   RegResult openKey(Hive hive, const std::string& path, bool writable) override;
   RegResult createKey(Hive hive, const std::string& path) override;
+  // The list of admin_only_access.h, set on the key whether new or not.
+  RegResult createAdminOnlyKey(Hive hive, const std::string& path) override;
   RegResult readValue(Hive hive, const std::string& path, const std::string& name, RegValue& out) override;
   RegResult writeValue(Hive hive, const std::string& path, const std::string& name, const RegValue& value) override;
   RegResult deleteValue(Hive hive, const std::string& path, const std::string& name) override;
