@@ -25,19 +25,12 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   MainFormShell& shell = parts.mainForm.shell();
   shell.close = [this] { requestClose(); };
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
-  // Shown by Windows beside the window while the end of the session waits for it.
-  shell.holdSessionEnd = [this](const std::string& reason) {
-    sessionEndHeld_ = ShutdownBlockReasonCreate(hwnd(), win32::widen(reason).c_str()) != FALSE;
-    if (!sessionEndHeld_)
-      logWarn("session end: no reason shown for holding it up (ShutdownBlockReasonCreate, error " +
-              std::to_string(GetLastError()) + ")");
-  };
-  shell.releaseSessionEnd = [this] {
-    if (!sessionEndHeld_) return;
-    sessionEndHeld_ = false;
-    if (!ShutdownBlockReasonDestroy(hwnd()))
-      logWarn("session end: ShutdownBlockReasonDestroy failed (error " + std::to_string(GetLastError()) + ")");
-  };
+  // Shown by Windows beside the window while the end of the session waits
+  // for it. Raised from the first recorded network change on: Windows ends a
+  // program without a visible window (the client in the tray) a few seconds
+  // into the end of the session unless it gave its reason before the end began.
+  shell.holdSessionEnd = [this](const std::string& reason) { holdSessionEnd(reason); };
+  shell.releaseSessionEnd = [this] { releaseSessionEnd(); };
 
   menu_ = CreateMenu();
   createWindow(L"ZqMainWindow", kMainStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kMainStyle, kExStyle, true),
@@ -70,6 +63,20 @@ int statusBarHeightWithFont(int fontPixels) {
 }
 
 }  // namespace
+
+void MainView::holdSessionEnd(const std::string& reason) {
+  sessionEndReason_ = win32::widen(reason);
+  if (!ShutdownBlockReasonCreate(hwnd(), sessionEndReason_.c_str()))
+    logWarn("session end: no reason shown for holding it up (ShutdownBlockReasonCreate, error " +
+            std::to_string(GetLastError()) + ")");
+}
+
+void MainView::releaseSessionEnd() {
+  if (sessionEndReason_.empty()) return;
+  sessionEndReason_.clear();
+  if (!ShutdownBlockReasonDestroy(hwnd()))
+    logWarn("session end: ShutdownBlockReasonDestroy failed (error " + std::to_string(GetLastError()) + ")");
+}
 
 void MainView::fitLayoutToScreen() {
   // The main window is the largest. Its status bar is as tall as its font
