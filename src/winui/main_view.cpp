@@ -171,15 +171,18 @@ void MainView::buildLineGroup() {
 
   HWND modeLabel = addControl(L"STATIC", SS_LEFT | SS_CENTERIMAGE, gx + 6, gy + 46, 58, 22);
   binder_.label(m.modeLabel, modeLabel);
-  HWND pptp = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, gx + 64, gy + 46, 76, 22);
-  HWND l2tp = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, gx + 142, gy + 46, 76, 22);
+  // The two mode radios are one group, ended by the check box after them: Tab
+  // enters it once (the binding keeps the tab stop on the checked radio), the
+  // arrow keys move inside it.
+  HWND pptp = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, gx + 64, gy + 46, 76, 22);
+  HWND l2tp = addControl(L"BUTTON", BS_RADIOBUTTON, gx + 142, gy + 46, 76, 22);
   const std::string modeHint =
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
   m.pptpRadio.setHint(modeHint);
   m.l2tpRadio.setHint(modeHint);
   binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptp, [this] { parts_->lineSelection.onPptpRadioClick(); });
   binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tp, [this] { parts_->lineSelection.onL2tpRadioClick(); });
-  HWND strong = addControl(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, gx + 222, gy + 46, 144, 22);
+  HWND strong = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, gx + 222, gy + 46, 144, 22);
   binder_.checkBox(m.encryptionCheck, strong);
 
   HWND group = addControl(L"BUTTON", BS_GROUPBOX, gx, gy, 370, 76);
