@@ -373,7 +373,8 @@ void NetworkChanges::tellWhetherUndoOwed() {
   if (owed == owedTold_) return;
   owedTold_ = owed;
   if (!undoOwed_) return;
-  guardStep(owed ? "network journal: telling that an undo is owed" : "network journal: telling that nothing is left to undo",
+  guardStep(owed ? "network journal: telling that an undo is owed"
+                 : "network journal: telling that nothing is left to undo",
             [&] { undoOwed_(owed); });
 }
 

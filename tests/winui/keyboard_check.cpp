@@ -114,7 +114,8 @@ void checkRadioGroups(const std::string& name, HWND window, const std::vector<HW
   for (const std::vector<HWND>& group : groups) {
     const std::string what = name + " [" + windowTextOf(group.front()) + "...]";
     CHECK_NOTE(startsGroup(group.front()), what + ": the first radio has no WS_GROUP");
-    CHECK_NOTE(startsGroup(GetWindow(group.back(), GW_HWNDNEXT)), what + ": the control after the radios has no WS_GROUP");
+    CHECK_NOTE(startsGroup(GetWindow(group.back(), GW_HWNDNEXT)),
+               what + ": the control after the radios has no WS_GROUP");
     std::vector<HWND> stops;
     for (HWND c : order)
       if (std::find(group.begin(), group.end(), c) != group.end()) stops.push_back(c);
@@ -122,7 +123,8 @@ void checkRadioGroups(const std::string& name, HWND window, const std::vector<HW
     // Tab enters at the checked radio.
     for (HWND radio : group)
       if (SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED)
-        CHECK_NOTE(stops.size() == 1 && stops[0] == radio, what + ": the tab stop is not the checked radio " + windowTextOf(radio));
+        CHECK_NOTE(stops.size() == 1 && stops[0] == radio,
+                   what + ": the tab stop is not the checked radio " + windowTextOf(radio));
     // Down from the last radio comes back to the first, Up from the first goes to the last.
     pressKey(window, group.back(), VK_DOWN);
     CHECK_NOTE(GetFocus() == group.front(), what + ": Down from the last went to [" + windowTextOf(GetFocus()) + "]");

@@ -140,7 +140,8 @@ void Win32SystemEvents::registerDisplayState(std::string& missing) {
   }
   // Windows answers at once with the display's current state: not a change.
   displayState_ = -1;
-  displayNotification_ = fn.registerPowerSettingNotification(window_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+  displayNotification_ =
+      fn.registerPowerSettingNotification(window_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
   if (!displayNotification_)
     addMissing(missing, "RegisterPowerSettingNotification GUID_CONSOLE_DISPLAY_STATE (error " +
                             std::to_string(GetLastError()) + ")");
