@@ -150,8 +150,17 @@ void MainForm::deleteProgramFile(const char* name) {
 
 void MainForm::onClose() { runExitSteps(false); }
 
+void MainForm::onUndoOwedChanged(bool owed) {
+  if (owed) {
+    callIfSet(shell_.holdSessionEnd, ctx_.texts.text("main.restoringNetwork"));
+  } else if (!sessionEnding_) {
+    callIfSet(shell_.releaseSessionEnd);
+  }
+}
+
 void MainForm::onSessionEnd() {
   logInfo("the user's session is ending: running the exit steps");
+  sessionEnding_ = true;
   // The system ends the process a few seconds after it told the window; while
   // the steps run it shows why the window holds the end up.
   callIfSet(shell_.holdSessionEnd, ctx_.texts.text("main.restoringNetwork"));

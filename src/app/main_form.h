@@ -48,6 +48,12 @@ class MainForm {
   // The user logs off or Windows shuts down (or the process is asked to end):
   // the exit steps without any question or box, then the process ends.
   void onSessionEnd();
+  // The record of network changes holds something to undo (`owed`), or is
+  // empty again. Windows ends a program without a visible window (in the
+  // tray) a few seconds into the end of the session unless it gave its reason
+  // before the end began: the reason stands while anything is left to undo,
+  // and once the session ends, until the exit steps are done.
+  void onUndoOwedChanged(bool owed);
 
   // Main menu mainMenu.
   void onAboutItemClick();   // About
@@ -77,6 +83,7 @@ class MainForm {
   MainFormParts parts_;
   NetworkSession& network_;
   MainFormShell shell_;
+  bool sessionEnding_ = false;
   bool showMarker_ = false;
 };
 

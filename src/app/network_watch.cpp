@@ -39,6 +39,9 @@ void NetworkWatch::start() {
     });
   }
   if (!support.powerEvents) logWarn("network watch: no power events (" + support.missing + ")");
+  else if (!support.displayEvents)
+    logWarn("network watch: no display events; a sleep in S0 without a resume is found by the drop watch only (" +
+            support.missing + ")");
   if (support.networkChanges) {
     logInfo("network watch: the system reports network changes");
   } else {
@@ -102,11 +105,18 @@ void NetworkWatch::onSystemEvent(SystemEvent event) {
       logInfo("system: going to sleep");
       return;
     case SystemEvent::Resumed:
-      logInfo("system: resumed");
+    case SystemEvent::DisplayOn:
+      // A computer that sleeps in S0 may send no resume: the display coming
+      // on after being off is looked at as one.
+      logInfo(event == SystemEvent::Resumed ? "system: resumed" : "system: the display came on");
       // The network first (the server's host route on the gateway the
       // computer has now), then the link, whose drop path may redial.
       lookAtNetwork();
       if (Connection* c = connection_ ? connection_() : nullptr) c->checkLinkAfterResume();
+      return;
+    case SystemEvent::DisplayOff:
+      // As before a sleep: the display coming on looks at everything.
+      logInfo("system: the display went off");
       return;
     case SystemEvent::ClockChanged:
       // Timers run on the tick count: a new wall clock moves none of them.

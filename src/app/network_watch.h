@@ -2,12 +2,13 @@
 // Keeps the local network lock in force through the changes the system makes
 // by itself (a default route put back by a DHCP renewal, an adapter coming
 // up, a move to another network, a resume), and looks at the dial-up link at
-// once after a resume. The system's notifications arrive on any thread: they
-// are posted to the user-interface thread, a burst of network changes as one
-// look, and run between the program's steps like any other message. Where the
-// system gives no network notifications, the table is looked at every 2 s
-// while the lock is in force. With the lock off nothing is touched. What the
-// lock did is a passing notice on the status line.
+// once after a resume, or after the display comes on again (a computer that
+// sleeps in S0 may send no resume). The system's notifications arrive on any
+// thread: they are posted to the user-interface thread, a burst of network
+// changes as one look, and run between the program's steps like any other
+// message. Where the system gives no network notifications, the table is
+// looked at every 2 s while the lock is in force. With the lock off nothing is
+// touched. What the lock did is a passing notice on the status line.
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -27,7 +27,8 @@ Program::Program(AppContext& ctx, RouteStore sets, std::function<void()> runLogi
                 // The connection the dial of this run returned, not whichever is listed first.
                 Connection* connection = parts.connection();
                 return connection ? connection->session().connectionHandle : RasHandle{0};
-              }),
+              },
+              [this](bool owed) { parts.mainForm.onUndoOwedChanged(owed); }),
       hotkey(*ctx.platform.atoms, *ctx.platform.hotKeys),
       l2tp(ctx),
       windows(ctx, network.dns.choice,

@@ -26,8 +26,9 @@ std::string clientAddressOf(RasApi& ras, RasHandle connection) {
 }
 
 NetworkConfiguration::NetworkConfiguration(AppContext& ctx, const RouteStore& store,
-                                           std::function<RasHandle()> currentConnection)
-    : changes(*ctx.platform.ipHelper, *ctx.platform.registry),
+                                           std::function<RasHandle()> currentConnection,
+                                           std::function<void(bool owed)> undoOwed)
+    : changes(*ctx.platform.ipHelper, *ctx.platform.registry, NetworkChanges::Recording::On, std::move(undoOwed)),
       routes(*ctx.platform.ipHelper, changes, store,
              RouteTableInputs{[this] { return vpnClientAddress(); }, [&ctx] { return ctx.session.directIp; },
                               [&ctx] { return ctx.texts.language() == Language::English; }}),

@@ -25,7 +25,10 @@ class NetworkConfiguration : public NetworkSession {
  public:
   // `currentConnection`: the handle the dial returned for the connection of
   // this run (0 when none); its client address is the VPN client address.
-  NetworkConfiguration(AppContext& ctx, const RouteStore& store, std::function<RasHandle()> currentConnection);
+  // `undoOwed` hears when the record of changes starts to hold something to
+  // undo and when it is empty again (NetworkChanges).
+  NetworkConfiguration(AppContext& ctx, const RouteStore& store, std::function<RasHandle()> currentConnection,
+                       std::function<void(bool owed)> undoOwed = {});
 
   void restoreAfterUncleanExit() override;
   void sizeRouteLists() override { routes.sizeRouteLists(); }

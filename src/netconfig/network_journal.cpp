@@ -368,7 +368,19 @@ bool NetworkChanges::store() {
                                 RegValue::string(journal_.serialize()));
   }
   if (rc != RegResult::Ok) logWarn("network journal: the record could not be stored");
+  // Told whether stored or not: the change is made either way.
+  tellWhetherUndoOwed();
   return rc == RegResult::Ok;
+}
+
+void NetworkChanges::tellWhetherUndoOwed() {
+  const bool owed = !journal_.empty();
+  if (owed == owedTold_) return;
+  owedTold_ = owed;
+  if (!undoOwed_) return;
+  guardStep(owed ? "network journal: telling that an undo is owed"
+                 : "network journal: telling that nothing is left to undo",
+            [&] { undoOwed_(owed); });
 }
 
 template <typename Apply>
@@ -385,6 +397,7 @@ void NetworkChanges::adopt(const NetworkJournal& outstanding) {
   next.leftByExit = false;
   // Already stored as it is: only remembered.
   journal_ = next;
+  tellWhetherUndoOwed();
 }
 
 // The list operations change the record in place: a list of 20,000 routes is

@@ -8,6 +8,7 @@
 // grows with the changes, not with their square. A clean exit keeps only what
 // it could not undo.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,8 +114,13 @@ class NetworkChanges {
  public:
   // Off: the changes are made without any record (a baseline for measuring the record).
   enum class Recording { On, Off };
-  NetworkChanges(IpHelper& ipHelper, Registry& registry, Recording recording = Recording::On)
-      : ipHelper_(ipHelper), registry_(registry), recording_(recording == Recording::On) {}
+  // `undoOwed` hears when the record starts to hold something to undo (true)
+  // and when it is empty again (false): the window holds the end of the
+  // user's session up meanwhile.
+  NetworkChanges(IpHelper& ipHelper, Registry& registry, Recording recording = Recording::On,
+                 std::function<void(bool owed)> undoOwed = {})
+      : ipHelper_(ipHelper), registry_(registry), recording_(recording == Recording::On),
+        undoOwed_(std::move(undoOwed)) {}
 
   // Carries what an earlier run could not undo, so that this run's record keeps it.
   void adopt(const NetworkJournal& outstanding);
@@ -155,6 +161,8 @@ class NetworkChanges {
   bool record(const NetworkJournal& next);
   // Stores the record as it is.
   bool store();
+  // Tells `undoOwed_` when the record went from empty to not, or back.
+  void tellWhetherUndoOwed();
   // Runs a change: before it, the record covers both outcomes; after it, the
   // record of the outcome.
   template <typename Apply>
@@ -165,6 +173,8 @@ class NetworkChanges {
   bool recording_;
   bool keyClosed_ = false;  // the record's key has its administrators-only list
   NetworkJournal journal_;
+  std::function<void(bool owed)> undoOwed_;
+  bool owedTold_ = false;
 };
 
 // At start, before anything else touches the network: undoes an outstanding

@@ -7,6 +7,8 @@ std::string_view nameOf(SystemEvent event) {
     case SystemEvent::NetworkChanged: return "network changed";
     case SystemEvent::Suspending: return "suspending";
     case SystemEvent::Resumed: return "resumed";
+    case SystemEvent::DisplayOff: return "display off";
+    case SystemEvent::DisplayOn: return "display on";
     case SystemEvent::ClockChanged: return "clock changed";
   }
   return "unknown event";

@@ -2,9 +2,10 @@
 // What the system tells a running program about changes it makes by itself:
 // the routing table or the interfaces changed (an adapter came up, a DHCP
 // renewal, a move to another network), the computer is going to sleep or has
-// resumed, the wall clock was set. On Windows: NotifyRouteChange2 and
-// NotifyIpInterfaceChange, WM_POWERBROADCAST and WM_TIMECHANGE; in the
-// simulated machine, its network events.
+// resumed, the display went off or came on again, the wall clock was set. On
+// Windows: NotifyRouteChange2 and NotifyIpInterfaceChange, WM_POWERBROADCAST
+// (with the console display state registered by RegisterPowerSettingNotification)
+// and WM_TIMECHANGE; in the simulated machine, its network events.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ enum class SystemEvent {
   NetworkChanged,  // a route or an interface changed
   Suspending,      // the computer is going to sleep
   Resumed,         // the computer has resumed from sleep
+  // The display went off, or came on (or dimmed) after being off. A computer
+  // that sleeps in S0 (Modern Standby) may announce neither sleep nor resume:
+  // the display coming on is then the only sign it was asleep.
+  DisplayOff,
+  DisplayOn,
   ClockChanged,    // the wall clock was set
 };
 std::string_view nameOf(SystemEvent event);
@@ -23,6 +29,7 @@ std::string_view nameOf(SystemEvent event);
 struct SystemEventSupport {
   bool networkChanges = false;  // false: the caller looks at the table itself (a poll)
   bool powerEvents = false;
+  bool displayEvents = false;   // DisplayOff and DisplayOn
   std::string missing;          // what could not be registered, for the log
 };
 

@@ -22,9 +22,12 @@ AdvancedSettingsView::AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm
                     DWORD exStyle = 0) {
     return addControl(cls, style, frame.x + r.x, frame.y + r.y, r.width, r.height, nullptr, exStyle);
   };
+  // The DNS radios are one group, ended by the box after them: Tab enters it
+  // once (the binding keeps the tab stop on the checked radio), the arrow keys
+  // move inside it.
   for (int i = 0; i < kLayout.choices(); ++i) {
-    const DWORD group = i == 0 ? WS_GROUP : 0;
-    radios.push_back(add(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON | group, kLayout.radio(i), dnsFrame));
+    const DWORD firstOfGroup = i == 0 ? WS_GROUP | WS_TABSTOP : 0;
+    radios.push_back(add(L"BUTTON", BS_RADIOBUTTON | firstOfGroup, kLayout.radio(i), dnsFrame));
   }
   manualDnsEdit = add(L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kLayout.customEdit(), dnsFrame, WS_EX_CLIENTEDGE);
   trayAfterConnectCheck =

@@ -25,19 +25,12 @@ MainView::MainView(AppContext& ctx, HttpClient& pageHttp, ProgramParts& parts, W
   MainFormShell& shell = parts.mainForm.shell();
   shell.close = [this] { requestClose(); };
   shell.minimize = [this] { ShowWindow(hwnd(), SW_MINIMIZE); };
-  // Shown by Windows beside the window while the end of the session waits for it.
-  shell.holdSessionEnd = [this](const std::string& reason) {
-    sessionEndHeld_ = ShutdownBlockReasonCreate(hwnd(), win32::widen(reason).c_str()) != FALSE;
-    if (!sessionEndHeld_)
-      logWarn("session end: no reason shown for holding it up (ShutdownBlockReasonCreate, error " +
-              std::to_string(GetLastError()) + ")");
-  };
-  shell.releaseSessionEnd = [this] {
-    if (!sessionEndHeld_) return;
-    sessionEndHeld_ = false;
-    if (!ShutdownBlockReasonDestroy(hwnd()))
-      logWarn("session end: ShutdownBlockReasonDestroy failed (error " + std::to_string(GetLastError()) + ")");
-  };
+  // Shown by Windows beside the window while the end of the session waits
+  // for it. Raised from the first recorded network change on: Windows ends a
+  // program without a visible window (the client in the tray) a few seconds
+  // into the end of the session unless it gave its reason before the end began.
+  shell.holdSessionEnd = [this](const std::string& reason) { holdSessionEnd(reason); };
+  shell.releaseSessionEnd = [this] { releaseSessionEnd(); };
 
   menu_ = CreateMenu();
   createWindow(L"ZqMainWindow", kMainStyle, kExStyle, centredFrame(kClientWidth, kClientHeight + kStatusBarHeight, kMainStyle, kExStyle, true),
@@ -70,6 +63,20 @@ int statusBarHeightWithFont(int fontPixels) {
 }
 
 }  // namespace
+
+void MainView::holdSessionEnd(const std::string& reason) {
+  sessionEndReason_ = win32::widen(reason);
+  if (!ShutdownBlockReasonCreate(hwnd(), sessionEndReason_.c_str()))
+    logWarn("session end: no reason shown for holding it up (ShutdownBlockReasonCreate, error " +
+            std::to_string(GetLastError()) + ")");
+}
+
+void MainView::releaseSessionEnd() {
+  if (sessionEndReason_.empty()) return;
+  sessionEndReason_.clear();
+  if (!ShutdownBlockReasonDestroy(hwnd()))
+    logWarn("session end: ShutdownBlockReasonDestroy failed (error " + std::to_string(GetLastError()) + ")");
+}
 
 void MainView::fitLayoutToScreen() {
   // The main window is the largest. Its status bar is as tall as its font
@@ -164,15 +171,18 @@ void MainView::buildLineGroup() {
 
   HWND modeLabel = addControl(L"STATIC", SS_LEFT | SS_CENTERIMAGE, gx + 6, gy + 46, 58, 22);
   binder_.label(m.modeLabel, modeLabel);
-  HWND pptp = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, gx + 64, gy + 46, 76, 22);
-  HWND l2tp = addControl(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, gx + 142, gy + 46, 76, 22);
+  // The two mode radios are one group, ended by the check box after them: Tab
+  // enters it once (the binding keeps the tab stop on the checked radio), the
+  // arrow keys move inside it.
+  HWND pptp = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, gx + 64, gy + 46, 76, 22);
+  HWND l2tp = addControl(L"BUTTON", BS_RADIOBUTTON, gx + 142, gy + 46, 76, 22);
   const std::string modeHint =
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
   m.pptpRadio.setHint(modeHint);
   m.l2tpRadio.setHint(modeHint);
   binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptp, [this] { parts_->lineSelection.onPptpRadioClick(); });
   binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tp, [this] { parts_->lineSelection.onL2tpRadioClick(); });
-  HWND strong = addControl(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, gx + 222, gy + 46, 144, 22);
+  HWND strong = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, gx + 222, gy + 46, 144, 22);
   binder_.checkBox(m.encryptionCheck, strong);
 
   HWND group = addControl(L"BUTTON", BS_GROUPBOX, gx, gy, 370, 76);

@@ -53,6 +53,9 @@ class MainView : public NativeWindow {
   void bringForward();
 
   HWND lineTable() const { return table_ ? table_->control() : nullptr; }
+  // The reason the window gave Windows for holding the end of the session up;
+  // empty when it holds nothing up.
+  const std::wstring& sessionEndReason() const { return sessionEndReason_; }
 
  protected:
   LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -68,6 +71,8 @@ class MainView : public NativeWindow {
   void buildBottomPanel();
   void buildMenus();
   void showTrayMenu();
+  void holdSessionEnd(const std::string& reason);
+  void releaseSessionEnd();
   void bindPage(BrowserPane& model, WebPane& pane);
 
   AppContext& ctx_;
@@ -97,7 +102,7 @@ class MainView : public NativeWindow {
   int statusHeight_ = 0;
   bool shown_ = false;
   bool closing_ = false;
-  bool sessionEndHeld_ = false;  // the end of the session is held up with a reason
+  std::wstring sessionEndReason_;  // the end of the session is held up with it
 };
 
 }  // namespace zq::winui

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/convert.h"
@@ -129,6 +130,17 @@ void NativeBinder::checkBox(CheckBox& model, HWND control, Handler onClick) cons
 
 void NativeBinder::radio(RadioButton& model, std::vector<RadioButton*> group, HWND control, Handler onClick) const {
   checkBox(model, control);
+  // Tab enters a group of radios once, at its checked radio: the tab stop
+  // follows the check (while none is checked, the radio made a tab stop keeps it).
+  auto placeTabStop = [&model, group, control] {
+    if (!IsWindow(control)) return;
+    if (std::none_of(group.begin(), group.end(), [](const RadioButton* r) { return r->checked(); })) return;
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    const LONG wanted = model.checked() ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+    if (wanted != style) SetWindowLongW(control, GWL_STYLE, wanted);
+  };
+  placeTabStop();
+  for (RadioButton* member : group) addListener(member->onChanged, placeTabStop);
   Dialogs* d = &dialogs_;
   window_.onCommand(control, [d, &model, group, onClick](int code) {
     if (code != BN_CLICKED) return;

@@ -30,7 +30,8 @@ class NativeBinder {
   void edit(TextControl& model, HWND control, Handler onEdited = {}) const;
   // The user's click toggles the model first, then `onClick` runs.
   void checkBox(CheckBox& model, HWND control, Handler onClick = {}) const;
-  // A radio of a group: the click checks this model and clears the others.
+  // A radio of a group: the click checks this model and clears the others;
+  // the checked radio is the group's tab stop.
   void radio(RadioButton& model, std::vector<RadioButton*> group, HWND control, Handler onClick = {}) const;
   // Items and selection; a free-text box (CBS_DROPDOWN) feeds typed text back.
   void comboBox(ComboBox& model, HWND control, Handler onChange = {}) const;

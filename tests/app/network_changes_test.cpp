@@ -221,6 +221,36 @@ TEST(LockThroughNetworkChanges, AResumeTakesTheDropPathAtOnce) {
   }
 }
 
+// A computer that sleeps in S0 (Modern Standby) may send no resume: the
+// display coming on after being off looks at the link at once, as a resume
+// does; the display going off alone looks at nothing.
+TEST(LockThroughNetworkChanges, TheDisplayComingOnAfterOffTakesTheDropPathAtOnce) {
+  TempMachineFile file;
+  prepare(file, {});
+  ProgramRun run(file.path(), 0);
+  run.machine.update([](json& doc) { doc["ras"]["servers"][kServers[0]]["drop_after_s"] = 5; });
+  run.start();
+  connect(run);
+  ASSERT_TRUE(run.connected());
+  run.scheduler.advance(7'000);  // the line is down; the drop watch's next tick is 10 s away
+  const std::size_t balloons = run.tray.balloons.size();
+
+  run.sim->events().displayOff();
+  run.scheduler.runDue();
+  EXPECT_EQ(run.connection()->state(), ConnectionState::Connected) << "the display going off looks at nothing";
+  EXPECT_EQ(run.tray.balloons.size(), balloons);
+
+  run.scheduler.sleepFor(2'000);
+  run.sim->events().displayOn();
+  run.scheduler.runDue();
+  ASSERT_EQ(run.tray.balloons.size(), balloons + 1);
+  EXPECT_EQ(run.tray.balloons.back(), "断开提示|已经断开连接|10");
+  EXPECT_EQ(run.connection()->state(), ConnectionState::Dropped);
+  EXPECT_TRUE(lanDefaultGateways(run).empty()) << "the lock is kept";
+  run.exit(false);
+  EXPECT_TRUE(recordOf(run).empty());
+}
+
 // A DHCP renewal while a slow dial is under way: the look waits for the
 // dial's end (the link's own default route may come before the dialer knows
 // its address), so once connected no LAN default route carries traffic past

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <utility>
 
 #include "client_run.h"
 #include "program_run.h"
@@ -389,6 +390,69 @@ TEST(LocalNetworkLock, ADialThatDoesNotStartLeavesTheNextLineItsServerRoute) {
     run.exit();
   }
   EXPECT_EQ(stateOf(file.path()), before);
+}
+
+// Windows ends a client that sits in the tray a few seconds into the end of
+// the session unless it gave its reason before the end began: the reason
+// stands from the first recorded change until nothing is left to undo, and
+// once the session ends it stands until the last exit step.
+struct SessionEndHolds {
+  explicit SessionEndHolds(ProgramRun& run) {
+    MainFormShell& shell = run.form().shell();
+    shell.holdSessionEnd = [this](const std::string& reason) { trail.push_back("hold:" + reason); };
+    shell.releaseSessionEnd = [this] { trail.push_back("release"); };
+    shell.exitProcess = [this](int) { trail.push_back("exit"); };
+  }
+  std::vector<std::string> taken() { return std::exchange(trail, {}); }
+  std::vector<std::string> trail;
+};
+
+TEST(SessionEndHold, RaisedAtTheFirstRecordedChangeLoweredWhenNothingIsLeftToUndo) {
+  using Trail = std::vector<std::string>;
+  const std::string hold = "hold:正在恢复网络设置";
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
+  ProgramRun run(file.path(), 0);
+  SessionEndHolds holds(run);
+  run.start();
+  run.chooseRouteType(1);  // no direct route: a disconnect leaves nothing to undo
+  EXPECT_EQ(holds.taken(), Trail{}) << "nothing recorded yet";
+
+  run.chooseLine(0);
+  run.program->parts.onConnectButtonClick();
+  run.scheduler.advance(3000);
+  ASSERT_TRUE(run.connected());
+  EXPECT_EQ(holds.taken(), Trail{hold}) << "once, at the first change";
+  run.program->parts.onDisconnectButtonClick();
+  EXPECT_EQ(holds.taken(), Trail{"release"});
+
+  // The lock owes the default route while disconnected; the exit gives it back.
+  run.ctx.main.localLockCheck.setChecked(true);
+  run.program->parts.onConnectButtonClick();
+  run.scheduler.advance(3000);
+  run.program->parts.onDisconnectButtonClick();
+  EXPECT_EQ(holds.taken(), Trail{hold});
+  run.exit(false);
+  EXPECT_EQ(holds.taken(), (Trail{"release", "exit"}));
+}
+
+TEST(SessionEndHold, AtTheEndOfTheSessionItStandsUntilTheLastExitStep) {
+  using Trail = std::vector<std::string>;
+  const std::string hold = "hold:正在恢复网络设置";
+  TempMachineFile file;
+  file.write(sessionMachine().dump());
+  ProgramRun run(file.path(), 0);
+  SessionEndHolds holds(run);
+  run.ctx.main.localLockCheck.setChecked(true);
+  run.start();
+  run.chooseLine(0);
+  run.program->parts.onConnectButtonClick();
+  run.scheduler.advance(3000);
+  ASSERT_TRUE(run.connected());
+  EXPECT_EQ(holds.taken(), Trail{hold});
+  // The record empties during the exit steps; the reason stays until they are done.
+  run.exit(true);
+  EXPECT_EQ(holds.taken(), (Trail{hold, "release", "exit"}));
 }
 
 TEST(LocalNetworkLock, KilledWhileLockedTheNextStartRestoresAndSaysSoOnce) {

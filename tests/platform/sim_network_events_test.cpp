@@ -327,6 +327,22 @@ TEST_F(SimNetworkEventsTest, ClockChangeOnlyTells) {
   EXPECT_EQ(rig.disk(), before);
 }
 
+// A sleep in S0: the display goes off and comes on, nothing else is told or changed.
+TEST_F(SimNetworkEventsTest, TheDisplayGoingOffAndOnOnlyTellsEachChangeOnce) {
+  const json before = rig.disk();
+  events().displayOn();  // on already
+  events().displayOff();
+  events().displayOff();
+  events().displayOn();
+  EXPECT_EQ(told, (Events{SystemEvent::DisplayOff, SystemEvent::DisplayOn}));
+  EXPECT_EQ(rig.disk(), before);
+  told.clear();
+  EXPECT_TRUE(events().applyLine("display off"));
+  EXPECT_TRUE(events().applyLine("display on"));
+  EXPECT_EQ(told, (Events{SystemEvent::DisplayOff, SystemEvent::DisplayOn}));
+  EXPECT_THROW(events().applyLine("display dim"), std::invalid_argument);
+}
+
 TEST_F(SimNetworkEventsTest, NothingIsToldAfterUnsubscribeAndTheTablesStillChange) {
   events().unsubscribe();
   EXPECT_TRUE(events().adapterDown(11));

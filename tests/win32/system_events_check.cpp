@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -138,6 +139,86 @@ CHECK_GROUP("system events: power and clock messages of the main window") {
   CHECK(events.onWindowMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0));
   CHECK(events.onWindowMessage(WM_TIMECHANGE, 0, 0));
   CHECK(received.without(SystemEvent::NetworkChanged).empty());
+}
+
+namespace {
+
+// A PBT_POWERSETTINGCHANGE as Windows sends it for the console display's state.
+struct DisplayStateSetting {
+  explicit DisplayStateSetting(DWORD state, GUID setting = GUID{0x6fe69556, 0x704a, 0x47a0,
+                                                              {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}}) {
+    value.PowerSetting = setting;
+    value.DataLength = sizeof(DWORD);
+    std::memcpy(value.Data, &state, sizeof state);
+  }
+  LPARAM lp() const { return reinterpret_cast<LPARAM>(&value); }
+  // POWERBROADCAST_SETTING ends in a one-byte array: room for the DWORD after it.
+  union {
+    POWERBROADCAST_SETTING value;
+    unsigned char room[sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD)];
+  };
+};
+
+}  // namespace
+
+CHECK_GROUP("system events: the display going off and on (a sleep in S0)") {
+  constexpr auto Off = SystemEvent::DisplayOff;
+  constexpr auto On = SystemEvent::DisplayOn;
+  const DisplayStateSetting off(0), on(1), dimmed(2),
+      otherSetting(0, GUID{0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}});
+  const struct {
+    const char* name;
+    std::vector<const DisplayStateSetting*> states;
+    std::vector<SystemEvent> expected;
+  } cases[] = {
+      {"the state reported at registration, then dimmed and on: nothing", {&on, &dimmed, &on}, {}},
+      {"off, then on", {&on, &off, &on}, {Off, On}},
+      {"off, then dimmed: on", {&on, &off, &dimmed, &on}, {Off, On}},
+      {"off at registration, then on", {&off, &on}, {Off, On}},
+      {"off twice", {&on, &off, &off, &on}, {Off, On}},
+      {"another setting's change: nothing", {&on, &otherSetting, &on}, {}},
+  };
+  for (const auto& c : cases) {
+    win32::Win32SystemEvents events;
+    Received received;
+    events.subscribe(received.recorder());
+    for (const DisplayStateSetting* state : c.states)
+      CHECK_NOTE(events.onWindowMessage(WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, state->lp()), c.name);
+    const auto got = received.without(SystemEvent::NetworkChanged);
+    CHECK_NOTE(got == c.expected, std::string(c.name) + ": got [" + names(got) + "]");
+  }
+}
+
+CHECK_GROUP("system events: the display's state is registered for the main window") {
+  // These checks run without a display under Wine: no window can be made
+  // there, and a stand-in handle is registered (Wine's call answers a dummy
+  // handle whatever it is given).
+  HWND made = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  HWND window = made ? made : reinterpret_cast<HWND>(1);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const bool present = user32 && GetProcAddress(user32, "RegisterPowerSettingNotification") &&
+                       GetProcAddress(user32, "UnregisterPowerSettingNotification");
+  win32::Win32SystemEvents events;
+  Received received;
+  CHECK(!events.subscribe(received.recorder()).displayEvents);  // no window: nothing to register for
+  events.attachWindow(window);
+  const SystemEventSupport support = events.subscribe(received.recorder());
+  std::printf("  RegisterPowerSettingNotification: %s; for %s; displayEvents=%d; missing: %s\n",
+              present ? "in user32.dll" : "missing", made ? "a window" : "a stand-in handle",
+              support.displayEvents ? 1 : 0,
+              support.missing.empty() ? "(nothing)" : support.missing.c_str());
+  // Registered, or named as missing: never silently without it.
+  CHECK_NOTE(support.displayEvents != (support.missing.find("RegisterPowerSettingNotification") != std::string::npos),
+             support.missing);
+  if (!present) CHECK(!support.displayEvents);
+  if (made && !wincheck::underWine()) CHECK_NOTE(support.displayEvents, support.missing);
+  // Subscribed again and detached: each registration ends before the next (no leak, no failure logged).
+  events.subscribe(received.recorder());
+  events.attachWindow(nullptr);
+  CHECK(!events.subscribe(received.recorder()).displayEvents);
+  events.unsubscribe();
+  if (made) DestroyWindow(made);
 }
 
 CHECK_GROUP("system events: a delivery in flight ends before the relay closes") {

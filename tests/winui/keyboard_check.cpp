@@ -1,11 +1,13 @@
 // The windows from the keyboard and to a screen reader: the tab order of the
 // login and main windows read as a screen reader names the controls (an edit
-// or a box by the label just before it), Enter pressing the default button of
-// the small windows, and the redial interval box's grey placeholder.
+// or a box by the label just before it), each group of radio buttons one tab
+// stop with the arrow keys moving inside it, Enter pressing the default button
+// of the small windows, and the redial interval box's grey placeholder.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -80,9 +82,60 @@ LRESULT pressKey(HWND window, HWND focus, WPARAM key) {
   return IsDialogMessageW(window, &msg);
 }
 
+bool isRadio(HWND w) {
+  const LONG type = GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK;
+  return isClass(w, L"Button") && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+bool startsGroup(HWND w) { return w && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP) != 0; }
+
+// The runs of radio buttons that follow each other among the window's controls.
+std::vector<std::vector<HWND>> radioGroups(HWND window) {
+  std::vector<std::vector<HWND>> groups;
+  bool inRun = false;
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!isRadio(c)) {
+      inRun = false;
+      continue;
+    }
+    if (!inRun) groups.emplace_back();
+    groups.back().push_back(c);
+    inRun = true;
+  }
+  return groups;
+}
+
+// A group of radios is one stop for Tab, and the arrow keys move inside it:
+// WS_GROUP on its first radio and on the control after its last, one radio a
+// tab stop: the checked one.
+void checkRadioGroups(const std::string& name, HWND window, const std::vector<HWND>& order) {
+  const std::vector<std::vector<HWND>> groups = radioGroups(window);
+  CHECK_NOTE(!groups.empty(), name + ": no radio buttons");
+  for (const std::vector<HWND>& group : groups) {
+    const std::string what = name + " [" + windowTextOf(group.front()) + "...]";
+    CHECK_NOTE(startsGroup(group.front()), what + ": the first radio has no WS_GROUP");
+    CHECK_NOTE(startsGroup(GetWindow(group.back(), GW_HWNDNEXT)),
+               what + ": the control after the radios has no WS_GROUP");
+    std::vector<HWND> stops;
+    for (HWND c : order)
+      if (std::find(group.begin(), group.end(), c) != group.end()) stops.push_back(c);
+    CHECK_NOTE(stops.size() == 1, what + ": " + std::to_string(stops.size()) + " tab stops; " + spokenOrder(order));
+    // Tab enters at the checked radio.
+    for (HWND radio : group)
+      if (SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        CHECK_NOTE(stops.size() == 1 && stops[0] == radio,
+                   what + ": the tab stop is not the checked radio " + windowTextOf(radio));
+    // Down from the last radio comes back to the first, Up from the first goes to the last.
+    pressKey(window, group.back(), VK_DOWN);
+    CHECK_NOTE(GetFocus() == group.front(), what + ": Down from the last went to [" + windowTextOf(GetFocus()) + "]");
+    pressKey(window, group.front(), VK_UP);
+    CHECK_NOTE(GetFocus() == group.back(), what + ": Up from the first went to [" + windowTextOf(GetFocus()) + "]");
+  }
+}
+
 }  // namespace
 
-CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main windows, Enter") {
+CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main windows, radio groups, Enter") {
   wincheck::WindowSurvey survey;
   survey.setLanguage(1);  // English
   const LoginControls& login = survey.loginControls();
@@ -103,10 +156,11 @@ CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main w
       CHECK_NOTE(firstFive == expected, spokenOrder(order));
     } else if (name == "main") {
       ++visited;
-      // Area, line, mode, connect, disconnect, options.
+      // Area, line, mode (its checked radio), connect, disconnect, options.
       const std::vector<std::string> expected = {
           main.areaBar.titles().empty() ? std::string("?") : main.areaBar.titles()[0].caption,
-          main.lineBoxLabel.text(), main.pptpRadio.text(), main.connectButton.text(), main.disconnectButton.text(),
+          main.lineBoxLabel.text(), main.l2tpRadio.checked() ? main.l2tpRadio.text() : main.pptpRadio.text(),
+          main.connectButton.text(), main.disconnectButton.text(),
           main.autoChangeCheck.text(), main.autoChangeIntervalLabel.text(), main.redialCheck.text(),
           main.redialIntervalLabel.text(), main.localLockCheck.text()};
       CHECK_NOTE(!order.empty() && spokenName(order[0]) == expected[0], spokenOrder(order));
@@ -128,6 +182,7 @@ CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main w
       pressKey(window, order.empty() ? window : order[0], VK_RETURN);
       CHECK_NOTE(survey.logicBoxes() == before + 1, "Enter in the change-password window");
     }
+    if (name == "main" || name == "advanced") checkRadioGroups(name, window, order);
     if (name == "password" || name == "advanced" || name == "update" || name == "login") {
       // Enter presses the window's default button: the window names it.
       const LRESULT def = SendMessageW(window, DM_GETDEFID, 0, 0);

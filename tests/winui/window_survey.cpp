@@ -115,6 +115,8 @@ HWND WindowSurvey::loginWindow() const { return parts_->login.hwnd(); }
 HWND WindowSurvey::mainWindow() const { return parts_->main.hwnd(); }
 LoginControls& WindowSurvey::loginControls() { return parts_->loginForm.controls; }
 MainControls& WindowSurvey::mainControls() { return parts_->ctx.main; }
+Program& WindowSurvey::program() { return parts_->program; }
+winui::MainView& WindowSurvey::mainView() { return parts_->main; }
 std::size_t WindowSurvey::logicBoxes() const { return parts_->dialogs.log.size(); }
 
 void WindowSurvey::setLanguage(int boxIndex) {

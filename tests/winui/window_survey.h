@@ -14,6 +14,10 @@
 namespace zq {
 struct LoginControls;
 struct MainControls;
+class Program;
+}
+namespace zq::winui {
+class MainView;
 }
 
 namespace zq::wincheck {
@@ -38,6 +42,9 @@ class WindowSurvey {
   // The models behind them, for the texts a check expects.
   LoginControls& loginControls();
   MainControls& mainControls();
+  // The program's logic under the windows, and the main window's view.
+  Program& program();
+  winui::MainView& mainView();
   // How many boxes the windows' logic has shown (recorded, not shown).
   std::size_t logicBoxes() const;
 

@@ -44,6 +44,7 @@ SystemEventSupport SimNetworkEvents::subscribe(std::function<void(SystemEvent)> 
   SystemEventSupport support;
   support.networkChanges = true;
   support.powerEvents = true;
+  support.displayEvents = true;
   return support;
 }
 
@@ -116,6 +117,18 @@ void SimNetworkEvents::resume() {
 
 void SimNetworkEvents::clockChanged() { tell(SystemEvent::ClockChanged); }
 
+void SimNetworkEvents::displayOff() {
+  if (displayIsOff_) return;
+  displayIsOff_ = true;
+  tell(SystemEvent::DisplayOff);
+}
+
+void SimNetworkEvents::displayOn() {
+  if (!displayIsOff_) return;
+  displayIsOff_ = false;
+  tell(SystemEvent::DisplayOn);
+}
+
 bool SimNetworkEvents::applyLine(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -163,6 +176,11 @@ bool SimNetworkEvents::applyLine(const std::string& line) {
   } else if (verb == "clock") {
     need(1, 1);
     clockChanged();
+  } else if (verb == "display") {
+    need(2, 2);
+    if (words[1] == "off") displayOff();
+    else if (words[1] == "on") displayOn();
+    else throw std::invalid_argument("\"" + words[1] + "\" is not on or off");
   } else {
     throw std::invalid_argument("unknown event " + verb);
   }

@@ -53,6 +53,13 @@ class SimNetworkEvents : public SystemEvents {
   void resume();
   // Tells ClockChanged (the caller has moved the wall clock).
   void clockChanged();
+  // A sleep in S0 (Modern Standby) shows only as the display going off and
+  // coming on again: no Suspending, no Resumed. Each tells its event once per
+  // change (DisplayOn only after an off) and changes nothing else; what the
+  // standby did to the network is played by the other events (a line's
+  // "drop_after_s", a renewal).
+  void displayOff();
+  void displayOn();
 
   // Reads the inbox, applies its lines in order and takes the file away; a bad
   // line is logged with its text and skipped. Returns the lines applied.
@@ -73,6 +80,7 @@ class SimNetworkEvents : public SystemEvents {
   std::function<void(SystemEvent)> notify_;
   std::unique_ptr<Timer> inboxTimer_;
   std::optional<sim::DropTime> suspendedAt_;
+  bool displayIsOff_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

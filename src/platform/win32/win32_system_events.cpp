@@ -6,6 +6,7 @@
 
 #include "platform/win32/win32_system_events.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/diag_log.h"
@@ -32,6 +33,24 @@ struct ChangeNotifyFunctions {
 };
 
 const ChangeNotifyFunctions& changeNotify() { return systemFunctions<ChangeNotifyFunctions>(L"iphlpapi.dll"); }
+
+// Windows Vista and later; looked up once for the process.
+struct PowerSettingFunctions {
+  bool complete = false;
+  HPOWERNOTIFY(WINAPI* registerPowerSettingNotification)(HANDLE, LPCGUID, DWORD) = nullptr;
+  BOOL(WINAPI* unregisterPowerSettingNotification)(HPOWERNOTIFY) = nullptr;
+
+  bool resolveFrom(const SystemLibrary& library) {
+    const bool reg = library.resolve("RegisterPowerSettingNotification", registerPowerSettingNotification);
+    const bool unreg = library.resolve("UnregisterPowerSettingNotification", unregisterPowerSettingNotification);
+    return reg && unreg;
+  }
+};
+
+const PowerSettingFunctions& powerSettings() { return systemFunctions<PowerSettingFunctions>(L"user32.dll"); }
+
+// GUID_CONSOLE_DISPLAY_STATE: 0 off, 1 on, 2 dimmed (Windows 8 and later).
+constexpr GUID kConsoleDisplayState{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
 // The callbacks only hand the change on. The first call that registration
 // may make (MibInitialNotification) reports no change and is not asked for.
@@ -93,6 +112,8 @@ SystemEventSupport Win32SystemEvents::subscribe(std::function<void(SystemEvent)>
 
   support.powerEvents = window_ != nullptr;
   if (!window_) addMissing(support.missing, "WM_POWERBROADCAST and WM_TIMECHANGE (no window forwards them)");
+  else registerDisplayState(support.missing);
+  support.displayEvents = displayNotification_ != nullptr;
   return support;
 }
 
@@ -110,6 +131,29 @@ std::string Win32SystemEvents::failure(unsigned long rc) {
   return rc == NO_ERROR ? "(answered success without a handle)" : "(error " + std::to_string(rc) + ")";
 }
 
+void Win32SystemEvents::registerDisplayState(std::string& missing) {
+  unregisterDisplayState();
+  const PowerSettingFunctions& fn = powerSettings();
+  if (!fn.complete) {
+    addMissing(missing, "RegisterPowerSettingNotification (not in user32.dll)");
+    return;
+  }
+  // Windows answers at once with the display's current state: not a change.
+  displayState_ = -1;
+  displayNotification_ =
+      fn.registerPowerSettingNotification(window_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+  if (!displayNotification_)
+    addMissing(missing, "RegisterPowerSettingNotification GUID_CONSOLE_DISPLAY_STATE (error " +
+                            std::to_string(GetLastError()) + ")");
+}
+
+void Win32SystemEvents::unregisterDisplayState() {
+  if (!displayNotification_) return;
+  if (!powerSettings().unregisterPowerSettingNotification(displayNotification_))
+    logWarn("system events: UnregisterPowerSettingNotification failed (error " + std::to_string(GetLastError()) + ")");
+  displayNotification_ = nullptr;
+}
+
 void Win32SystemEvents::unsubscribe() {
   // First the relay: once closed, a callback still running or still to come
   // reaches no one. Then the cancels, holding nothing a callback waits for
@@ -117,6 +161,7 @@ void Win32SystemEvents::unsubscribe() {
   // of them waits for this thread, it would never return).
   relay_->close();
   cancelRegistrations();
+  unregisterDisplayState();
 }
 
 void Win32SystemEvents::cancelRegistrations() {
@@ -131,12 +176,16 @@ void Win32SystemEvents::cancelRegistrations() {
   }
 }
 
-void Win32SystemEvents::attachWindow(HWND window) { window_ = window; }
+void Win32SystemEvents::attachWindow(HWND window) {
+  // The registration names the window: it ends with it.
+  if (window != window_) unregisterDisplayState();
+  window_ = window;
+}
 
-bool Win32SystemEvents::onWindowMessage(UINT msg, WPARAM wParam, LPARAM) {
+bool Win32SystemEvents::onWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_POWERBROADCAST:
-      onPowerBroadcast(wParam);
+      onPowerBroadcast(wParam, lParam);
       return true;
     case WM_TIMECHANGE:
       relay_->deliver(SystemEvent::ClockChanged);
@@ -146,8 +195,17 @@ bool Win32SystemEvents::onWindowMessage(UINT msg, WPARAM wParam, LPARAM) {
   }
 }
 
-void Win32SystemEvents::onPowerBroadcast(WPARAM event) {
+void Win32SystemEvents::onPowerBroadcast(WPARAM event, LPARAM data) {
   switch (event) {
+    case PBT_POWERSETTINGCHANGE: {
+      const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(data);
+      if (setting && IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) && setting->DataLength >= sizeof(DWORD)) {
+        DWORD state = 0;
+        std::memcpy(&state, setting->Data, sizeof state);
+        onDisplayState(state);
+      }
+      break;
+    }
     case PBT_APMSUSPEND:
       resumeReported_ = false;
       relay_->deliver(SystemEvent::Suspending);
@@ -167,8 +225,16 @@ void Win32SystemEvents::onPowerBroadcast(WPARAM event) {
       }
       break;
     default:
-      break;  // battery and power-setting changes: nothing to act on
+      break;  // battery and other power-setting changes: nothing to act on
   }
+}
+
+void Win32SystemEvents::onDisplayState(unsigned long state) {
+  const int previous = displayState_;
+  displayState_ = static_cast<int>(state);
+  // On or dimmed after off: the computer may have slept in S0.
+  if (state == 0 && previous != 0) relay_->deliver(SystemEvent::DisplayOff);
+  else if (state != 0 && previous == 0) relay_->deliver(SystemEvent::DisplayOn);
 }
 
 }  // namespace zq::win32

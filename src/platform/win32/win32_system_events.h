@@ -8,6 +8,11 @@
 //   which Windows sends to top-level windows only (a message-only window gets
 //   no broadcasts). The window procedure of the program's main window passes
 //   them to onWindowMessage().
+// - the display going off and on: GUID_CONSOLE_DISPLAY_STATE, registered for
+//   that window with RegisterPowerSettingNotification (resolved at run time
+//   from user32.dll; Windows 8 and later send it), reported through the same
+//   WM_POWERBROADCAST (PBT_POWERSETTINGCHANGE). A computer that sleeps in S0
+//   (Modern Standby) may send no resume, only the display's state.
 #include <windows.h>
 
 #include <string>
@@ -34,7 +39,8 @@ class Win32SystemEvents final : public SystemEvents {
   void unsubscribe() override;
 
   // A top-level window forwards its WM_POWERBROADCAST and WM_TIMECHANGE from
-  // now on: subscriptions report power events. Null when it is gone.
+  // now on: subscriptions report power events, and register the display's
+  // state for it. Null when it is gone (a registration for it ends).
   void attachWindow(HWND window);
   // From that window's procedure, on its thread. True when the message is
   // one of the two (the window then answers TRUE to WM_POWERBROADCAST and 0
@@ -42,7 +48,11 @@ class Win32SystemEvents final : public SystemEvents {
   bool onWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
-  void onPowerBroadcast(WPARAM event);
+  void onPowerBroadcast(WPARAM event, LPARAM data);
+  void onDisplayState(unsigned long state);
+  // Registers GUID_CONSOLE_DISPLAY_STATE for the window; adds to `missing` what did not take.
+  void registerDisplayState(std::string& missing);
+  void unregisterDisplayState();
   void cancelRegistrations();
   // True when a registration's answer `rc` gave a handle to cancel it with.
   bool registered(unsigned long rc, HANDLE& handle);
@@ -60,6 +70,10 @@ class Win32SystemEvents final : public SystemEvents {
   // PBT_APMRESUMEAUTOMATIC at every resume and PBT_APMRESUMESUSPEND after it
   // when a user is present; one resume is one Resumed.
   bool resumeReported_ = false;
+  HANDLE displayNotification_ = nullptr;  // the HPOWERNOTIFY of the display's state
+  // The display's last state: 0 off, 1 on, 2 dimmed; -1 before the first
+  // report (Windows reports the current state when the registration takes).
+  int displayState_ = -1;
 };
 
 }  // namespace zq::win32
