@@ -291,55 +291,91 @@ std::string NetworkJournal::serialize() const {
 }
 
 std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text) {
+  std::vector<std::string> skipped;
+  return parse(text, skipped);
+}
+
+std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text, std::vector<std::string>& skipped) {
   NetworkJournal j;
+  bool anyEntry = false;  // a line that holds something to undo was read
   std::optional<IpForwardRow> group;
   std::size_t start = 0;
+  int lineNumber = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
+    ++lineNumber;
     if (line.empty()) continue;
     auto fields = splitTabs(line);
     const std::string& kind = fields[0];
+    // A line this version does not understand (a later version's, or a
+    // damaged one) is skipped: the rest of the record is still owed.
+    auto skip = [&] { skipped.push_back("line " + std::to_string(lineNumber) + " (" + kind.substr(0, 8) + ")"); };
+    // "+" lines belong to the group line right above them.
+    if (kind != "+") group.reset();
     if (kind == "E" && fields.size() == 1) {
       j.leftByExit = true;
+      anyEntry = true;
     } else if (kind == "R" && fields.size() == 2) {
       auto name = unescape(fields[1]);
-      if (!name || name->empty()) return std::nullopt;
+      if (!name || name->empty()) {
+        skip();
+        continue;
+      }
       j.dialUps.push_back(*name);
+      anyEntry = true;
     } else if (kind == "V" && fields.size() == 3) {
       auto hop = dottedToNetwork(fields[1]);
       auto ifIndex = number(fields[2]);
-      if (!hop || !ifIndex) return std::nullopt;
+      if (!hop || !ifIndex) {  // the routes under it are not known either
+        skip();
+        continue;
+      }
       group = IpForwardRow{};
       group->nextHop = *hop;
       group->ifIndex = *ifIndex;
     } else if (kind == "+" && fields.size() == 3 && group) {
       auto dest = dottedToNetwork(fields[1]), mask = dottedToNetwork(fields[2]);
-      if (!dest || !mask) return std::nullopt;
+      if (!dest || !mask) {
+        skip();
+        continue;
+      }
       IpForwardRow row = *group;
       row.dest = *dest;
       row.mask = *mask;
       j.addedRoutes.push_back(row);
+      anyEntry = true;
     } else if (kind == "A" || kind == "D") {
       auto row = rowFrom(fields);
-      if (!row) return std::nullopt;
+      if (!row) {
+        skip();
+        continue;
+      }
       (kind == "A" ? j.addedRoutes : j.deletedDefaultRoutes).push_back(*row);
+      anyEntry = true;
     } else if (kind == "N" && fields.size() >= 5 && (fields[2] == "0" || fields[2] == "1")) {
       auto adapter = unescape(fields[1]), original = unescape(fields[3]);
-      if (!adapter || !original) return std::nullopt;
-      NameServerChange change{*adapter, fields[2] == "1", *original, {}};
-      for (std::size_t i = 4; i < fields.size(); ++i) {
+      NameServerChange change{adapter.value_or(""), fields[2] == "1", original.value_or(""), {}};
+      bool readable = adapter && original;
+      for (std::size_t i = 4; i < fields.size() && readable; ++i) {
         auto written = unescape(fields[i]);
-        if (!written) return std::nullopt;
-        change.written.push_back(*written);
+        readable = written.has_value();
+        if (readable) change.written.push_back(*written);
+      }
+      if (!readable) {
+        skip();
+        continue;
       }
       j.nameServers.push_back(std::move(change));
+      anyEntry = true;
     } else {
-      return std::nullopt;
+      skip();
     }
   }
+  // Nothing read and something skipped: the text is no record.
+  if (!anyEntry && !skipped.empty()) return std::nullopt;
   return j;
 }
 
@@ -642,8 +678,14 @@ namespace {
 std::optional<NetworkJournal> recordToUndo(Registry& registry, Hive hive, const char* key) {
   RegValue stored;
   if (registry.readValue(hive, key, kNetworkJournalValue, stored) != RegResult::Ok) return std::nullopt;
-  auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str) : std::nullopt;
-  if (!journal) logWarn("network restore: the record of the last run is unreadable and is dropped");
+  std::vector<std::string> skipped;
+  auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str, skipped) : std::nullopt;
+  if (!journal) {
+    logWarn("network restore: the record of the last run is unreadable and is dropped");
+  } else {
+    for (const auto& line : skipped)
+      logWarn("network restore: the record's " + line + " is not understood; skipped, the rest is undone");
+  }
   if (!journal || journal->empty()) {
     if (registry.deleteValue(hive, key, kNetworkJournalValue) != RegResult::Ok)
       logWarn("network restore: the unreadable or empty record could not be removed");

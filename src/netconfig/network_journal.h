@@ -73,9 +73,12 @@ struct NetworkJournal {
   static NetworkJournal either(const NetworkJournal& a, const NetworkJournal& b);
 
   std::string serialize() const;
-  // nullopt for text that is not a record (it is then dropped, and logged).
-  // Reads the row-per-line form of earlier versions too.
+  // Reads the row-per-line form of earlier versions too. A line it does not
+  // understand (a later version's, or damaged) is skipped and named in
+  // `skipped`; the rest is kept. nullopt for text with no readable entry and
+  // something skipped: no record (it is then dropped, and logged).
   static std::optional<NetworkJournal> parse(const std::string& text);
+  static std::optional<NetworkJournal> parse(const std::string& text, std::vector<std::string>& skipped);
 };
 
 // A route is the same route when destination, mask, next hop and interface agree.

@@ -225,6 +225,39 @@ TEST(NetworkJournal, ARecordOfAnEarlierVersionNeverGivesBackADialUpConnectionsDe
   EXPECT_EQ(storedRecord(reg), "");
 }
 
+TEST(NetworkJournal, ARecordKeepsWhatItUnderstandsAroundLinesItDoesNot) {
+  // A later version's lines, or damaged ones, among the lines this version
+  // writes: the rest of the record is still owed to the user.
+  json doc = lanMachine();
+  doc["network"]["routes"].erase(0);  // the lock had deleted the LAN's default route
+  testing::SimRig rig(doc.dump());
+  NetworkJournal owed;
+  owed.routeAdded(IpForwardRow{*dottedToNetwork("203.0.113.11"), 0xFFFFFFFF, 0, *dottedToNetwork("192.168.1.1"), 11});
+  owed.routeDeleted(IpForwardRow{0, 0, 0, *dottedToNetwork("192.168.1.1"), 11, 4, 3, 0, 0, 25, 0, 0, 0, 0});
+  owed.dialUps = {"1217101010"};
+  std::string text = owed.serialize();
+  text.insert(0, "Z6\t::/0\tfe80::1\t11\n");                      // a kind this version does not know
+  text += "V\t10.9.9.9\tnot-a-number\n+\t198.51.100.0\t255.255.255.0\n";  // a damaged group: its routes are unknown
+  text += "+\t192.0.2.0\t255.255.255.0\n";                          // a route outside any group
+  text += "R\t\n";                                                  // a damaged dial-up line
+
+  std::vector<std::string> skipped;
+  const auto read = NetworkJournal::parse(text, skipped);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, owed);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"line 1 (Z6)", "line 6 (V)", "line 7 (+)", "line 8 (+)", "line 9 (R)"}));
+
+  Registry& reg = *rig.p.registry;
+  reg.createKey(kNetworkRecordHive, kNetworkRecordKey);
+  reg.writeValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, RegValue::string(text));
+  LogCapture log;
+  const UndoReport report = restoreAfterUncleanExit(*rig.p.ipHelper, reg, *rig.p.ras);
+  EXPECT_EQ(report.defaultRoutesBack, std::vector<std::string>{"192.168.1.1"}) << log.all();
+  EXPECT_TRUE(routeKeys(*rig.p.ipHelper).count(key("0.0.0.0", "0.0.0.0", "192.168.1.1", 11)));
+  EXPECT_TRUE(log.has("network restore: the record's line 1 (Z6) is not understood; skipped, the rest is undone"))
+      << log.all();
+}
+
 TEST(NetworkJournal, TheRestoreNoticeNamesAnUnreadableRoutingTable) {
   json doc = lanMachine();
   doc["network"]["iphlpapi_available"] = false;
