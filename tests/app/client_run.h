@@ -289,6 +289,8 @@ inline NetworkState stateOf(const std::string& machinePath) {
   return s;
 }
 
+inline bool hasRoute(const std::string& machinePath, const std::string& k) { return stateOf(machinePath).routes.count(k) > 0; }
+
 inline std::string describe(const NetworkState& s) {
   std::string out;
   for (const auto& r : s.routes) out += "  " + r + "\n";

@@ -288,7 +288,6 @@ TEST(NetworkLifeCycle, TheProgramKilledAnywhereLeavesNothingOnceStartedAgain) {
 namespace zq::nettest {
 namespace {
 
-bool hasRoute(const std::string& machinePath, const std::string& k) { return stateOf(machinePath).routes.count(k) > 0; }
 
 TEST(LocalNetworkLock, DefaultRouteGoneWhileDisconnectedHostRoutesWhileConnectedAllBackAtExit) {
   TempMachineFile file;

@@ -20,8 +20,6 @@ json pppoeSessionMachine(const std::string& nextHop) {
   return doc;
 }
 
-bool hasRoute(const std::string& machinePath, const std::string& k) { return stateOf(machinePath).routes.count(k) > 0; }
-
 void connect(ClientRun& run) {
   run.connection->onConnectButtonClick();
   run.scheduler.advance(3000);

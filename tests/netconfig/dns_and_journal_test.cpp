@@ -11,7 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kSettings = "Software\\zelqondtsoftclient";
 
 // The record's text as stored in the settings; "" when there is none.
 std::string storedRecord(Registry& registry) {

@@ -18,6 +18,8 @@
 namespace zq::nettest {
 
 constexpr const char* kLanAdapter = "{4D36E972-E325-11CE-BFC1-08002BE10318}";
+// The user's settings key.
+constexpr const char* kSettings = "Software\\zelqondtsoftclient";
 constexpr const char* kInterfaces = "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\";
 
 inline nlohmann::json route(const std::string& dest, const std::string& mask, const std::string& hop, int ifIndex,

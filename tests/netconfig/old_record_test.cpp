@@ -14,7 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kSettings = "Software\\zelqondtsoftclient";
 constexpr const char* kGoogle = "8.8.8.8,8.8.4.4";
 
 IpForwardRow row(const std::string& dest, const std::string& mask, const std::string& hop, std::uint32_t ifIndex) {
