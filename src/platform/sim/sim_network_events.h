@@ -45,11 +45,13 @@ class SimNetworkEvents : public SystemEvents {
   bool addNetwork(const sim::NetworkSpec& network);
   bool adapterDown(std::uint32_t ifIndex);
   bool adapterUp(std::uint32_t ifIndex);
+  // The router on the interface advertises itself: "::/0" comes back through it.
+  bool routerAdvertisement(std::uint32_t ifIndex);
   // Tells Suspending and changes nothing else.
   void suspend();
   // Every dial-up line drops (at the time of suspend(), when there was one),
-  // every LAN adapter that is up gets its default route back; then
-  // NetworkChanged, then Resumed.
+  // every LAN adapter that is up gets its default route back and a router
+  // advertisement; then NetworkChanged, then Resumed.
   void resume();
   // Tells ClockChanged (the caller has moved the wall clock).
   void clockChanged();
