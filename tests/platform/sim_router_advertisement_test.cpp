@@ -105,10 +105,11 @@ TEST_F(RouterAdvertisementTest, ResumeAdapterUpAndAMoveEachGiveOne) {
     told.clear();
     c.event(events());
     const json def = ipv6DefaultRoutes(rig.disk());
-    ASSERT_EQ(def.size(), 1u);
+    EXPECT_EQ(sim::egressInterface(rig.disk(), kInternet6), 11u);
+    EXPECT_EQ(def.size(), 1u);
+    if (def.size() != 1) continue;
     EXPECT_EQ(def[0]["next_hop"], "fe80::1");
     EXPECT_TRUE(def[0]["from_ra"].get<bool>());
-    EXPECT_EQ(sim::egressInterface(rig.disk(), kInternet6), 11u);
     EXPECT_NE(std::find(told.begin(), told.end(), SystemEvent::NetworkChanged), told.end());
   }
   EXPECT_THROW(events().applyLine("ra"), std::invalid_argument);
