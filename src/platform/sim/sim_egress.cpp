@@ -52,7 +52,8 @@ std::vector<OwnAddress> ownAddresses(const json& doc, std::uint32_t ifIndex) {
   std::vector<OwnAddress> out;
   for (const auto& a : networkList(doc, "addresses6")) {
     if (u32(a, "if_index") != ifIndex) continue;
-    if (auto parsed = parseIpv6(stringOr(a, "addr", ""))) out.push_back({*parsed, static_cast<int>(u32(a, "length", 128))});
+    const auto parsed = parseIpv6(stringOr(a, "addr", ""));
+    if (parsed) out.push_back({*parsed, static_cast<int>(u32(a, "length", 128))});
   }
   return out;
 }

@@ -25,6 +25,7 @@ std::optional<Ipv6Prefix> parseIpv6Prefix(const std::string& text) {
 }
 
 bool inPrefix(const Ipv6Address& address, const Ipv6Address& prefix, int length) {
+  if (length < 0 || length > 128) return false;
   const int whole = length / 8, rest = length % 8;
   if (std::memcmp(address.data(), prefix.data(), static_cast<std::size_t>(whole)) != 0) return false;
   if (rest == 0) return true;

@@ -1,13 +1,14 @@
 #pragma once
 // The network, power and clock events of the simulated machine: the changes
 // Windows makes by itself while a program runs (a DHCP renewal or a reconnect
-// puts the default route back, a move to another network, an adapter going
-// down and up, sleep and resume, the wall clock set), each applied to the
-// machine document as Windows would (sim_network_changes.h) and followed by the
-// notifications Windows would give, delivered to the subscriber on the calling
-// thread. Tests call the events directly; a person at the Linux client appends
-// lines to the inbox `<machine file>.events`, read every 500 ms on the
-// scheduler while a subscriber is there (docs/sim-machine.md, "Events").
+// puts the default route back, a router advertisement puts IPv6's back, a move
+// to another network, an adapter going down and up, sleep and resume, the wall
+// clock set), each applied to the machine document as Windows would
+// (sim_network_changes.h) and followed by the notifications Windows would
+// give, delivered to the subscriber on the calling thread. Tests call the
+// events directly; a person at the Linux client appends lines to the inbox
+// `<machine file>.events`, read every 500 ms on the scheduler while a
+// subscriber is there (docs/sim-machine.md, "Events").
 #include <cstdint>
 #include <functional>
 #include <memory>
