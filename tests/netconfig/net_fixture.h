@@ -3,7 +3,7 @@
 // 192.168.1.100/24, gateway 192.168.1.1 with a neighbour entry, DNS in the
 // adapter's "NameServer"/"DhcpNameServer"), loopback, and an IP Helper that
 // records the rows the code asks to create and delete; the same machine with
-// a dial-up connection up; the log lines of a test.
+// a dial-up connection up, or on a dual-stack network; the log lines of a test.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -84,6 +84,38 @@ inline nlohmann::json pppoeOnlyMachine(const std::string& nextHop = "172.16.9.21
                              {"if_type", kIfTypePpp},
                              {"addresses", json::array({{{"address", "172.16.9.21"}, {"mask", "255.255.255.255"}}})},
                              {"gateways", json::array()}});
+  return doc;
+}
+
+constexpr const char* kInterfaces6 = "SYSTEM\\CurrentControlSet\\Services\\Tcpip6\\Parameters\\Interfaces\\";
+constexpr const char* kLanLinkLocal = "fe80::1c2d:3e4f:5a6b:7c8d";
+constexpr const char* kLanGlobal6 = "240e:3b7:3241:8a00:1c2d:3e4f:5a6b:7c8d";
+constexpr const char* kLanPrefix6 = "240e:3b7:3241:8a00::";
+constexpr const char* kLanRouter6 = "fe80::1";
+
+inline nlohmann::json route6(const std::string& prefix, int length, const std::string& hop, int ifIndex,
+                             bool fromRa = false, int metric = 256) {
+  return {{"prefix", prefix}, {"length", length}, {"next_hop", hop}, {"if_index", ifIndex},
+          {"metric", metric}, {"from_ra", fromRa}};
+}
+
+// The LAN machine on a dual-stack network, as a router advertisement leaves
+// it: the LAN adapter also has a link-local address and a global one in
+// 240e:3b7:3241:8a00::/64, the default route ::/0 through the router's
+// link-local address fe80::1 and the on-link /64 from the advertisement, the
+// link-local on-link row, loopback ::1, and IPv6 DNS servers in the adapter's
+// Tcpip6 "NameServer" (`nameServer6`).
+inline nlohmann::json dualStackLanMachine(const std::string& nameServer6 = "240e:56:4000:8000::69") {
+  using nlohmann::json;
+  json doc = lanMachine();
+  auto& net = doc["network"];
+  net["addresses6"] = json::array({{{"addr", "::1"}, {"if_index", 1}, {"length", 128}, {"scope", "host"}},
+                                   {{"addr", kLanLinkLocal}, {"if_index", 11}, {"length", 64}, {"scope", "link"}},
+                                   {{"addr", kLanGlobal6}, {"if_index", 11}, {"length", 64}, {"scope", "global"}}});
+  net["routes6"] = json::array({route6("::", 0, kLanRouter6, 11, true), route6(kLanPrefix6, 64, "::", 11, true),
+                                route6("fe80::", 64, "::", 11), route6("::1", 128, "::", 1)});
+  net["adapters"][0]["gateways6"] = json::array({kLanRouter6});
+  doc["registry"]["HKLM\\" + std::string(kInterfaces6) + kLanAdapter]["values"] = {{"NameServer", nameServer6}};
   return doc;
 }
 

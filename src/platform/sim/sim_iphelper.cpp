@@ -369,15 +369,9 @@ void addVpnInterface(json& doc, std::uint32_t handle, const std::string& clientI
   }
 }
 
-bool reachable(const json& doc, const std::string& address) {
+std::optional<std::uint32_t> routeEgress(const json& doc, std::uint32_t target) {
   const json* n = network(doc);
   const json& addresses = list(n, "addresses");
-  // Without an address of its own (only the rows of connected lines) the
-  // machine models no network: everything is reached.
-  if (std::none_of(addresses.begin(), addresses.end(), [](const json& a) { return !a.contains("ras_handle"); }))
-    return true;
-  const auto target = dottedToNetwork(address);
-  if (!target) return false;
   auto hasAddress = [&](std::uint32_t ifIndex) {
     for (const auto& a : addresses)
       if (u32(a, "if_index") == ifIndex) return true;
@@ -396,7 +390,7 @@ bool reachable(const json& doc, const std::string& address) {
   std::uint32_t bestMetric = 0;
   for (const auto& r : list(n, "routes")) {
     const std::uint32_t mask = addr(r, "mask");
-    if ((*target & mask) != (addr(r, "dest") & mask) || !hasAddress(u32(r, "if_index"))) continue;
+    if ((target & mask) != (addr(r, "dest") & mask) || !hasAddress(u32(r, "if_index"))) continue;
     const int prefix = __builtin_popcount(mask);
     const std::uint32_t metric = u32(r, "metric1");
     if (prefix > bestPrefix || (prefix == bestPrefix && metric < bestMetric)) {
@@ -405,7 +399,18 @@ bool reachable(const json& doc, const std::string& address) {
       bestMetric = metric;
     }
   }
-  return best && onLink(u32(*best, "if_index"), addr(*best, "next_hop"));
+  if (!best || !onLink(u32(*best, "if_index"), addr(*best, "next_hop"))) return std::nullopt;
+  return u32(*best, "if_index");
+}
+
+bool reachable(const json& doc, const std::string& address) {
+  const json& addresses = list(network(doc), "addresses");
+  // Without an address of its own (only the rows of connected lines) the
+  // machine models no network: everything is reached.
+  if (std::none_of(addresses.begin(), addresses.end(), [](const json& a) { return !a.contains("ras_handle"); }))
+    return true;
+  const auto target = dottedToNetwork(address);
+  return target && routeEgress(doc, *target).has_value();
 }
 
 std::uint32_t interfaceMetricIn(const json& doc, std::uint32_t ifIndex) {

@@ -10,6 +10,7 @@
 // Connected VPN lines add their own rows (tagged "ras_handle"): a PPP adapter
 // (if_type 23) with the interface metric "ras.vpn_interface_metric".
 #include <mutex>
+#include <optional>
 
 #include "platform/iphelper.h"
 #include "platform/sim/sim_machine.h"
@@ -62,6 +63,9 @@ std::uint32_t interfaceMetricIn(const nlohmann::json& doc, std::uint32_t ifIndex
 // one). A machine with no address of its own (none but connected lines')
 // models no network and reaches everything.
 bool reachable(const nlohmann::json& doc, const std::string& address);
+// The interface of that route when its next hop is on the link, else none
+// (`target` in network byte order; no exception for a machine without a network).
+std::optional<std::uint32_t> routeEgress(const nlohmann::json& doc, std::uint32_t target);
 }  // namespace sim
 
 }  // namespace zq

@@ -7,6 +7,7 @@
 
 #include "platform/iphelper.h"
 #include "platform/sim/sim_iphelper.h"
+#include "platform/sim/sim_ipv6.h"
 #include "platform/sim/sim_json.h"
 #include "platform/sim/sim_ras.h"
 
@@ -90,6 +91,42 @@ bool dropLinesThrough(json& doc, std::uint32_t ifIndex, DropTime at) {
 
 std::string subnetOf(std::uint32_t address, std::uint32_t mask) { return networkToDotted(address & mask); }
 
+constexpr std::uint32_t kRouterAdvertisedMetric = 256;  // the metric Windows gives routes from an advertisement
+
+// The table of the network section, or null when the document has none (an
+// IPv4-only machine keeps no empty IPv6 tables).
+json* existingTable(json& doc, const char* name) {
+  auto net = doc.find("network");
+  if (net == doc.end() || !net->is_object()) return nullptr;
+  auto it = net->find(name);
+  return it == net->end() || !it->is_array() ? nullptr : &*it;
+}
+
+bool hasIpv6Address(json& doc, std::uint32_t ifIndex) {
+  const json* rows = existingTable(doc, "addresses6");
+  return rows && std::any_of(rows->begin(), rows->end(), [&](const json& r) { return onInterface(r, ifIndex); });
+}
+
+std::string firstIpv6Gateway(const json& adapter) {
+  auto g = adapter.find("gateways6");
+  if (g == adapter.end() || !g->is_array() || g->empty() || !(*g)[0].is_string()) return {};
+  return (*g)[0].get<std::string>();
+}
+
+bool isIpv6DefaultRoute(const json& r) {
+  return parseIpv6(stringOr(r, "prefix", "")) == Ipv6Address{} && intOr(r, "length", -1) == 0;
+}
+
+bool isIpv6OnLinkRoute(const json& r) { return parseIpv6(stringOr(r, "next_hop", "::")) == Ipv6Address{}; }
+
+// Appends the kept rows under `from` to the network's `to` table.
+void putBack(json& doc, const json& kept, const char* from, const char* to) {
+  auto rows = kept.find(from);
+  if (rows == kept.end() || !rows->is_array()) return;
+  json& table = arraySection(section(doc, "network"), to);
+  for (const auto& row : *rows) table.push_back(row);
+}
+
 }  // namespace
 
 bool restoreDefaultRoute(json& doc, std::uint32_t ifIndex) {
@@ -163,6 +200,24 @@ bool moveNetwork(json& doc, std::uint32_t ifIndex, const std::string& address, c
     }
   }
   routes.push_back(defaultRoute(gateway, ifIndex, interfaceMetricIn(doc, ifIndex)));
+  routerAdvertisement(doc, ifIndex);
+  return true;
+}
+
+bool routerAdvertisement(json& doc, std::uint32_t ifIndex) {
+  const json& adapter = adapterOn(doc, ifIndex);
+  const std::string router = firstIpv6Gateway(adapter);
+  const auto routerAddress = parseIpv6(router);
+  if (isDown(adapter) || !routerAddress || !hasIpv6Address(doc, ifIndex)) return false;
+  if (const json* routes = existingTable(doc, "routes6")) {
+    for (const auto& r : *routes) {
+      if (isIpv6DefaultRoute(r) && onInterface(r, ifIndex) && parseIpv6(stringOr(r, "next_hop", "")) == routerAddress)
+        return false;
+    }
+  }
+  arraySection(section(doc, "network"), "routes6")
+      .push_back(json{{"prefix", "::"}, {"length", 0}, {"next_hop", router}, {"if_index", ifIndex},
+                      {"metric", kRouterAdvertisedMetric}, {"from_ra", true}});
   return true;
 }
 
@@ -212,6 +267,18 @@ bool adapterDown(json& doc, std::uint32_t ifIndex, DropTime at) {
   kept["on_link_routes"] = takeRows(gone, [&](const json& r) {
     return !isLineRow(r) && std::find(own.begin(), own.end(), stringOr(r, "next_hop", "")) != own.end();
   });
+  // IPv6: the address rows go, and every route on the interface; the system's
+  // on-link rows come back with the adapter, the default route with the next
+  // advertisement.
+  if (json* rows6 = existingTable(doc, "addresses6")) {
+    json taken = takeRows(*rows6, mine);
+    if (!taken.empty()) kept["address6_rows"] = std::move(taken);
+  }
+  if (json* routes6 = existingTable(doc, "routes6")) {
+    json gone6 = takeRows(*routes6, [&](const json& r) { return onInterface(r, ifIndex); });
+    json onLink6 = takeRows(gone6, [](const json& r) { return !isLineRow(r) && isIpv6OnLinkRoute(r); });
+    if (!onLink6.empty()) kept["on_link_routes6"] = std::move(onLink6);
+  }
   adapter["addresses"] = json::array();
   adapter["gateways"] = json::array();
   adapter["down"] = std::move(kept);
@@ -220,7 +287,11 @@ bool adapterDown(json& doc, std::uint32_t ifIndex, DropTime at) {
 
 bool adapterUp(json& doc, std::uint32_t ifIndex) {
   json& adapter = adapterOn(doc, ifIndex);
-  if (!isDown(adapter)) return restoreDefaultRoute(doc, ifIndex);
+  if (!isDown(adapter)) {
+    const bool routeBack = restoreDefaultRoute(doc, ifIndex);
+    const bool advertised = routerAdvertisement(doc, ifIndex);
+    return routeBack || advertised;
+  }
   json kept = adapter["down"];
   adapter.erase("down");
   adapter["addresses"] = kept.value("addresses", json::array());
@@ -231,7 +302,10 @@ bool adapterUp(json& doc, std::uint32_t ifIndex) {
     json& table = arraySection(net, to);
     for (const auto& row : kept.value(from, json::array())) table.push_back(row);
   }
+  putBack(doc, kept, "address6_rows", "addresses6");
+  putBack(doc, kept, "on_link_routes6", "routes6");
   restoreDefaultRoute(doc, ifIndex);
+  routerAdvertisement(doc, ifIndex);
   return true;
 }
 

@@ -43,7 +43,9 @@ bool restoreDefaultRoute(nlohmann::json& doc, std::uint32_t ifIndex);
 // of the old address follow the new one; the old gateway's neighbour row and the
 // default route through it go, a neighbour row and a default route for the new
 // gateway come. Other routes through the old gateway stay (Windows keeps the
-// routes programs added).
+// routes programs added). The interface's IPv6 rows stay as they are (the new
+// network's router is taken to announce the same prefix) and the router
+// advertises itself (routerAdvertisement).
 bool moveNetwork(nlohmann::json& doc, std::uint32_t ifIndex, const std::string& address, const std::string& mask,
                  const std::string& gateway, const std::vector<std::string>& dns, DropTime at);
 
@@ -52,18 +54,28 @@ bool moveNetwork(nlohmann::json& doc, std::uint32_t ifIndex, const std::string& 
 bool addNetwork(nlohmann::json& doc, const NetworkSpec& network);
 
 // The adapter goes down (cable out, Wi-Fi lost): the dial-up lines reached
-// through it drop; its address rows, neighbour rows and every route on it go;
-// the adapter row stays, without addresses or gateways, and keeps what
-// adapterUp brings back under "down" ({"addresses", "gateways", "address_rows",
-// "arp", "on_link_routes"}: the system's own rows whose next hop is the
-// interface's address). No change when it is down already.
+// through it drop; its address rows (both families), neighbour rows and every
+// route on it (both families) go; the adapter row stays, without addresses or
+// gateways, and keeps what adapterUp brings back under "down" ({"addresses",
+// "gateways", "address_rows", "arp", "on_link_routes"}: the system's own rows
+// whose next hop is the interface's address; with IPv6 also "address6_rows"
+// and "on_link_routes6", its IPv6 rows whose next hop is "::"). No change when
+// it is down already.
 bool adapterDown(nlohmann::json& doc, std::uint32_t ifIndex, DropTime at);
 
 // The adapter comes up again: its addresses, gateways, address rows, neighbour
-// rows and on-link routes come back, then its default route (routes programs
-// had added on it do not). On an adapter that is up,
-// the default route comes back when missing (as a reconnect does).
+// rows and on-link routes come back, then its default route and a router
+// advertisement (routes programs had added on it do not). On an adapter that
+// is up, the default route comes back when missing and a router advertisement
+// comes (as a reconnect does).
 bool adapterUp(nlohmann::json& doc, std::uint32_t ifIndex);
+
+// A router advertisement on the interface: the default route "::/0" through
+// the router's link-local address (the adapter's "gateways6"[0]) comes back in
+// "routes6" when missing (metric 256, "from_ra" true), as Windows re-installs
+// it at every advertisement. No change when it is there, when the adapter is
+// down, has no router or no IPv6 address ("addresses6" row) on the interface.
+bool routerAdvertisement(nlohmann::json& doc, std::uint32_t ifIndex);
 
 // Every connected dial-up line drops (at resume from sleep).
 bool dropAllLines(nlohmann::json& doc, DropTime at);

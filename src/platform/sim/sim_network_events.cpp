@@ -98,6 +98,10 @@ bool SimNetworkEvents::adapterUp(std::uint32_t ifIndex) {
   return change([&](json& doc) { return sim::adapterUp(doc, ifIndex); });
 }
 
+bool SimNetworkEvents::routerAdvertisement(std::uint32_t ifIndex) {
+  return change([&](json& doc) { return sim::routerAdvertisement(doc, ifIndex); });
+}
+
 void SimNetworkEvents::suspend() {
   suspendedAt_ = now();
   tell(SystemEvent::Suspending);
@@ -109,7 +113,10 @@ void SimNetworkEvents::resume() {
   suspendedAt_.reset();
   machine_.update([&](json& doc) {
     sim::dropAllLines(doc, at);
-    for (std::uint32_t ifIndex : sim::lanInterfaces(doc)) sim::restoreDefaultRoute(doc, ifIndex);
+    for (std::uint32_t ifIndex : sim::lanInterfaces(doc)) {
+      sim::restoreDefaultRoute(doc, ifIndex);
+      sim::routerAdvertisement(doc, ifIndex);
+    }
   });
   tell(SystemEvent::NetworkChanged);
   tell(SystemEvent::Resumed);
@@ -155,6 +162,9 @@ bool SimNetworkEvents::applyLine(const std::string& line) {
       joined.dns = dns;
       addNetwork(joined);
     }
+  } else if (verb == "ra") {
+    need(2, 2);
+    routerAdvertisement(interfaceArg(words[1]));
   } else if (verb == "down" || verb == "up") {
     need(2, 2);
     verb == "down" ? adapterDown(interfaceArg(words[1])) : adapterUp(interfaceArg(words[1]));

@@ -1,13 +1,14 @@
 #pragma once
 // The network, power and clock events of the simulated machine: the changes
 // Windows makes by itself while a program runs (a DHCP renewal or a reconnect
-// puts the default route back, a move to another network, an adapter going
-// down and up, sleep and resume, the wall clock set), each applied to the
-// machine document as Windows would (sim_network_changes.h) and followed by the
-// notifications Windows would give, delivered to the subscriber on the calling
-// thread. Tests call the events directly; a person at the Linux client appends
-// lines to the inbox `<machine file>.events`, read every 500 ms on the
-// scheduler while a subscriber is there (docs/sim-machine.md, "Events").
+// puts the default route back, a router advertisement puts IPv6's back, a move
+// to another network, an adapter going down and up, sleep and resume, the wall
+// clock set), each applied to the machine document as Windows would
+// (sim_network_changes.h) and followed by the notifications Windows would
+// give, delivered to the subscriber on the calling thread. Tests call the
+// events directly; a person at the Linux client appends lines to the inbox
+// `<machine file>.events`, read every 500 ms on the scheduler while a
+// subscriber is there (docs/sim-machine.md, "Events").
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,11 +46,13 @@ class SimNetworkEvents : public SystemEvents {
   bool addNetwork(const sim::NetworkSpec& network);
   bool adapterDown(std::uint32_t ifIndex);
   bool adapterUp(std::uint32_t ifIndex);
+  // The router on the interface advertises itself: "::/0" comes back through it.
+  bool routerAdvertisement(std::uint32_t ifIndex);
   // Tells Suspending and changes nothing else.
   void suspend();
   // Every dial-up line drops (at the time of suspend(), when there was one),
-  // every LAN adapter that is up gets its default route back; then
-  // NetworkChanged, then Resumed.
+  // every LAN adapter that is up gets its default route back and a router
+  // advertisement; then NetworkChanged, then Resumed.
   void resume();
   // Tells ClockChanged (the caller has moved the wall clock).
   void clockChanged();
