@@ -99,6 +99,9 @@ inline nlohmann::json route6(const std::string& prefix, int length, const std::s
           {"metric", metric}, {"from_ra", fromRa}};
 }
 
+// An internet address of the IPv6 family (documentation prefix).
+constexpr const char* kInternet6 = "2001:db8:5::10";
+
 // The LAN machine on a dual-stack network, as a router advertisement leaves
 // it: the LAN adapter also has a link-local address and a global one in
 // 240e:3b7:3241:8a00::/64, the default route ::/0 through the router's

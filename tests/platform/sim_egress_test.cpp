@@ -14,7 +14,7 @@ using nlohmann::json;
 using nettest::route6;
 
 constexpr const char* kInternet4 = "203.0.113.11";
-constexpr const char* kInternet6 = "2001:db8:5::10";
+using nettest::kInternet6;
 
 // A Wi-Fi adapter on interface 12 with IPv4 and IPv6 of its own (interface metric 35).
 void addDualStackWifi(json& doc) {

@@ -16,7 +16,7 @@ using nlohmann::json;
 using testing::SimRig;
 using Events = std::vector<SystemEvent>;
 
-constexpr const char* kInternet6 = "2001:db8:5::10";
+using nettest::kInternet6;
 
 json ipv6DefaultRoutes(const json& doc) {
   json out = json::array();
