@@ -13,7 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-std::uint32_t u32(const json& j, const char* name, std::uint32_t fallback = 0) {
+std::uint32_t numberField(const json& j, const char* name, std::uint32_t fallback = 0) {
   return static_cast<std::uint32_t>(intOr(j, name, fallback));
 }
 
@@ -51,9 +51,9 @@ struct OwnAddress {
 std::vector<OwnAddress> ownAddresses(const json& doc, std::uint32_t ifIndex) {
   std::vector<OwnAddress> out;
   for (const auto& a : networkList(doc, "addresses6")) {
-    if (u32(a, "if_index") != ifIndex) continue;
+    if (numberField(a, "if_index") != ifIndex) continue;
     const auto parsed = parseIpv6(stringOr(a, "addr", ""));
-    if (parsed) out.push_back({*parsed, static_cast<int>(u32(a, "length", 128))});
+    if (parsed) out.push_back({*parsed, static_cast<int>(numberField(a, "length", 128))});
   }
   return out;
 }
@@ -73,11 +73,11 @@ std::optional<std::uint32_t> routeEgress6(const json& doc, const Ipv6Address& ta
   std::uint64_t bestMetric = 0;
   for (const auto& r : networkList(doc, "routes6")) {
     const auto prefix = parseIpv6(stringOr(r, "prefix", ""));
-    const int length = static_cast<int>(u32(r, "length", 128));
-    const std::uint32_t ifIndex = u32(r, "if_index");
+    const int length = static_cast<int>(numberField(r, "length", 128));
+    const std::uint32_t ifIndex = numberField(r, "if_index");
     if (!prefix || length > 128 || !inPrefix(target, *prefix, length) || ownAddresses(doc, ifIndex).empty()) continue;
     // As Windows ranks IPv6 routes: the route's metric plus its interface's.
-    const std::uint64_t metric = std::uint64_t{u32(r, "metric")} + interfaceMetricIn(doc, ifIndex);
+    const std::uint64_t metric = std::uint64_t{numberField(r, "metric")} + interfaceMetricIn(doc, ifIndex);
     if (length > bestLength || (length == bestLength && metric < bestMetric)) {
       best = &r;
       bestLength = length;
@@ -85,7 +85,7 @@ std::optional<std::uint32_t> routeEgress6(const json& doc, const Ipv6Address& ta
     }
   }
   if (!best) return std::nullopt;
-  const std::uint32_t ifIndex = u32(*best, "if_index");
+  const std::uint32_t ifIndex = numberField(*best, "if_index");
   const auto hop = parseIpv6(stringOr(*best, "next_hop", "::"));
   if (!hop || !nextHopOnLink(ownAddresses(doc, ifIndex), *hop)) return std::nullopt;
   return ifIndex;
