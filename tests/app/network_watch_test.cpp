@@ -23,7 +23,7 @@ class FakeSystemEvents : public SystemEvents {
     ++unsubscribed;
   }
   void fire(SystemEvent e) { notify_(e); }
-  SystemEventSupport support{true, true, ""};
+  SystemEventSupport support{.networkChanges = true, .powerEvents = true};
   int unsubscribed = 0;
 
  private:
@@ -108,7 +108,7 @@ TEST(NetworkWatch, TheUserIsToldOncePerChangeAndNothingWhenTheLockIsOff) {
 
 TEST(NetworkWatch, WithoutNotificationsTheTableIsLookedAtEveryTwoSecondsWhileTheLockIsOn) {
   WatchRig rig;
-  rig.events.support = {false, true, "NotifyRouteChange2"};
+  rig.events.support = {.networkChanges = false, .powerEvents = true, .missing = "NotifyRouteChange2"};
   auto watch = rig.started();
   rig.network.lockOn = false;
   rig.scheduler.advance(10'000);
