@@ -357,18 +357,18 @@ std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text, std
       anyEntry = true;
     } else if (kind == "N" && fields.size() >= 5 && (fields[2] == "0" || fields[2] == "1")) {
       auto adapter = unescape(fields[1]), original = unescape(fields[3]);
-      NameServerChange change{adapter.value_or(""), fields[2] == "1", original.value_or(""), {}};
+      std::vector<std::string> written;
       bool readable = adapter && original;
       for (std::size_t i = 4; i < fields.size() && readable; ++i) {
-        auto written = unescape(fields[i]);
-        readable = written.has_value();
-        if (readable) change.written.push_back(*written);
+        auto value = unescape(fields[i]);
+        readable = value.has_value();
+        if (readable) written.push_back(std::move(*value));
       }
       if (!readable) {
         skip();
         continue;
       }
-      j.nameServers.push_back(std::move(change));
+      j.nameServers.push_back({*adapter, fields[2] == "1", *original, std::move(written)});
       anyEntry = true;
     } else {
       skip();

@@ -1,9 +1,9 @@
 #include "netconfig/old_record_trust.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "netconfig/adapter_queries.h"
+#include "platform/ascii_case.h"
 #include "platform/diag_log.h"
 
 namespace zq {
@@ -12,19 +12,13 @@ namespace {
 
 constexpr const char* kPrefix = "network restore (record of an earlier version): ";
 
-bool sameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 const AdapterInfo* adapterOn(const std::vector<AdapterInfo>& adapters, std::uint32_t ifIndex) {
   auto it = std::find_if(adapters.begin(), adapters.end(), [&](const AdapterInfo& a) { return a.ifIndex == ifIndex; });
   return it == adapters.end() ? nullptr : &*it;
 }
 
 bool adapterNamed(const std::vector<AdapterInfo>& adapters, const std::string& name) {
-  return std::any_of(adapters.begin(), adapters.end(), [&](const AdapterInfo& a) { return sameName(a.name, name); });
+  return std::any_of(adapters.begin(), adapters.end(), [&](const AdapterInfo& a) { return equalIgnoringAsciiCase(a.name, name); });
 }
 
 void keepDefaultRoutes(const NetworkJournal& old, const OldRecordContext& now, NetworkJournal& out) {

@@ -1,14 +1,9 @@
 #include "platform/ras.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/ascii_case.h"
 
 namespace zq {
 
-bool sameEntryName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool sameEntryName(const std::string& a, const std::string& b) { return equalIgnoringAsciiCase(a, b); }
 
 }  // namespace zq
