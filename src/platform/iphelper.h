@@ -60,11 +60,17 @@ struct AdapterAddress {
   std::string mask;     // dotted
 };
 
+// An IPv6 unicast address of an adapter (IP_ADAPTER_UNICAST_ADDRESS).
+struct AdapterAddress6 {
+  std::string address;   // RFC 5952 text, without a zone
+  int prefixLength = 0;  // OnLinkPrefixLength: the on-link prefix the address is in
+};
+
 // IF_TYPE_PPP (IP_ADAPTER_ADDRESSES.IfType) and MIB_IF_TYPE_PPP
 // (IP_ADAPTER_INFO.Type): the interface of a dial-up connection.
 constexpr std::uint32_t kIfTypePpp = 23;
 
-// One adapter as GetAdaptersAddresses / GetAdaptersInfo list it (IPv4 only).
+// One adapter as GetAdaptersAddresses lists it.
 struct AdapterInfo {
   std::string name;         // the adapter's key name, a GUID in braces
   std::string description;
@@ -73,6 +79,7 @@ struct AdapterInfo {
   std::vector<AdapterAddress> addresses;
   std::vector<std::string> gateways;    // dotted
   std::vector<std::string> dnsServers;  // dotted
+  std::vector<AdapterAddress6> addresses6;
 };
 
 class IpHelper {

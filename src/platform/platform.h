@@ -13,6 +13,7 @@
 #include "platform/http.h"
 #include "platform/icmp.h"
 #include "platform/iphelper.h"
+#include "platform/ipv6_block.h"
 #include "platform/ras.h"
 #include "platform/registry.h"
 #include "platform/system_events.h"
@@ -39,6 +40,7 @@ struct Platform {
   ShellFiles* shellFiles = nullptr;
   CodePage* codePage = nullptr;  // the system ANSI code page the service speaks
   SystemEvents* systemEvents = nullptr;  // network, power and clock changes the system makes
+  Ipv6Block* ipv6Block = nullptr;        // IPv6 beside the tunnel
 };
 
 }  // namespace zq

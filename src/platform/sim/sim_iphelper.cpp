@@ -315,6 +315,10 @@ int SimIpHelper::adapters(std::vector<AdapterInfo>& out) {
       }
       info.gateways = strings(a, "gateways");
       info.dnsServers = strings(a, "dns");
+      for (const auto& x : list(network(doc), "addresses6")) {
+        if (u32(x, "if_index") == info.ifIndex)
+          info.addresses6.push_back({stringOr(x, "addr", ""), static_cast<int>(u32(x, "length", 128))});
+      }
       out.push_back(info);
     }
   });

@@ -9,6 +9,7 @@
 #include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_icmp.h"
 #include "platform/sim/sim_iphelper.h"
+#include "platform/sim/sim_ipv6_block.h"
 #include "platform/sim/sim_json.h"
 #include "platform/sim/sim_network_events.h"
 #include "platform/sim/sim_ras.h"
@@ -58,6 +59,7 @@ SimPlatform::SimPlatform(SimMachine& machine, Scheduler& scheduler) : machine_(m
   urlCache_ = std::make_unique<SimUrlCache>(machine);
   shellFiles_ = std::make_unique<SimShellFiles>(machine);
   codePage_ = machineCodePage(codePage);
+  ipv6Block_ = std::make_unique<SimIpv6Block>(machine);
 }
 
 SimPlatform::~SimPlatform() = default;
@@ -82,6 +84,7 @@ Platform SimPlatform::platform() const {
   p.shellFiles = shellFiles_.get();
   p.codePage = codePage_.get();
   p.systemEvents = events_.get();
+  p.ipv6Block = ipv6Block_.get();
   return p;
 }
 

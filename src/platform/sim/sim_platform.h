@@ -27,6 +27,7 @@ class SimHotKeys;
 class SimUrlCache;
 class SimShellFiles;
 class IconvCodePage;
+class SimIpv6Block;
 
 class SimPlatform {
  public:
@@ -71,6 +72,7 @@ class SimPlatform {
   std::unique_ptr<SimUrlCache> urlCache_;
   std::unique_ptr<SimShellFiles> shellFiles_;
   std::unique_ptr<IconvCodePage> codePage_;
+  std::unique_ptr<SimIpv6Block> ipv6Block_;
 };
 
 // The factory other code uses.
