@@ -13,7 +13,7 @@ NetworkWatch::NetworkWatch(AppContext& ctx, NetworkSession& network, std::functi
       dialRetryTimer_(ctx.scheduler, kDialRetryMs),
       notice_(ctx.scheduler, ctx.main.statusLabel) {
   pollTimer_.setOnTimer([this] {
-    if (network_.lockInForce()) lookAtNetwork();
+    if (network_.lockInForce() || network_.ipv6BlockInForce()) lookAtNetwork();
   });
   dialRetryTimer_.setOnTimer([this] {
     dialRetryTimer_.setEnabled(false);
@@ -82,7 +82,7 @@ bool NetworkWatch::dialUnderWay() {
 }
 
 void NetworkWatch::lookAtNetwork() {
-  if (!network_.lockInForce()) return;
+  if (!network_.lockInForce() && !network_.ipv6BlockInForce()) return;
   if (dialUnderWay()) {
     dialRetryTimer_.setEnabled(true);
     return;

@@ -210,7 +210,9 @@ std::optional<Connection::EarlyEnd> Connection::chooseServer(std::optional<Resol
 void Connection::prepareNetwork(const std::string& server) {
   MainControls& m = ctx_.main;
   const OptionFlags& o = ctx_.options;
-  // Their failures never stop the dial.
+  // Their failures never stop the dial. IPv6 first: the lines carry IPv4
+  // only, and nothing may leave beside the tunnel once it is up.
+  guardStep("connect: IPv6 block", [&] { network_.blockIpv6(); });
   guardStep("connect: global route", [&] { network_.installGlobalRoute(m.routeTypeBox.itemIndex() == 0); });
   guardStep("connect: local network lock", [&] {
     network_.applyLocalLock(o.on(o.stopLocalFlag), [this, server] { return network_.lookupHost(server); });
@@ -359,7 +361,13 @@ void Connection::successActions() {
                                     [&] { return network_.installRouteTypeRoutes(m.routeTypeBox.text()); });
   }
   shortfall.dns = !guardStepOr("connected: DNS servers", false, [&] { return network_.applyVpnDns(); });
-  if (shortfall.any()) tellConnectedShortfall(shortfall);
+  const Ipv6BlockNews ipv6 =
+      guardStepOr("connected: IPv6 block", Ipv6BlockNews::Failed, [&] { return network_.takeIpv6BlockNews(); });
+  shortfall.ipv6 = ipv6 == Ipv6BlockNews::Failed;
+  if (shortfall.any())
+    tellConnectedShortfall(shortfall);
+  else if (ipv6 == Ipv6BlockNews::Blocked)
+    setStatus(t.text("connection.connectedIpv6Blocked"), true);
   timers_.trafficTimer.setEnabled(true);
   if (conn_.ownCredentials) {
     timers_.statusReportTimer.setEnabled(false);

@@ -189,6 +189,7 @@ inline constexpr TextRow kTextTable[] = {
     {"connection.networkPoor", "network quality is poor, please try connecting again or try again later", "服务器繁忙或此时网络质量差，请更换线路或稍后再试"},
     {"connection.lineQueryFailed", "Unable to query the server line information, please try connecting again or try again later.", "无法向服务器查询线路信息，请重新尝试连接或稍后再试."},
     {"connection.connectedStatus", "Connected", "连接成功"},
+    {"connection.connectedIpv6Blocked", "Connected; IPv6 outside the VPN is blocked", "连接成功，已阻止VPN以外的IPv6连接"},
     {"connection.connectedPanel", "Connected", "服务器连接成功"},
     {"connection.shortfallBalloonTitle", "Status Info", "连接提示"},
     {"connection.dialFailed", "Unable to connect, please replace the other line retry", "不能连接，请更换其它线路再试"},
@@ -261,6 +262,8 @@ inline constexpr TextRow kTextTable[] = {
     {"notices.routesAndDnsShort", "Connected, but some routes could not be added and the DNS servers could not be set", "连接成功，但部分路由未能添加，DNS服务器未能设置"},
     {"notices.routesShort", "Connected, but some routes could not be added", "连接成功，但部分路由未能添加"},
     {"notices.dnsShort", "Connected, but the DNS servers could not be set", "连接成功，但DNS服务器未能设置"},
+    {"notices.ipv6NotBlocked", "IPv6 could not be blocked: IPv6 connections may leave outside the VPN", "未能阻止IPv6：IPv6连接可能不经过VPN"},
+    {"notices.ipv6NotBlockedConnected", "Connected, but IPv6 could not be blocked: IPv6 connections may leave outside the VPN", "连接成功，但未能阻止IPv6：IPv6连接可能不经过VPN"},
 };
 // clang-format on
 

@@ -81,8 +81,16 @@ void DnsConfig::startup() {
 bool DnsConfig::applyChosenDns() {
   if (dnsChanged != DnsState::StartupSetting || choice.selectedDns.empty()) return true;
   const bool local = setLocalDns(choice.selectedDns);
+  const bool ipv6 = takeOutIpv6Dns();
   const bool vpn = setVpnDns(choice.selectedDns);
-  return local && vpn;
+  return local && ipv6 && vpn;
+}
+
+bool DnsConfig::takeOutIpv6Dns() {
+  if (localAdapter.empty()) return true;
+  const auto servers = changes_.ipv6NameServer(localAdapter);
+  if (!servers || servers->empty()) return true;  // none of its own (a router's are stopped by the IPv6 block)
+  return changes_.writeNameServer(localAdapter, "", true);
 }
 
 void DnsConfig::chooseDefaultDns() {

@@ -51,6 +51,9 @@ class DnsConfig {
 
  private:
   void writeStartupSetting();
+  // While the chosen list is in force the local adapter's IPv6 servers are
+  // taken out: the resolver asks an adapter's IPv4 and IPv6 servers as one list.
+  bool takeOutIpv6Dns();
 
   IpHelper& ipHelper_;
   Registry& registry_;

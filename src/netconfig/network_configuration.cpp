@@ -4,6 +4,7 @@
 
 #include "core/remembered_language.h"
 #include "netconfig/adapter_queries.h"
+#include "netconfig/ipv6_block_plan.h"
 #include "netconfig/lock_hold.h"
 #include "netconfig/network_notices.h"
 #include "platform/diag_log.h"
@@ -50,6 +51,16 @@ void NetworkConfiguration::restoreAfterUncleanExit() {
     if (!ctx_.platform.ras) throw std::logic_error("no dialer to hang up the connections an earlier run left up");
     report = zq::restoreAfterUncleanExit(*ctx_.platform.ipHelper, *ctx_.platform.registry, *ctx_.platform.ras);
   });
+  guardStep("network restore: IPv6 block left in force", [&] {
+    Ipv6Block* block = ctx_.platform.ipv6Block;
+    if (!block) throw std::logic_error("no IPv6 block in this platform to look for one an earlier run left");
+    bool found = false;
+    const int rc = block->removeLeftover(found);
+    if (rc != 0)
+      logWarn("network restore: whether an earlier run left IPv6 blocked cannot be told (" + std::to_string(rc) + ")");
+    else if (found)
+      logWarn("network restore: an earlier run left IPv6 blocked (" + block->mechanism() + "); lifted");
+  });
   if (!report.hadRecord) return;
   // What could not be undone stays recorded: this run's record keeps it.
   changes.adopt(report.outstanding);
@@ -76,6 +87,78 @@ void NetworkConfiguration::recordDialUp(const std::string& entryName) {
 void NetworkConfiguration::forgetDialUp(const std::string& entryName) { changes.dialUpHungUp(entryName); }
 
 // ---------------------------------------------------------------- before dialling
+
+void NetworkConfiguration::blockIpv6() {
+  if (!ipv6BlockWanted_) logInfo("IPv6 block: on");
+  ipv6BlockWanted_ = true;
+  putIpv6BlockInForce("IPv6 block: before the dial");
+}
+
+bool NetworkConfiguration::putIpv6BlockInForce(const char* step) {
+  bool inForce = false;
+  const bool ran = guardStep(step, [&] {
+    Ipv6Block* block = ctx_.platform.ipv6Block;
+    if (!block) throw std::logic_error("no IPv6 block in this platform");
+    std::vector<AdapterInfo> adapters;
+    if (const int rc = ctx_.platform.ipHelper->adapters(adapters); rc != 0) {
+      // Blocked without openings rather than not at all: the computer's own
+      // network is cut off, the internet stays out of reach.
+      logWarn(std::string(step) + ": the adapters cannot be read (" + std::to_string(rc) +
+              "); no on-link prefix let through");
+      adapters.clear();
+    }
+    const Ipv6Openings openings = ipv6Openings(adapters);
+    computerHasIpv6_ = hasInternetIpv6(adapters);
+    for (const auto& refused : openings.refused)
+      logWarn(std::string(step) + ": the on-link prefix of " + refused + " is too wide to let through; not let through");
+    if (ipv6Blocked_ && openings.prefixes == ipv6Openings_) {
+      inForce = true;
+      return;
+    }
+    const int rc = block->block(openings.prefixes);
+    if (rc != 0) {
+      logWarn(std::string(step) + ": IPv6 could not be blocked through " + block->mechanism() + " (" +
+              std::to_string(rc) + "); IPv6 may leave beside the tunnel");
+      return;
+    }
+    std::string opened = "loopback, link-local";
+    for (const auto& p : openings.prefixes) opened += ", " + p;
+    logInfo(std::string(step) + ": IPv6 beside the tunnel blocked through " + block->mechanism() +
+            "; let through: " + opened + "; name queries over IPv6 stopped");
+    ipv6Openings_ = openings.prefixes;
+    inForce = true;
+  });
+  // A block that was in force stays so when its openings could not be changed.
+  if (inForce) ipv6Blocked_ = true;
+  ipv6BlockFailed_ = !ran || !ipv6Blocked_;
+  return ipv6Blocked_;
+}
+
+void NetworkConfiguration::liftIpv6Block(const char* step) {
+  if (!ipv6BlockWanted_) return;
+  ipv6BlockWanted_ = false;
+  ipv6BlockFailed_ = false;
+  if (!ipv6Blocked_) return;
+  guardStep(step, [&] {
+    Ipv6Block* block = ctx_.platform.ipv6Block;
+    if (!block) throw std::logic_error("no IPv6 block in this platform");
+    if (const int rc = block->lift(); rc != 0) {
+      // The process's end lifts it in any case.
+      logWarn(std::string(step) + ": the IPv6 block could not be lifted (" + std::to_string(rc) + ")");
+      return;
+    }
+    logInfo(std::string(step) + ": IPv6 block lifted");
+  });
+  ipv6Blocked_ = false;
+  ipv6Openings_.clear();
+}
+
+Ipv6BlockNews NetworkConfiguration::takeIpv6BlockNews() {
+  if (ipv6BlockWanted_ && ipv6BlockFailed_) return Ipv6BlockNews::Failed;
+  if (!ipv6Blocked_ || ipv6BlockTold_ || !computerHasIpv6_) return Ipv6BlockNews::Nothing;
+  ipv6BlockTold_ = true;
+  return Ipv6BlockNews::Blocked;
+}
 
 void NetworkConfiguration::installGlobalRoute(bool globalRoutingSelected) {
   if (directRouteAdded || !globalRoutingSelected) return;
@@ -172,6 +255,7 @@ std::string NetworkConfiguration::giveBackDefaultRoute(const char* step) {
 }
 
 LockRepair NetworkConfiguration::holdLock() {
+  if (ipv6BlockWanted_) putIpv6BlockInForce("IPv6 block: following the network");
   if (!defaultRouteDeleted) return {};
   LockRepair repair;
   guardStep("lock: hold", [&] { repair = repairLock(); });
@@ -311,6 +395,8 @@ void NetworkConfiguration::releaseNetworkChanges() {
     dnsHostRoutesAdded = false;
   }
   restoreDns();
+  // The lock keeps IPv6 blocked with the rest; without it the block goes with the connection.
+  if (!defaultRouteDeleted) liftIpv6Block("connection ended: IPv6 block");
 }
 
 void NetworkConfiguration::cleanUpRoutes() {
@@ -319,6 +405,7 @@ void NetworkConfiguration::cleanUpRoutes() {
   if (serverHostRouteAdded) guardStep("exit: server host route", [&] { routes.deleteServerHostRoute(); });
   if (dnsHostRoutesAdded) guardStep("exit: DNS host routes", [&] { routes.deleteDnsHostRoutes(); });
   putBackDefaultRoute();
+  liftIpv6Block("exit: IPv6 block");
 }
 
 void NetworkConfiguration::restoreLocalDns(bool tellUser) {
@@ -347,6 +434,8 @@ void NetworkConfiguration::putBackDefaultRoute() {
     givenBackGateway_ = instead;
   }
   defaultRouteDeleted = false;
+  // With the default route, IPv6 is given back.
+  liftIpv6Block("exit: IPv6 block");
 }
 
 }  // namespace zq

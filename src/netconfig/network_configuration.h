@@ -38,6 +38,9 @@ class NetworkConfiguration : public NetworkSession {
   void recordDialUp(const std::string& entryName) override;
   void forgetDialUp(const std::string& entryName) override;
   void installGlobalRoute(bool globalRoutingSelected) override;
+  void blockIpv6() override;
+  bool ipv6BlockInForce() const override { return ipv6BlockWanted_; }
+  Ipv6BlockNews takeIpv6BlockNews() override;
   void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) override;
   bool lockInForce() const override { return defaultRouteDeleted; }
   LockRepair holdLock() override;
@@ -71,6 +74,10 @@ class NetworkConfiguration : public NetworkSession {
   // Unlock and exit: the default route of the network the computer is on now.
   // Returns the gateway given back instead of the lock's ("" when the lock's).
   std::string giveBackDefaultRoute(const char* step);
+  // The IPv6 block put in force, or made to let through the on-link prefixes
+  // the computer has now; false when it is not in force.
+  bool putIpv6BlockInForce(const char* step);
+  void liftIpv6Block(const char* step);
   // While the lock holds the default routes, the gateway they went through:
   // a later look-up finds no default route and must not replace it.
   void useLockGateway();
@@ -81,6 +88,12 @@ class NetworkConfiguration : public NetworkSession {
   // The gateway the lock recorded, and the one the default route was given back
   // through instead (the computer had moved): for the exit notice.
   std::string replacedGateway_, givenBackGateway_;
+  bool ipv6BlockWanted_ = false;   // from before a dial until the connection ends without the lock
+  bool ipv6Blocked_ = false;       // the block is in force
+  bool ipv6BlockFailed_ = false;   // the last attempt failed: told once connected
+  bool ipv6BlockTold_ = false;     // "blocked" was said this run
+  bool computerHasIpv6_ = false;   // at the last attempt, some adapter had IPv6 beyond link-local
+  std::vector<std::string> ipv6Openings_;  // the prefixes the block in force lets through
 };
 
 }  // namespace zq

@@ -135,9 +135,16 @@ bool eraseFirst(List& list, Pred pred) {
   return true;
 }
 
-std::optional<std::string> readNameServer(Registry& registry, const std::string& adapter) {
+std::string keyPathOf(const std::string& adapter, bool ipv6) {
+  return ipv6 ? ipv6InterfaceKeyPath(adapter) : interfaceKeyPath(adapter);
+}
+
+// "NameServer", or "IPv6 NameServer", for the log.
+std::string valueName(bool ipv6) { return ipv6 ? "IPv6 NameServer" : "NameServer"; }
+
+std::optional<std::string> readNameServer(Registry& registry, const std::string& adapter, bool ipv6 = false) {
   RegValue v;
-  if (registry.readValue(Hive::LocalMachine, interfaceKeyPath(adapter), kNameServer, v) != RegResult::Ok ||
+  if (registry.readValue(Hive::LocalMachine, keyPathOf(adapter, ipv6), kNameServer, v) != RegResult::Ok ||
       v.type != RegType::String)
     return std::nullopt;
   return v.str;
@@ -145,12 +152,12 @@ std::optional<std::string> readNameServer(Registry& registry, const std::string&
 
 // The adapter still holds a value the client wrote.
 bool stillWritten(Registry& registry, const NameServerChange& change) {
-  auto current = readNameServer(registry, change.adapter);
+  auto current = readNameServer(registry, change.adapter, change.ipv6);
   return current && std::find(change.written.begin(), change.written.end(), *current) != change.written.end();
 }
 
 RegResult putBackNameServer(Registry& registry, const NameServerChange& change) {
-  const std::string path = interfaceKeyPath(change.adapter);
+  const std::string path = keyPathOf(change.adapter, change.ipv6);
   return change.hadValue ? registry.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(change.original))
                          : registry.deleteValue(Hive::LocalMachine, path, kNameServer);
 }
@@ -169,10 +176,24 @@ bool gatewayGone(const std::optional<std::vector<IpAddrRow>>& live, const IpForw
   return live && !gatewayReachable(*live, row.ifIndex, row.nextHop);
 }
 
+// One "N" line per change of the family asked for.
+void appendNameServers(std::string& out, const std::vector<NameServerChange>& changes, bool ipv6) {
+  for (const auto& n : changes) {
+    if (n.ipv6 != ipv6) continue;
+    out += "N\t" + escape(n.adapter) + "\t" + (n.hadValue ? "1" : "0") + "\t" + escape(n.original);
+    for (const auto& w : n.written) out += "\t" + escape(w);
+    out += "\n";
+  }
+}
+
 }  // namespace
 
 std::string interfaceKeyPath(const std::string& adapterName) {
   return "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" + adapterName;
+}
+
+std::string ipv6InterfaceKeyPath(const std::string& adapterName) {
+  return "SYSTEM\\CurrentControlSet\\Services\\Tcpip6\\Parameters\\Interfaces\\" + adapterName;
 }
 
 bool sameRoute(const IpForwardRow& a, const IpForwardRow& b) {
@@ -199,11 +220,11 @@ void NetworkJournal::routeDeleted(const IpForwardRow& row) {
 }
 
 void NetworkJournal::nameServerWritten(const std::string& adapter, std::optional<std::string> before,
-                                       const std::string& value) {
+                                       const std::string& value, bool ipv6) {
   auto it = std::find_if(nameServers.begin(), nameServers.end(),
-                         [&](const NameServerChange& c) { return c.adapter == adapter; });
+                         [&](const NameServerChange& c) { return c.adapter == adapter && c.ipv6 == ipv6; });
   if (it == nameServers.end()) {
-    nameServers.push_back({adapter, before.has_value(), before.value_or(""), {value}});
+    nameServers.push_back({adapter, before.has_value(), before.value_or(""), {value}, ipv6});
     it = nameServers.end() - 1;
   } else {
     it->written = {value};
@@ -223,7 +244,7 @@ NetworkJournal NetworkJournal::either(const NetworkJournal& a, const NetworkJour
   }
   for (const auto& n : b.nameServers) {
     auto it = std::find_if(out.nameServers.begin(), out.nameServers.end(),
-                           [&](const NameServerChange& c) { return c.adapter == n.adapter; });
+                           [&](const NameServerChange& c) { return c.adapter == n.adapter && c.ipv6 == n.ipv6; });
     if (it == out.nameServers.end()) {
       out.nameServers.push_back(n);
       continue;
@@ -281,13 +302,29 @@ std::string NetworkJournal::serialize() const {
     out.append(line, static_cast<std::size_t>(p - line));
   }
   for (const auto& r : deletedDefaultRoutes) appendRow(out, 'D', r);
-  for (const auto& n : nameServers) {
-    out += "N\t" + escape(n.adapter) + "\t" + (n.hadValue ? "1" : "0") + "\t" + escape(n.original);
-    for (const auto& w : n.written) out += "\t" + escape(w);
-    out += "\n";
-  }
+  appendNameServers(out, nameServers, false);
   for (const auto& name : dialUps) out += "R\t" + escape(name) + "\n";
   return out;
+}
+
+std::string NetworkJournal::serializeIpv6() const {
+  std::string out;
+  appendNameServers(out, nameServers, true);
+  return out;
+}
+
+void NetworkJournal::addIpv6Part(const std::string& text, std::vector<std::string>& skipped) {
+  std::vector<std::string> lines;
+  const auto part = parse(text, lines);
+  for (const auto& line : lines) skipped.push_back("IPv6 " + line);
+  if (!part) return;
+  // Only "NameServer" lines belong there.
+  if (!part->addedRoutes.empty() || !part->deletedDefaultRoutes.empty() || !part->dialUps.empty() || part->leftByExit)
+    skipped.push_back("IPv6 part: entries other than IPv6 NameServer values");
+  for (auto change : part->nameServers) {
+    change.ipv6 = true;
+    nameServers.push_back(std::move(change));
+  }
 }
 
 std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text) {
@@ -381,6 +418,17 @@ std::optional<NetworkJournal> NetworkJournal::parse(const std::string& text, std
 
 // ---------------------------------------------------------------- changes
 
+namespace {
+
+// One value of the record: written, or deleted when it holds nothing.
+RegResult storeRecordValue(Registry& registry, const char* name, const std::string& text) {
+  if (!text.empty()) return registry.writeValue(kNetworkRecordHive, kNetworkRecordKey, name, RegValue::string(text));
+  const RegResult rc = registry.deleteValue(kNetworkRecordHive, kNetworkRecordKey, name);
+  return rc == RegResult::NotFound ? RegResult::Ok : rc;
+}
+
+}  // namespace
+
 bool NetworkChanges::record(const NetworkJournal& next) {
   if (!recording_) return true;
   if (next == journal_) return true;
@@ -390,18 +438,21 @@ bool NetworkChanges::record(const NetworkJournal& next) {
 
 bool NetworkChanges::store() {
   if (!recording_) return true;
-  RegResult rc;
-  if (journal_.empty()) {
-    rc = registry_.deleteValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue);
-    if (rc == RegResult::NotFound) rc = RegResult::Ok;
-  } else {
+  RegResult rc = RegResult::Ok;
+  if (!journal_.empty() && !keyClosed_) {
     // Once a run: the key is made (or closed) before the first record lands in it.
-    rc = keyClosed_ ? RegResult::Ok : registry_.createAdminOnlyKey(kNetworkRecordHive, kNetworkRecordKey);
+    rc = registry_.createAdminOnlyKey(kNetworkRecordHive, kNetworkRecordKey);
     if (rc != RegResult::Ok) logWarn("network journal: the record's key could not be given its access list");
     keyClosed_ = rc == RegResult::Ok;
-    if (rc == RegResult::Ok)
-      rc = registry_.writeValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue,
-                                RegValue::string(journal_.serialize()));
+  }
+  if (rc == RegResult::Ok) {
+    // The IPv6 value first: it changes rarely, and is written only when it does.
+    const std::string ipv6 = journal_.serializeIpv6();
+    if (ipv6 != storedIpv6_) {
+      rc = storeRecordValue(registry_, kNetworkJournalIpv6Value, ipv6);
+      if (rc == RegResult::Ok) storedIpv6_ = ipv6;
+    }
+    if (rc == RegResult::Ok) rc = storeRecordValue(registry_, kNetworkJournalValue, journal_.empty() ? "" : journal_.serialize());
   }
   if (rc != RegResult::Ok) logWarn("network journal: the record could not be stored");
   // Told whether stored or not: the change is made either way.
@@ -582,36 +633,42 @@ int NetworkChanges::createRoute(const IpForwardRow& row) {
 
 int NetworkChanges::deleteRoute(const IpForwardRow& row) { return deleteRoutes({row}).front(); }
 
-bool NetworkChanges::writeNameServer(const std::string& adapter, const std::string& value) {
+bool NetworkChanges::writeNameServer(const std::string& adapter, const std::string& value, bool ipv6) {
   NetworkJournal next = journal_;
-  next.nameServerWritten(adapter, readNameServer(registry_, adapter), value);
-  const std::string path = interfaceKeyPath(adapter);
+  next.nameServerWritten(adapter, readNameServer(registry_, adapter, ipv6), value, ipv6);
+  const std::string path = keyPathOf(adapter, ipv6);
   const bool done = change(next, [&] {
     RegResult rc = registry_.createKey(Hive::LocalMachine, path);
     if (rc == RegResult::Ok) rc = registry_.writeValue(Hive::LocalMachine, path, kNameServer, RegValue::string(value));
     return rc == RegResult::Ok;
   });
   if (done)
-    logInfo("DNS: NameServer of adapter " + adapter + " set to \"" + value + "\"");
+    logInfo("DNS: " + valueName(ipv6) + " of adapter " + adapter + " set to \"" + value + "\"");
   else
-    logWarn("DNS: NameServer of adapter " + adapter + " could not be written");
+    logWarn("DNS: " + valueName(ipv6) + " of adapter " + adapter + " could not be written");
   return done;
+}
+
+std::optional<std::string> NetworkChanges::ipv6NameServer(const std::string& adapter) {
+  return readNameServer(registry_, adapter, true);
 }
 
 int NetworkChanges::restoreNameServersExcept(const std::string& except) {
   NetworkJournal next = journal_;
   int refused = 0;
   for (const auto& change : journal_.nameServers) {
-    if (change.adapter == except) continue;
+    if (change.adapter == except && !change.ipv6) continue;
+    const std::string name = valueName(change.ipv6);
     if (stillWritten(registry_, change)) {
       if (putBackNameServer(registry_, change) != RegResult::Ok) {
-        logWarn("DNS: NameServer of adapter " + change.adapter + " could not be put back");
+        logWarn("DNS: " + name + " of adapter " + change.adapter + " could not be put back");
         ++refused;
         continue;  // stays recorded
       }
-      logInfo("DNS: NameServer of adapter " + change.adapter + " put back");
+      logInfo("DNS: " + name + " of adapter " + change.adapter + " put back");
     }
-    eraseFirst(next.nameServers, [&](const NameServerChange& c) { return c.adapter == change.adapter; });
+    eraseFirst(next.nameServers,
+               [&](const NameServerChange& c) { return c.adapter == change.adapter && c.ipv6 == change.ipv6; });
   }
   record(next);
   return refused;
@@ -661,7 +718,8 @@ NetworkJournal NetworkChanges::closeAtExit() {
   for (const auto& r : left.deletedDefaultRoutes)
     logWarn("exit: default route " + describeRoute(r) + " is still missing; kept for the next start");
   for (const auto& n : left.nameServers)
-    logWarn("exit: NameServer of adapter " + n.adapter + " still holds the client's list; kept for the next start");
+    logWarn("exit: " + valueName(n.ipv6) + " of adapter " + n.adapter +
+            " still holds the client's list; kept for the next start");
   // Until their hang-up the dial-up connections stay recorded.
   NetworkJournal kept = left;
   kept.dialUps = journal_.dialUps;
@@ -675,11 +733,22 @@ namespace {
 
 // The record an earlier run left, when there is one to undo; an unreadable or
 // empty one is removed.
-std::optional<NetworkJournal> recordToUndo(Registry& registry, Hive hive, const char* key) {
-  RegValue stored;
-  if (registry.readValue(hive, key, kNetworkJournalValue, stored) != RegResult::Ok) return std::nullopt;
+std::optional<NetworkJournal> recordToUndo(Registry& registry, Hive hive, const char* key, bool withIpv6Part) {
+  RegValue stored, storedIpv6;
+  const bool hasMain = registry.readValue(hive, key, kNetworkJournalValue, stored) == RegResult::Ok;
+  const bool hasIpv6 =
+      withIpv6Part && registry.readValue(hive, key, kNetworkJournalIpv6Value, storedIpv6) == RegResult::Ok;
+  if (!hasMain && !hasIpv6) return std::nullopt;
   std::vector<std::string> skipped;
-  auto journal = stored.type == RegType::String ? NetworkJournal::parse(stored.str, skipped) : std::nullopt;
+  auto journal = !hasMain                       ? std::optional<NetworkJournal>(NetworkJournal{})
+                 : stored.type == RegType::String ? NetworkJournal::parse(stored.str, skipped)
+                                                  : std::nullopt;
+  if (journal && hasIpv6) {
+    if (storedIpv6.type == RegType::String)
+      journal->addIpv6Part(storedIpv6.str, skipped);
+    else
+      skipped.push_back("IPv6 part (not text)");
+  }
   if (!journal) {
     logWarn("network restore: the record of the last run is unreadable and is dropped");
   } else {
@@ -687,8 +756,10 @@ std::optional<NetworkJournal> recordToUndo(Registry& registry, Hive hive, const 
       logWarn("network restore: the record's " + line + " is not understood; skipped, the rest is undone");
   }
   if (!journal || journal->empty()) {
-    if (registry.deleteValue(hive, key, kNetworkJournalValue) != RegResult::Ok)
+    if (hasMain && registry.deleteValue(hive, key, kNetworkJournalValue) != RegResult::Ok)
       logWarn("network restore: the unreadable or empty record could not be removed");
+    if (hasIpv6 && registry.deleteValue(hive, key, kNetworkJournalIpv6Value) != RegResult::Ok)
+      logWarn("network restore: the unreadable or empty IPv6 part of the record could not be removed");
     return std::nullopt;
   }
   return journal;
@@ -793,12 +864,13 @@ void undoRouteChanges(IpHelper& ipHelper, const NetworkJournal& journal, UndoRep
 // run wrote; one changed since is left alone.
 void putBackNameServers(Registry& registry, const NetworkJournal& journal, UndoReport& report) {
   for (const auto& change : journal.nameServers) {
+    const std::string name = valueName(change.ipv6);
     if (!stillWritten(registry, change)) {
-      logInfo("network restore: NameServer of adapter " + change.adapter + " was changed since; left alone");
+      logInfo("network restore: " + name + " of adapter " + change.adapter + " was changed since; left alone");
       continue;
     }
     const RegResult rc = putBackNameServer(registry, change);
-    logInfo("network restore: NameServer of adapter " + change.adapter + " put back to \"" + change.original + "\"" +
+    logInfo("network restore: " + name + " of adapter " + change.adapter + " put back to \"" + change.original + "\"" +
             (rc != RegResult::Ok ? " refused" : ""));
     if (rc != RegResult::Ok) {
       ++report.nameServersNotBack;
@@ -811,14 +883,9 @@ void putBackNameServers(Registry& registry, const NetworkJournal& journal, UndoR
 
 // The record keeps only what could not be undone, for the next start.
 void keepOutstanding(Registry& registry, NetworkJournal& left, bool leftByExit) {
-  RegResult rc;
-  if (left.empty()) {
-    rc = registry.deleteValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue);
-    if (rc == RegResult::NotFound) rc = RegResult::Ok;
-  } else {
-    left.leftByExit = leftByExit;
-    rc = registry.writeValue(kNetworkRecordHive, kNetworkRecordKey, kNetworkJournalValue, RegValue::string(left.serialize()));
-  }
+  if (!left.empty()) left.leftByExit = leftByExit;
+  RegResult rc = storeRecordValue(registry, kNetworkJournalIpv6Value, left.serializeIpv6());
+  if (rc == RegResult::Ok) rc = storeRecordValue(registry, kNetworkJournalValue, left.empty() ? "" : left.serialize());
   if (rc != RegResult::Ok) logWarn("network restore: the record could not be updated");
 }
 
@@ -865,7 +932,7 @@ void addTo(UndoReport& report, const UndoReport& part) {
 // as far as old_record_trust.h allows, then removed. What fails is not carried
 // into the machine's record: only this client's own writes are trusted there.
 void undoOldUserRecord(IpHelper& ipHelper, Registry& registry, RasApi& ras, UndoReport& report) {
-  const std::optional<NetworkJournal> old = recordToUndo(registry, kOldNetworkRecordHive, SettingsKey::kPath);
+  const std::optional<NetworkJournal> old = recordToUndo(registry, kOldNetworkRecordHive, SettingsKey::kPath, false);
   if (!old) return;
   logInfo("network restore: an earlier version left a record of network changes in the user's settings; "
           "undoing what it may");
@@ -887,7 +954,7 @@ void undoOldUserRecord(IpHelper& ipHelper, Registry& registry, RasApi& ras, Undo
 
 UndoReport restoreAfterUncleanExit(IpHelper& ipHelper, Registry& registry, RasApi& ras) {
   UndoReport report;
-  if (const std::optional<NetworkJournal> journal = recordToUndo(registry, kNetworkRecordHive, kNetworkRecordKey)) {
+  if (const std::optional<NetworkJournal> journal = recordToUndo(registry, kNetworkRecordHive, kNetworkRecordKey, true)) {
     report.hadRecord = true;
     report.leftByExit = journal->leftByExit;
     logInfo(journal->leftByExit ? "network restore: the last exit left network changes to undo; undoing them"

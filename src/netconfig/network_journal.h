@@ -28,10 +28,16 @@ namespace zq {
 constexpr Hive kNetworkRecordHive = Hive::LocalMachine;
 constexpr const char* kNetworkRecordKey = "SOFTWARE\\zelqondtsoftclient";
 constexpr const char* kNetworkJournalValue = "networkjournal";
+// The IPv6 entries (the adapters' IPv6 "NameServer" values), in a value of
+// their own: versions that know only the first value read it whole, as they
+// reject a record with a line they do not know.
+constexpr const char* kNetworkJournalIpv6Value = "networkjournal6";
 // The earlier versions' place: HKEY_CURRENT_USER, the settings key, same value name.
 constexpr Hive kOldNetworkRecordHive = Hive::CurrentUser;
 // The key of an adapter's TCP/IP settings (HKEY_LOCAL_MACHINE).
 std::string interfaceKeyPath(const std::string& adapterName);
+// The key of its IPv6 settings (Tcpip6), whose "NameServer" holds its IPv6 DNS servers.
+std::string ipv6InterfaceKeyPath(const std::string& adapterName);
 
 struct NameServerChange {
   std::string adapter;
@@ -40,6 +46,7 @@ struct NameServerChange {
   // What the client wrote: the last value, and while a write is under way the
   // value before it too (the write may not have happened).
   std::vector<std::string> written;
+  bool ipv6 = false;  // the adapter's IPv6 value (Tcpip6), not its IPv4 one
   bool operator==(const NameServerChange&) const = default;
 };
 
@@ -66,19 +73,26 @@ struct NetworkJournal {
   // The record after one more change.
   void routeAdded(const IpForwardRow& row);
   void routeDeleted(const IpForwardRow& row);
-  void nameServerWritten(const std::string& adapter, std::optional<std::string> before, const std::string& value);
+  void nameServerWritten(const std::string& adapter, std::optional<std::string> before, const std::string& value,
+                         bool ipv6 = false);
 
   // What undoes the changes of both records: written before a change whose
   // outcome is not known yet.
   static NetworkJournal either(const NetworkJournal& a, const NetworkJournal& b);
 
+  // The record's text, its IPv6 entries left out; those are in serializeIpv6().
   std::string serialize() const;
+  // The IPv6 entries alone, in the same line form ("" when none).
+  std::string serializeIpv6() const;
   // Reads the row-per-line form of earlier versions too. A line it does not
   // understand (a later version's, or damaged) is skipped and named in
   // `skipped`; the rest is kept. nullopt for text with no readable entry and
   // something skipped: no record (it is then dropped, and logged).
   static std::optional<NetworkJournal> parse(const std::string& text);
   static std::optional<NetworkJournal> parse(const std::string& text, std::vector<std::string>& skipped);
+  // Adds the IPv6 entries of serializeIpv6()'s text; what it does not
+  // understand is skipped and named in `skipped`.
+  void addIpv6Part(const std::string& text, std::vector<std::string>& skipped);
 };
 
 // A route is the same route when destination, mask, next hop and interface agree.
@@ -140,11 +154,15 @@ class NetworkChanges {
   // One route (reads the table itself).
   int createRoute(const IpForwardRow& row);
   int deleteRoute(const IpForwardRow& row);
-  // Writes the adapter's "NameServer" (creating its key); false when refused.
-  bool writeNameServer(const std::string& adapter, const std::string& value);
+  // Writes the adapter's "NameServer" (creating its key), its IPv6 one when
+  // `ipv6`; false when refused.
+  bool writeNameServer(const std::string& adapter, const std::string& value, bool ipv6 = false);
+  // The adapter's IPv6 "NameServer" now; nullopt when it has none or it cannot be read.
+  std::optional<std::string> ipv6NameServer(const std::string& adapter);
   // Puts back the "NameServer" of every adapter but `except` whose value is
   // still what the client wrote, and forgets them; a refused write stays
-  // recorded. Returns the number of refused write-backs.
+  // recorded. `except`'s IPv6 value is put back too. Returns the number of
+  // refused write-backs.
   int restoreNameServersExcept(const std::string& except);
   // A dial-up connection under `entryName`: recorded before its dial starts
   // (false when the record cannot be stored), forgotten once it is hung up.
@@ -175,6 +193,7 @@ class NetworkChanges {
   Registry& registry_;
   bool recording_;
   bool keyClosed_ = false;  // the record's key has its administrators-only list
+  std::string storedIpv6_;  // the IPv6 value as last stored ("": none)
   NetworkJournal journal_;
   std::function<void(bool owed)> undoOwed_;
   bool owedTold_ = false;

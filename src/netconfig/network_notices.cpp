@@ -78,11 +78,16 @@ std::string lockHeldText(const LockRepair& r, const Texts& t) {
 }
 
 std::string connectedShortfallText(const ConnectedShortfall& s, const Texts& t) {
+  std::string text;
   if (s.routes && s.dns)
-    return t.text("notices.routesAndDnsShort");
-  if (s.routes) return t.text("notices.routesShort");
-  if (s.dns) return t.text("notices.dnsShort");
-  return {};
+    text = t.text("notices.routesAndDnsShort");
+  else if (s.routes)
+    text = t.text("notices.routesShort");
+  else if (s.dns)
+    text = t.text("notices.dnsShort");
+  if (!s.ipv6) return text;
+  // The leak is its own sentence after the others.
+  return text.empty() ? t.text("notices.ipv6NotBlockedConnected") : text + "\r\n" + t.text("notices.ipv6NotBlocked");
 }
 
 }  // namespace zq

@@ -28,7 +28,8 @@ std::string lockHeldText(const LockRepair& repair, const Texts& texts);
 struct ConnectedShortfall {
   bool routes = false;  // the routes of the route type were not all added
   bool dns = false;     // the chosen DNS servers could not be written
-  bool any() const { return routes || dns; }
+  bool ipv6 = false;    // IPv6 beside the tunnel could not be blocked
+  bool any() const { return routes || dns || ipv6; }
 };
 std::string connectedShortfallText(const ConnectedShortfall& shortfall, const Texts& texts);
 

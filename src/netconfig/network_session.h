@@ -17,6 +17,13 @@ struct LockRepair {
   bool anything() const { return defaultRoutesDeleted > 0 || gatewayMoved; }
 };
 
+// What the IPv6 block has for the user once a line is connected.
+enum class Ipv6BlockNews {
+  Nothing,
+  Blocked,  // in force: said once a run, on a computer with IPv6 to the internet
+  Failed,   // it could not be put in force: IPv6 may leave beside the tunnel
+};
+
 class NetworkSession {
  public:
   virtual ~NetworkSession() = default;
@@ -41,16 +48,26 @@ class NetworkSession {
 
   // Before a dial: the direct route, once per run, in global routing.
   virtual void installGlobalRoute(bool globalRoutingSelected) = 0;
+  // Before a dial, before the lock: IPv6 beside the tunnel is blocked (the
+  // lines carry IPv4 only). The block stays while the lock is in force and is
+  // lifted when a connection ends without it, and at exit.
+  virtual void blockIpv6() = 0;
+  // The block is wanted now (in force, or to be tried again at the next look).
+  virtual bool ipv6BlockInForce() const = 0;
+  // Connected: what to tell about the block (each news once).
+  virtual Ipv6BlockNews takeIpv6BlockNews() = 0;
   // Before a dial: the local network lock, applied (`lockWanted`) or
   // released; `serverAddress` resolves the line's server when called.
   virtual void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) = 0;
   // The lock deleted the default routes and has not given them back yet
   // (it holds while disconnected too, until a dial without it, or the exit).
   virtual bool lockInForce() const = 0;
-  // The system changed the network while the lock is in force: a default
-  // route that came back on an interface other than the VPN connection's is
-  // deleted again (recorded first), and the lock's host routes follow the
-  // gateway the computer has now. Touches nothing when the lock is not in force.
+  // The system changed the network while the lock or the IPv6 block is in
+  // force: a default route that came back on an interface other than the VPN
+  // connection's is deleted again (recorded first), the lock's host routes
+  // follow the gateway the computer has now, and the IPv6 block lets through
+  // the on-link prefixes the computer has now. Touches nothing when neither
+  // is in force.
   virtual LockRepair holdLock() = 0;
   // Host name to dotted IPv4; "" when it cannot be resolved.
   virtual std::string lookupHost(const std::string& host) = 0;

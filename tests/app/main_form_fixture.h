@@ -49,6 +49,9 @@ class RecordingNetwork : public NetworkSession {
   void selectRouteSet(const std::string& name) override { steps_.push_back("selectRouteSet:" + name); }
   void recordDialUp(const std::string& entry) override { steps_.push_back("recordDialUp:" + entry); }
   void forgetDialUp(const std::string& entry) override { steps_.push_back("forgetDialUp:" + entry); }
+  void blockIpv6() override { steps_.push_back("blockIpv6"); }
+  bool ipv6BlockInForce() const override { return false; }
+  Ipv6BlockNews takeIpv6BlockNews() override { return Ipv6BlockNews::Nothing; }
   void installGlobalRoute(bool) override { steps_.push_back("installGlobalRoute"); }
   void applyLocalLock(bool, const std::function<std::string()>&) override { steps_.push_back("applyLocalLock"); }
   bool lockInForce() const override { return false; }

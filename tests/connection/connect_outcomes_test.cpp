@@ -268,7 +268,7 @@ TEST(ConnectSequence, NetworkStepsAndAutoChangeArming) {
   f.ctx->main.autoChangeCheck.setChecked(true);
   f.ctx->main.autoChangeSecondsEdit.setText("180");
   f.connection->onConnectButtonClick();
-  EXPECT_EQ(f.steps.calls, (std::vector<std::string>{"globalRoute", "lock:203.0.113.11"}));
+  EXPECT_EQ(f.steps.calls, (std::vector<std::string>{"ipv6Block", "globalRoute", "lock:203.0.113.11"}));
   EXPECT_TRUE(f.timers().autoChangeTimer.enabled());
   EXPECT_EQ(f.timers().autoChangeTimer.interval(), 190000);
   EXPECT_TRUE(f.timers().trayMinimizeTimer.enabled());
@@ -358,7 +358,7 @@ TEST(ConnectSequence, L2tpCheckAndDeviceByProtocolChoice) {
 // the route type's routes and the DNS once connected, released whenever the
 // connection ends.
 TEST(ConnectSequence, NetworkStepsAroundAConnection) {
-  const std::vector<std::string> setUp{"noGlobalRoute", "unlock"};  // a route type, no local lock
+  const std::vector<std::string> setUp{"ipv6Block", "noGlobalRoute", "unlock"};  // a route type, no local lock
   auto withRouteType = [](ConnectionFixture& f) {
     f.ctx->main.routeTypeBox.setItems({"全局", "游戏"});
     f.ctx->main.routeTypeBox.setItemIndex(1);

@@ -111,6 +111,14 @@ class RecordingSteps : public NetworkSession {
   void restoreAfterUncleanExit() override { calls.push_back("restoreAfterUncleanExit"); }
   void sizeRouteLists() override { calls.push_back("sizeRouteLists"); }
   void startupDns() override { calls.push_back("startupDns"); }
+  void blockIpv6() override {
+    calls.push_back("ipv6Block");
+    ipv6Wanted = true;
+  }
+  bool ipv6BlockInForce() const override { return ipv6Wanted; }
+  Ipv6BlockNews takeIpv6BlockNews() override { return std::exchange(ipv6News, Ipv6BlockNews::Nothing); }
+  bool ipv6Wanted = false;
+  Ipv6BlockNews ipv6News = Ipv6BlockNews::Nothing;  // what the next connect is told
   void installGlobalRoute(bool global) override { calls.push_back(global ? "globalRoute" : "noGlobalRoute"); }
   void applyLocalLock(bool on, const std::function<std::string()>& server) override {
     calls.push_back(on ? "lock:" + server() : "unlock");

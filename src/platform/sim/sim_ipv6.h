@@ -1,28 +1,20 @@
 #pragma once
-// IPv6 addresses and prefixes of the machine document, read from their text
-// form (RFC 4291, as inet_pton takes it; the sim runs on Linux only).
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <string>
+// IPv6 addresses and prefixes of the machine document: the program's own
+// reader (platform/ipv6_address.h), so the machine and the program read a
+// text alike.
+#include "platform/ipv6_address.h"
 
 namespace zq::sim {
 
-using Ipv6Address = std::array<std::uint8_t, 16>;
+using Ipv6Address = Ipv6Bytes;
+using zq::Ipv6Prefix;
+using zq::parseIpv6Prefix;
 
-struct Ipv6Prefix {
-  Ipv6Address address{};
-  int length = 0;  // 0..128
-};
-
-// Text that is not an IPv6 address gives none (so does dotted IPv4).
-std::optional<Ipv6Address> parseIpv6(const std::string& text);
-// "ADDRESS/LENGTH"; none for a bad address or a length outside 0..128.
-std::optional<Ipv6Prefix> parseIpv6Prefix(const std::string& text);
-// Whether the first `length` bits of the two addresses are equal (false for a
-// length outside 0..128).
-bool inPrefix(const Ipv6Address& address, const Ipv6Address& prefix, int length);
-bool isLinkLocal(const Ipv6Address& address);  // fe80::/10
-bool isLoopback(const Ipv6Address& address);   // ::1
+inline std::optional<Ipv6Address> parseIpv6(const std::string& text) { return parseIpv6Address(text); }
+inline bool inPrefix(const Ipv6Address& address, const Ipv6Address& prefix, int length) {
+  return inIpv6Prefix(address, prefix, length);
+}
+inline bool isLinkLocal(const Ipv6Address& address) { return isIpv6LinkLocal(address); }
+inline bool isLoopback(const Ipv6Address& address) { return isIpv6Loopback(address); }
 
 }  // namespace zq::sim
