@@ -195,6 +195,8 @@ void MainForm::runExitSteps(bool sessionEnding) {
   steps.run("exit: removing the routes", [&] { network_.cleanUpRoutes(); });
   steps.run("exit: restoring the local DNS", [&] { network_.restoreLocalDns(!sessionEnding); });
   steps.run("exit: hanging up", [&] { callIfSet(parts_.hangUpEntry); });
+  // Not before: IPv6 would leave beside the line while it is still up.
+  steps.run("exit: giving IPv6 back", [&] { network_.giveIpv6Back(); });
   steps.run("exit: removing the tray icon", [&] { ctx_.tray.setEnabled(false); });
   for (const char* file : kRouteBatchFiles)
     steps.run("exit: deleting a route batch file", [&] { deleteProgramFile(file); });

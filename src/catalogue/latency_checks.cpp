@@ -153,7 +153,9 @@ void LatencyChecks::onTrayMinimizeTick() {
   const std::string state = callbacks_.dialerStateText ? callbacks_.dialerStateText() : std::string();
   if (state != "Connected/Online") return;
   MainControls& m = ctx_.main;
-  m.statusLabel.setText(ctx_.texts.text("speedTest.connectedStatus"));
+  // The connection's own text: a shortfall it told stays readable.
+  const std::string told = callbacks_.connectedStatusText ? callbacks_.connectedStatusText() : std::string();
+  m.statusLabel.setText(told.empty() ? ctx_.texts.text("speedTest.connectedStatus") : told);
   if (callbacks_.trayAfterConnectCheck && callbacks_.trayAfterConnectCheck()) ctx_.tray.minimizeToTray();
   const std::string title = m.caption.empty() ? ctx_.appTitle() : m.caption;
   ctx_.tray.setHint(title);

@@ -27,6 +27,9 @@ struct LatencyCallbacks {
   std::function<bool()> trayAfterConnectCheck;
   // Decodes a line's scrambled address; empty: the deployment's schedule.
   std::function<std::string(std::string_view)> decodeAddress;
+  // What the connection put on the status line when it connected (what it
+  // could not do included); empty or unset: the plain connected text.
+  std::function<std::string()> connectedStatusText;
 };
 
 struct LatencySettings {

@@ -368,6 +368,7 @@ void Connection::successActions() {
     tellConnectedShortfall(shortfall);
   else if (ipv6 == Ipv6BlockNews::Blocked)
     setStatus(t.text("connection.connectedIpv6Blocked"), true);
+  connectedStatus_ = m.statusLabel.text();
   timers_.trafficTimer.setEnabled(true);
   if (conn_.ownCredentials) {
     timers_.statusReportTimer.setEnabled(false);

@@ -79,6 +79,9 @@ class Connection {
   // The connection is up (and stays so for the others until a disconnect
   // that started from it has handed the controls back).
   bool vpnConnected() const;
+  // What the status line said when the line connected: "连接成功", or what
+  // the connection could not do, or that IPv6 beside the tunnel is blocked.
+  const std::string& connectedStatusText() const { return connectedStatus_; }
 
   // Connect sequence (button "启动连接", tray trayConnectItem, line menu lineConnectItem, Enter).
   void onConnectButtonClick() { connectSequence(DialKind::UserConnect); }
@@ -135,6 +138,7 @@ class Connection {
   void endEarly(EarlyEnd end);
   std::optional<EarlyEnd> resolveCredentials(const std::string& serverAddress, const std::string& markNum);
   void successActions();
+  std::string connectedStatus_;  // the status line as the last connect left it
   void tellConnectedShortfall(const ConnectedShortfall& shortfall);
   void failureActions(ConnectionState next);
   void lineChangeAfterFailure();

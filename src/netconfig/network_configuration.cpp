@@ -405,7 +405,6 @@ void NetworkConfiguration::cleanUpRoutes() {
   if (serverHostRouteAdded) guardStep("exit: server host route", [&] { routes.deleteServerHostRoute(); });
   if (dnsHostRoutesAdded) guardStep("exit: DNS host routes", [&] { routes.deleteDnsHostRoutes(); });
   putBackDefaultRoute();
-  liftIpv6Block("exit: IPv6 block");
 }
 
 void NetworkConfiguration::restoreLocalDns(bool tellUser) {
@@ -434,8 +433,6 @@ void NetworkConfiguration::putBackDefaultRoute() {
     givenBackGateway_ = instead;
   }
   defaultRouteDeleted = false;
-  // With the default route, IPv6 is given back.
-  liftIpv6Block("exit: IPv6 block");
 }
 
 }  // namespace zq

@@ -41,6 +41,7 @@ class NetworkConfiguration : public NetworkSession {
   void blockIpv6() override;
   bool ipv6BlockInForce() const override { return ipv6BlockWanted_; }
   Ipv6BlockNews takeIpv6BlockNews() override;
+  void giveIpv6Back() override { liftIpv6Block("exit: IPv6 block"); }
   void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) override;
   bool lockInForce() const override { return defaultRouteDeleted; }
   LockRepair holdLock() override;

@@ -56,6 +56,8 @@ class NetworkSession {
   virtual bool ipv6BlockInForce() const = 0;
   // Connected: what to tell about the block (each news once).
   virtual Ipv6BlockNews takeIpv6BlockNews() = 0;
+  // Exit, once the line is hung up: the block lifted.
+  virtual void giveIpv6Back() = 0;
   // Before a dial: the local network lock, applied (`lockWanted`) or
   // released; `serverAddress` resolves the line's server when called.
   virtual void applyLocalLock(bool lockWanted, const std::function<std::string()>& serverAddress) = 0;

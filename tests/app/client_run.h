@@ -38,8 +38,11 @@ struct KillSwitch {
   bool dead = false;
   // The calls that changed a route or a "NameServer" value.
   std::vector<long> changeCalls;
+  // Runs before each call, so it sees the machine as every earlier call left it.
+  std::function<void()> beforeEachCall;
   bool pass() {
     if (dead) return false;
+    if (beforeEachCall) beforeEachCall();
     ++calls;
     if (killAt && calls >= killAt) dead = true;
     return !dead;
@@ -64,6 +67,23 @@ class KillableIpHelper : public IpHelper {
 
  private:
   IpHelper& inner_;
+  KillSwitch& k_;
+};
+
+class KillableIpv6Block : public Ipv6Block {
+ public:
+  KillableIpv6Block(Ipv6Block& inner, KillSwitch& k) : inner_(inner), k_(k) {}
+  std::string mechanism() const override { return inner_.mechanism(); }
+  int refuseBlocks = 0;  // the error every block is refused with, 0: none
+  int block(const std::vector<std::string>& prefixes) override {
+    if (!k_.passChange()) return 1;
+    return refuseBlocks ? refuseBlocks : inner_.block(prefixes);
+  }
+  int lift() override { return k_.passChange() ? inner_.lift() : 1; }
+  int removeLeftover(bool& found) override { return k_.pass() ? inner_.removeLeftover(found) : 1; }
+
+ private:
+  Ipv6Block& inner_;
   KillSwitch& k_;
 };
 
@@ -145,8 +165,10 @@ class NoRequests : public ConnectionRequests {
   void stopReport(const std::string&, const StopReportFields&) override {}
 };
 
+// The LAN is dual-stack, as most broadband lines are.
 inline json sessionMachine() {
   json doc = lanMachine("", "192.168.1.1");
+  addDualStackLan(doc);
   json users{{"demo", "demo123"}};
   for (const char* s : kServers) doc["ras"]["servers"][s] = {{"users", users}, {"connect_ms", 1500}, {"client_ip", "10.8.0.5"}};
   doc["ras"]["servers"][kRefusing] = {{"users", json::object()}};
@@ -162,6 +184,7 @@ struct ClientRun {
         ip(*sim->platform().ipHelper, kill),
         registry(*sim->platform().registry, kill),
         ras(*sim->platform().ras, kill),
+        ipv6Block(*sim->platform().ipv6Block, kill),
         platform(withKillables(sim->platform())),
         deployment(demoDeployment()),
         ctx(platform, scheduler, dialogs, tray, deployment, 7u),
@@ -214,6 +237,7 @@ struct ClientRun {
     p.ipHelper = &ip;
     p.registry = &registry;
     p.ras = &ras;
+    p.ipv6Block = &ipv6Block;
     return p;
   }
 
@@ -238,6 +262,7 @@ struct ClientRun {
   KillableIpHelper ip;
   KillableRegistry registry;
   KillableRas ras;
+  KillableIpv6Block ipv6Block;
   Platform platform;
   FakeDialogs dialogs;
   FakeTray tray;
@@ -269,7 +294,8 @@ inline RasHandle dialAsOtherProgram(ClientRun& run, const char* server) {
 
 struct NetworkState {
   std::multiset<std::string> routes;
-  std::map<std::string, std::string> nameServers;
+  std::map<std::string, std::string> nameServers;  // IPv6 ones under "6:" and the adapter
+  std::string ipv6;  // the IPv6 routes and addresses, and a block when one is in force
   bool operator==(const NetworkState&) const = default;
 };
 
@@ -286,6 +312,16 @@ inline NetworkState stateOf(const std::string& machinePath) {
     std::string v = nameServer(*p.registry, a);
     if (v != "<absent>") s.nameServers[a] = v;
   }
+  adapters.clear();
+  p.registry->listSubKeys(Hive::LocalMachine, kInterfaces6, adapters);
+  for (const auto& a : adapters) {
+    RegValue v;
+    if (p.registry->readValue(Hive::LocalMachine, kInterfaces6 + a, "NameServer", v) == RegResult::Ok)
+      s.nameServers["6:" + a] = v.str;
+  }
+  const json net = machine.snapshot().value("network", json::object());
+  for (const char* part : {"routes6", "addresses6", "ipv6_block"})
+    if (net.contains(part)) s.ipv6 += std::string(part) + "=" + net[part].dump() + "\n";
   return s;
 }
 
@@ -295,7 +331,7 @@ inline std::string describe(const NetworkState& s) {
   std::string out;
   for (const auto& r : s.routes) out += "  " + r + "\n";
   for (const auto& [a, v] : s.nameServers) out += "  " + a + " NameServer=\"" + v + "\"\n";
-  return out;
+  return out + s.ipv6;
 }
 
 }  // namespace zq::nettest

@@ -50,6 +50,7 @@ class RecordingNetwork : public NetworkSession {
   void recordDialUp(const std::string& entry) override { steps_.push_back("recordDialUp:" + entry); }
   void forgetDialUp(const std::string& entry) override { steps_.push_back("forgetDialUp:" + entry); }
   void blockIpv6() override { steps_.push_back("blockIpv6"); }
+  void giveIpv6Back() override { steps_.push_back("giveIpv6Back"); }
   bool ipv6BlockInForce() const override { return false; }
   Ipv6BlockNews takeIpv6BlockNews() override { return Ipv6BlockNews::Nothing; }
   void installGlobalRoute(bool) override { steps_.push_back("installGlobalRoute"); }

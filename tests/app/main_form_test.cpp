@@ -23,7 +23,7 @@ TEST(MainFormLifeCycle, CancelledLoginEndsAtOnceWithoutStoringAnything) {
   rig.form->onCreate();
 
   EXPECT_THAT(rig.steps, ElementsAre("restoreAfterUncleanExit", "login", "createDialer", "close", "releaseHotkey",
-                                     "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry",
+                                     "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry", "giveIpv6Back",
                                      "tray off", "destroyDialer", "exit 0"));
   EXPECT_EQ(rig.machineValue("AREACombobox2"), "<absent>");
   EXPECT_EQ(rig.registry.valueCount(), 0u);
@@ -99,7 +99,7 @@ TEST_P(MainFormStoresChoice, ClosingAfterLoginStoresAreaAndLineThenCleansUpInOrd
   EXPECT_EQ(rig.machineValue("AREACombobox2"), GetParam().areaText);
   EXPECT_EQ(rig.machineValue("IPCombobox2"), GetParam().lineText);
   EXPECT_THAT(rig.steps, ElementsAre("storeOptions", "releaseHotkey", "stopBatchTesting", "cleanUpRoutes",
-                                     "restoreLocalDns", "hangUpEntry", "tray off", "destroyDialer", "exit 0"));
+                                     "restoreLocalDns", "hangUpEntry", "giveIpv6Back", "tray off", "destroyDialer", "exit 0"));
   EXPECT_EQ(rig.ctx->options.autoChangeFlag, OptionFlag::Off);  // saveOptions copied the flags
   EXPECT_FALSE(rig.exists("route.bat"));
   EXPECT_FALSE(rig.exists("delroute.bat"));
@@ -146,17 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, MainFormExit,
     ::testing::Values(
         ExitCase{"OrdinaryClose", false, false,
-                 {"releaseHotkey", "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry", "tray off",
+                 {"releaseHotkey", "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry", "giveIpv6Back", "tray off",
                   "destroyDialer", "exit 0"},
                  {"warning:自动换IP和自动重拨不能同时启用"}},
         ExitCase{"SessionEnd", true, false,
                  {"hold:正在恢复网络设置", "putBackDnsServers", "putBackDefaultRoute", "releaseHotkey", "stopBatchTesting",
-                  "cleanUpRoutes", "restoreLocalDns quietly", "hangUpEntry", "tray off", "destroyDialer",
+                  "cleanUpRoutes", "restoreLocalDns quietly", "hangUpEntry", "giveIpv6Back", "tray off", "destroyDialer",
                   "release hold", "exit 0"},
                  {}},
         ExitCase{"SessionEndStoresOptionsThatPass", true, true,
                  {"hold:正在恢复网络设置", "putBackDnsServers", "putBackDefaultRoute", "storeOptions", "releaseHotkey",
-                  "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns quietly", "hangUpEntry", "tray off",
+                  "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns quietly", "hangUpEntry", "giveIpv6Back", "tray off",
                   "destroyDialer", "release hold", "exit 0"},
                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -220,7 +220,7 @@ TEST(MainFormMenus, TrayExitWhileConnectedDisconnectsFirstThenClosesWithoutAskin
 
   rig.form->onTrayExitItemClick();
   EXPECT_THAT(rig.steps, ElementsAre("onDisconnectButtonClick", "close", "storeOptions", "releaseHotkey",
-                                     "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry",
+                                     "stopBatchTesting", "cleanUpRoutes", "restoreLocalDns", "hangUpEntry", "giveIpv6Back",
                                      "tray off", "destroyDialer", "exit 0"));
   EXPECT_THAT(rig.dialogs.log, IsEmpty());
   EXPECT_EQ(rig.machineValue("IPCombobox2"), "1");

@@ -154,7 +154,7 @@ TEST(LockThroughNetworkChanges, EachChangeIsUndoneWithinASecondAndToldOnce) {
 }
 
 // What the lock did passes over the status line: a few seconds later a
-// connected user reads "连接成功" again, also after a second notice that came
+// connected user reads the connected text again, also after a second notice that came
 // while the first showed. What the connection says meanwhile is newer and stays.
 TEST(LockThroughNetworkChanges, TheLocksNoticePassesAndTheConnectionsStateIsReadAgain) {
   TempMachineFile file;
@@ -164,7 +164,8 @@ TEST(LockThroughNetworkChanges, TheLocksNoticePassesAndTheConnectionsStateIsRead
   connect(run);
   ASSERT_TRUE(run.connected());
   const Label& status = run.ctx.main.statusLabel;
-  ASSERT_EQ(status.text(), "连接成功");
+  // The first connect on a dual-stack LAN also says IPv6 is blocked.
+  ASSERT_EQ(status.text(), "连接成功，已阻止VPN以外的IPv6连接");
   const Rgb connectedColor = status.color();
 
   run.sim->events().restoreDefaultRoute(kLan);
@@ -175,7 +176,7 @@ TEST(LockThroughNetworkChanges, TheLocksNoticePassesAndTheConnectionsStateIsRead
   run.scheduler.advance(1000);
   EXPECT_EQ(status.text(), "Windows恢复了本地网络的默认路由，已再次禁止");
   run.scheduler.advance(StatusNotice::kShownMs);
-  EXPECT_EQ(status.text(), "连接成功");
+  EXPECT_EQ(status.text(), "连接成功，已阻止VPN以外的IPv6连接");
   EXPECT_EQ(status.color(), connectedColor);
   EXPECT_TRUE(run.connected());
 

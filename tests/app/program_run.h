@@ -56,6 +56,7 @@ struct ProgramRun {
         ip(*sim->platform().ipHelper, kill),
         registry(*sim->platform().registry, kill),
         ras(*sim->platform().ras, kill),
+        ipv6Block(*sim->platform().ipv6Block, kill),
         platform(withKillables(sim->platform())),
         deployment(demoDeployment()),
         ctx(platform, scheduler, dialogs, tray, deployment, 7u) {
@@ -80,6 +81,7 @@ struct ProgramRun {
     p.ipHelper = &ip;
     p.registry = &registry;
     p.ras = &ras;
+    p.ipv6Block = &ipv6Block;
     p.http = &http;
     return p;
   }
@@ -140,6 +142,7 @@ struct ProgramRun {
   KillableIpHelper ip;
   KillableRegistry registry;
   KillableRas ras;
+  KillableIpv6Block ipv6Block;
   NoService http;
   Platform platform;
   FakeDialogs dialogs;

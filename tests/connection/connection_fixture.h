@@ -116,6 +116,7 @@ class RecordingSteps : public NetworkSession {
     ipv6Wanted = true;
   }
   bool ipv6BlockInForce() const override { return ipv6Wanted; }
+  void giveIpv6Back() override { calls.push_back("giveIpv6Back"); }
   Ipv6BlockNews takeIpv6BlockNews() override { return std::exchange(ipv6News, Ipv6BlockNews::Nothing); }
   bool ipv6Wanted = false;
   Ipv6BlockNews ipv6News = Ipv6BlockNews::Nothing;  // what the next connect is told

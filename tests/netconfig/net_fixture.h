@@ -108,9 +108,8 @@ constexpr const char* kInternet6 = "2001:db8:5::10";
 // link-local address fe80::1 and the on-link /64 from the advertisement, the
 // link-local on-link row, loopback ::1, and IPv6 DNS servers in the adapter's
 // Tcpip6 "NameServer" (`nameServer6`).
-inline nlohmann::json dualStackLanMachine(const std::string& nameServer6 = "240e:56:4000:8000::69") {
+inline void addDualStackLan(nlohmann::json& doc, const std::string& nameServer6 = "240e:56:4000:8000::69") {
   using nlohmann::json;
-  json doc = lanMachine();
   auto& net = doc["network"];
   net["addresses6"] = json::array({{{"addr", "::1"}, {"if_index", 1}, {"length", 128}, {"scope", "host"}},
                                    {{"addr", kLanLinkLocal}, {"if_index", 11}, {"length", 64}, {"scope", "link"}},
@@ -119,8 +118,16 @@ inline nlohmann::json dualStackLanMachine(const std::string& nameServer6 = "240e
                                 route6("fe80::", 64, "::", 11), route6("::1", 128, "::", 1)});
   net["adapters"][0]["gateways6"] = json::array({kLanRouter6});
   doc["registry"]["HKLM\\" + std::string(kInterfaces6) + kLanAdapter]["values"] = {{"NameServer", nameServer6}};
+}
+
+inline nlohmann::json dualStackLanMachine(const std::string& nameServer6 = "240e:56:4000:8000::69") {
+  nlohmann::json doc = lanMachine();
+  addDualStackLan(doc, nameServer6);
   return doc;
 }
+
+// A second internet address of each family, for asking the leak oracle about two.
+constexpr const char* kOtherInternet6 = "2404:6800:4005:80a::200e";
 
 // What Windows does to the LAN machine's network by itself.
 namespace change {
