@@ -33,10 +33,13 @@ Ipv6BlockPlan planIpv6Block(const std::vector<std::string>& allowedPrefixes) {
     loopback.loopback = true;
     plan.filters.push_back(loopback);
 
-    Ipv6Filter names = filter("name queries", layer, Ipv6FilterAction::Block, ipv6_weight::kNameQueries);
-    names.protocols = {kProtocolTcp, kProtocolUdp};
-    names.remotePort = kNameQueryPort;
-    plan.filters.push_back(names);
+    for (const auto& [protocol, name] : {std::pair{kProtocolTcp, "name queries over TCP"},
+                                         std::pair{kProtocolUdp, "name queries over UDP"}}) {
+      Ipv6Filter names = filter(name, layer, Ipv6FilterAction::Block, ipv6_weight::kNameQueries);
+      names.protocol = protocol;
+      names.remotePort = kNameQueryPort;
+      plan.filters.push_back(names);
+    }
 
     Ipv6Filter link = filter("link-local fe80::/10", layer, Ipv6FilterAction::Permit, ipv6_weight::kLocalNetworks);
     link.remotePrefix = linkLocal;

@@ -6,8 +6,9 @@
 // sublayer the filter of the highest weight whose conditions match decides:
 //
 //   15  permit  loopback traffic
-//   12  block   name queries (TCP and UDP to or from port 53), to every
-//               address but loopback, so no adapter's IPv6 DNS server is asked
+//   12  block   name queries (TCP, and UDP, to or from port 53: one filter
+//               each), to every address but loopback, so no adapter's IPv6
+//               DNS server is asked
 //    8  permit  link-local fe80::/10, and each allowed prefix
 //    0  block   everything else
 //
@@ -36,7 +37,8 @@ constexpr std::uint8_t kProtocolUdp = 17;
 constexpr std::uint16_t kNameQueryPort = 53;
 
 // One filter; the conditions it has must all match (a filter without any
-// matches every flow). Several protocols match when any of them does.
+// matches every flow). Each condition has its own field, so no filter leans
+// on how the engine combines two conditions on the same field.
 struct Ipv6Filter {
   std::string name;  // for the log and the filter's display name
   Ipv6FilterLayer layer = Ipv6FilterLayer::Connect;
@@ -44,7 +46,7 @@ struct Ipv6Filter {
   std::uint8_t weight = 0;
   bool loopback = false;                         // the flow is loopback traffic
   std::optional<Ipv6PrefixBytes> remotePrefix;   // the remote address is in it
-  std::vector<std::uint8_t> protocols;           // IP protocol numbers
+  std::optional<std::uint8_t> protocol;          // IP protocol number
   std::optional<std::uint16_t> remotePort;
   bool operator==(const Ipv6Filter&) const = default;
 };

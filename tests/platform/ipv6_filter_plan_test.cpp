@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace zq {
 namespace {
 
@@ -108,9 +106,7 @@ bool matches(const Ipv6Filter& f, const Flow& flow, const Ipv6Bytes& remote) {
       if ((remote[i] & mask) != (f.remotePrefix->address[i] & mask)) return false;
     }
   }
-  if (!f.protocols.empty() &&
-      std::find(f.protocols.begin(), f.protocols.end(), flow.protocol) == f.protocols.end())
-    return false;
+  if (f.protocol && *f.protocol != flow.protocol) return false;
   return !f.remotePort || *f.remotePort == flow.remotePort;
 }
 
@@ -170,7 +166,7 @@ TEST(Ipv6BlockPlan, SameFiltersOnBothLayersWithinTheWeightRange) {
     EXPECT_LE(f.weight, 15) << f.name;  // FWP_UINT8 weights are ranges 0..15
     (f.layer == Ipv6FilterLayer::Connect ? connect : accept).push_back(f);
   }
-  ASSERT_EQ(connect.size(), 5u);  // loopback, names, link-local, one prefix, everything else
+  ASSERT_EQ(connect.size(), 6u);  // loopback, names (TCP, UDP), link-local, one prefix, everything else
   for (auto& f : accept) f.layer = Ipv6FilterLayer::Connect;
   EXPECT_EQ(accept, connect);
 }
@@ -182,7 +178,7 @@ TEST(Ipv6BlockPlan, BadPrefixRefusesTheWholePlan) {
 
   const auto none = planIpv6Block({});
   EXPECT_FALSE(none.refusedPrefix.has_value());
-  EXPECT_EQ(none.filters.size(), 8u);  // still the whole block, on both layers
+  EXPECT_EQ(none.filters.size(), 10u);  // still the whole block, on both layers
 }
 
 }  // namespace
