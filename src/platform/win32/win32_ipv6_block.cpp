@@ -5,6 +5,7 @@
 
 #include "platform/win32/win32_ipv6_block.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,17 @@ constexpr GUID kConditionFlags{0x632ce23b, 0x5167, 0x435c, {0x86, 0xd7, 0xe9, 0x
 constexpr GUID kConditionRemoteAddress{0xb235ae9a, 0x1d64, 0x49b8, {0xa4, 0x4c, 0x5f, 0xf3, 0xd9, 0x09, 0x50, 0x45}};
 constexpr GUID kConditionRemotePort{0xc35a604d, 0xd22b, 0x4e1a, {0x91, 0xb4, 0x68, 0xf6, 0x74, 0xee, 0x67, 0x4b}};
 constexpr GUID kConditionProtocol{0x3971ef2b, 0x623e, 0x4f9a, {0x8c, 0xb1, 0x6e, 0x79, 0xb8, 0x06, 0xb9, 0xa7}};
+
+// The engine reads the structures as Windows' own headers lay them out:
+// mingw-w64's must agree, in the 32-bit build as well.
+#ifdef _WIN64
+static_assert(offsetof(FWPM_FILTER0, weight) == 96 && offsetof(FWPM_FILTER0, filterId) == 176 &&
+              sizeof(FWPM_FILTER0) == 200);
+#else
+static_assert(offsetof(FWPM_FILTER0, weight) == 72 && offsetof(FWPM_FILTER0, filterId) == 136 &&
+              sizeof(FWPM_FILTER0) == 152);
+#endif
+static_assert(sizeof(FWP_V6_ADDR_AND_MASK) == 17);
 
 // The block's own sublayer, the same in every version of the client, so a
 // later run finds what an earlier one left. Weight: before every other sublayer.
