@@ -6,7 +6,9 @@
 #include <iphlpapi.h>
 
 #include <cstring>
+#include <optional>
 
+#include "platform/ipv6_text.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
@@ -53,6 +55,17 @@ int readTable(std::vector<std::uint8_t>& buffer, Call call) {
 std::string dotted(const SOCKADDR* address) {
   if (!address || address->sa_family != AF_INET) return {};
   return networkToDotted(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+}
+
+// An IPv6 unicast address without its zone; none for another family.
+std::optional<AdapterAddress6> address6(const SOCKET_ADDRESS& address, unsigned prefixLength) {
+  if (!address.lpSockaddr || address.lpSockaddr->sa_family != AF_INET6 ||
+      address.iSockaddrLength < static_cast<INT>(sizeof(sockaddr_in6)))
+    return std::nullopt;
+  const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address.lpSockaddr);
+  Ipv6Bytes bytes{};
+  std::memcpy(bytes.data(), &in6->sin6_addr, bytes.size());
+  return AdapterAddress6{formatIpv6(bytes), static_cast<int>(prefixLength)};
 }
 
 std::string boundedText(const char* text, std::size_t capacity) {
@@ -205,8 +218,10 @@ int Win32IpHelper::adaptersFromAddresses(std::vector<AdapterInfo>& out) {
   const ULONG flags = GAA_FLAG_INCLUDE_GATEWAYS | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_ANYCAST;
   const int rc = readTable(buffer, [&](std::uint8_t* data, ULONG* size) {
     // GetAdaptersAddresses answers the size query with ERROR_BUFFER_OVERFLOW.
+    // Both families: the IPv6 addresses tell which IPv6 networks the
+    // computer is on; the IPv4 fields keep their IPv4 entries only.
     const ULONG result =
-        fn_->getAdaptersAddresses(AF_INET, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(data), size);
+        fn_->getAdaptersAddresses(AF_UNSPEC, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(data), size);
     return result == ERROR_BUFFER_OVERFLOW ? static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER) : result;
   });
   if (rc != 0 || buffer.empty()) return rc;
@@ -219,6 +234,7 @@ int Win32IpHelper::adaptersFromAddresses(std::vector<AdapterInfo>& out) {
     for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
       const std::string address = dotted(u->Address.lpSockaddr);
       if (!address.empty()) info.addresses.push_back({address, prefixToMask(u->OnLinkPrefixLength)});
+      if (auto v6 = address6(u->Address, u->OnLinkPrefixLength)) info.addresses6.push_back(std::move(*v6));
     }
     for (auto* g = a->FirstGatewayAddress; g; g = g->Next) {
       const std::string gateway = dotted(g->Address.lpSockaddr);

@@ -1,6 +1,8 @@
 #pragma once
 // The IP Helper API, resolved at run time from "IPHLPAPI.DLL": a function the
 // library lacks makes the calls that need it return kIpHelperMissing.
+// The adapter list is asked for both families (AF_UNSPEC): adapters with
+// IPv6 only (tunnels such as Teredo) are listed too, with no IPv4 entries.
 #include "platform/iphelper.h"
 
 namespace zq::win32 {

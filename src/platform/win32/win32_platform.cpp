@@ -9,6 +9,7 @@
 #include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_icmp.h"
 #include "platform/win32/win32_iphelper.h"
+#include "platform/win32/win32_ipv6_block.h"
 #include "platform/win32/win32_ras.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_events.h"
@@ -27,6 +28,7 @@ struct Win32Backend::Parts {
   Win32Clipboard clipboard;
   Win32UrlOpener urlOpener;
   Win32IpHelper ipHelper;
+  Win32Ipv6Block ipv6Block;
   Win32ServiceControl services;
   Win32ProcessControl processes;
   Win32GlobalAtoms atoms;
@@ -48,6 +50,7 @@ Win32Backend::Win32Backend(Scheduler& ui) : parts_(std::make_unique<Parts>(ui)) 
   platform_.clipboard = &parts_->clipboard;
   platform_.urlOpener = &parts_->urlOpener;
   platform_.ipHelper = &parts_->ipHelper;
+  platform_.ipv6Block = &parts_->ipv6Block;
   platform_.services = &parts_->services;
   platform_.processes = &parts_->processes;
   platform_.atoms = &parts_->atoms;

@@ -90,12 +90,13 @@ SystemEventSupport Win32SystemEvents::subscribe(std::function<void(SystemEvent)>
     addMissing(support.missing, "CancelMibChangeNotify2 (not in iphlpapi.dll)");
   } else {
     // No initial notification: registering is not a change. Windows may call
-    // back before the call returns (the relay is open already).
+    // back before the call returns (the relay is open already). Both
+    // families: an IPv6 default route or interface coming back matters too.
     if (!fn.notifyRouteChange2) {
       addMissing(support.missing, "NotifyRouteChange2 (not in iphlpapi.dll)");
     } else {
       routeNotification_ = nullptr;
-      const DWORD rc = fn.notifyRouteChange2(AF_INET, &onRouteChange, relay_, FALSE, &routeNotification_);
+      const DWORD rc = fn.notifyRouteChange2(AF_UNSPEC, &onRouteChange, relay_, FALSE, &routeNotification_);
       if (!registered(rc, routeNotification_)) addMissing(support.missing, "NotifyRouteChange2 " + failure(rc));
     }
     if (!fn.notifyIpInterfaceChange) {
@@ -103,7 +104,7 @@ SystemEventSupport Win32SystemEvents::subscribe(std::function<void(SystemEvent)>
     } else {
       interfaceNotification_ = nullptr;
       const DWORD rc =
-          fn.notifyIpInterfaceChange(AF_INET, &onInterfaceChange, relay_, FALSE, &interfaceNotification_);
+          fn.notifyIpInterfaceChange(AF_UNSPEC, &onInterfaceChange, relay_, FALSE, &interfaceNotification_);
       if (!registered(rc, interfaceNotification_))
         addMissing(support.missing, "NotifyIpInterfaceChange " + failure(rc));
     }

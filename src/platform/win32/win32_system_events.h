@@ -1,9 +1,11 @@
 #pragma once
 // The changes Windows makes by itself, as SystemEvents:
-// - the routing table and the interfaces: NotifyRouteChange2 and
-//   NotifyIpInterfaceChange (IPv4), resolved at run time from the system
-//   folder's iphlpapi.dll. Windows calls back on threads of its own; the
-//   callbacks only hand the event to `notify`.
+// - the routing table and the interfaces, IPv4 and IPv6: NotifyRouteChange2
+//   and NotifyIpInterfaceChange (AF_UNSPEC), resolved at run time from the
+//   system folder's iphlpapi.dll, so a router advertisement that brings an
+//   IPv6 default route back, or an IPv6 interface coming up, is a change as
+//   well. Windows calls back on threads of its own; the callbacks only hand
+//   the event to `notify`.
 // - sleep, resume and the wall clock: WM_POWERBROADCAST and WM_TIMECHANGE,
 //   which Windows sends to top-level windows only (a message-only window gets
 //   no broadcasts). The window procedure of the program's main window passes
