@@ -17,8 +17,10 @@ bool internetAddress(const Ipv6Bytes& a) {
 Ipv6Openings ipv6Openings(const std::vector<AdapterInfo>& adapters) {
   Ipv6Openings out;
   for (const auto& adapter : adapters) {
+    // A tunnel's prefix (Teredo, 6to4) is the internet's, not a link's.
+    if (adapter.ifType == kIfTypeTunnel) continue;
     for (const auto& a : adapter.addresses6) {
-      const auto address = parseIpv6Address(a.address);
+      const auto address = parseIpv6Text(a.address);
       if (!address || !internetAddress(*address)) continue;
       if (a.prefixLength < kShortestAllowedIpv6Prefix || a.prefixLength > 128) {
         out.refused.push_back(a.address + "/" + std::to_string(a.prefixLength));
@@ -35,7 +37,7 @@ Ipv6Openings ipv6Openings(const std::vector<AdapterInfo>& adapters) {
 bool hasInternetIpv6(const std::vector<AdapterInfo>& adapters) {
   for (const auto& adapter : adapters)
     for (const auto& a : adapter.addresses6)
-      if (const auto address = parseIpv6Address(a.address); address && internetAddress(*address)) return true;
+      if (const auto address = parseIpv6Text(a.address); address && internetAddress(*address)) return true;
   return false;
 }
 

@@ -69,6 +69,8 @@ struct AdapterAddress6 {
 // IF_TYPE_PPP (IP_ADAPTER_ADDRESSES.IfType) and MIB_IF_TYPE_PPP
 // (IP_ADAPTER_INFO.Type): the interface of a dial-up connection.
 constexpr std::uint32_t kIfTypePpp = 23;
+// IF_TYPE_TUNNEL: Teredo, 6to4, ISATAP.
+constexpr std::uint32_t kIfTypeTunnel = 131;
 
 // One adapter as GetAdaptersAddresses lists it.
 struct AdapterInfo {
