@@ -12,7 +12,7 @@
 #include "program_run.h"
 
 namespace zq::nettest {
-namespace {
+namespace ipv6_leak {
 
 using nlohmann::json;
 
@@ -305,5 +305,5 @@ TEST(Ipv6BesideTheTunnel, TheStatusLineSaysItOnceAndTellsAFailure) {
       << "the oracle agrees: not blocked";
 }
 
-}  // namespace
+}  // namespace ipv6_leak
 }  // namespace zq::nettest

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zq {
-namespace {
+namespace ipv6_openings {
 
 AdapterInfo adapter(std::uint32_t ifIndex, std::uint32_t ifType, std::vector<AdapterAddress6> addresses6) {
   AdapterInfo a;
@@ -38,5 +38,5 @@ TEST(Ipv6Openings, LinkLocalOnlyIsNoIpv6ToTheInternet) {
   EXPECT_TRUE(ipv6Openings(adapters).prefixes.empty());
 }
 
-}  // namespace
+}  // namespace ipv6_openings
 }  // namespace zq

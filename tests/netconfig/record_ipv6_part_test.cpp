@@ -11,7 +11,7 @@
 #include "support/sim_rig.h"
 
 namespace zq::nettest {
-namespace {
+namespace record_ipv6_part {
 
 using nlohmann::json;
 
@@ -92,5 +92,5 @@ TEST(RecordAcrossVersions, ARecordInTheEarlierVersionsFormatIsUndoneWhole) {
   EXPECT_EQ(storedValue(reg, kNetworkJournalValue), "<absent>");
 }
 
-}  // namespace
+}  // namespace record_ipv6_part
 }  // namespace zq::nettest

@@ -104,6 +104,9 @@ TEST_F(DemoMachine, HasALanWithADefaultRouteAndAnEmptyProgramRegistry) {
   sim->platform().ipHelper->adapters(adapters);
   ASSERT_EQ(adapters.size(), 1u);
   EXPECT_EQ(adapters[0].gateways.front(), "192.168.1.1");
+  // Dual-stack, as most broadband lines are: IPv6 reaches the internet through the LAN.
+  ASSERT_EQ(adapters[0].addresses6.size(), 2u);
+  EXPECT_EQ(adapters[0].addresses6[1].prefixLength, 64);
   // The standard software keys exist, as on every Windows; the program's own keys appear only once it runs.
   EXPECT_EQ(sim->platform().registry->openKey(Hive::LocalMachine, "SOFTWARE", false), RegResult::Ok);
   EXPECT_EQ(sim->platform().registry->openKey(Hive::CurrentUser, "Software", false), RegResult::Ok);

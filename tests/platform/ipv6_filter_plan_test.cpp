@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zq {
-namespace {
+namespace ipv6_filter_plan {
 
 Ipv6Bytes bytes(std::initializer_list<int> values) {
   Ipv6Bytes out{};
@@ -181,5 +181,5 @@ TEST(Ipv6BlockPlan, BadPrefixRefusesTheWholePlan) {
   EXPECT_EQ(none.filters.size(), 10u);  // still the whole block, on both layers
 }
 
-}  // namespace
+}  // namespace ipv6_filter_plan
 }  // namespace zq
