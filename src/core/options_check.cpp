@@ -5,32 +5,31 @@
 #include "core/convert.h"
 #include "core/dialogs.h"
 #include "core/language.h"
+#include "core/main_options.h"
 
 namespace zq {
 
 std::optional<std::string> checkOptions(const MainControls& c, const Texts& texts) {
   if (c.autoChangeCheck.checked() && c.redialCheck.checked())
     return texts.text("options.redialWithAutoChange");
-  if (c.autoChangeSecondsEdit.text().empty()) return texts.text("options.autoChangeIntervalEmpty");
-  if (strToInt(c.autoChangeSecondsEdit.text()) < 30)
-    return texts.text("options.autoChangeIntervalShort");
-  if (c.redialSecondsEdit.text().empty())
-    return texts.text("options.redialIntervalEmpty");
-  if (strToInt(c.redialSecondsEdit.text()) < 15)
-    return texts.text("options.redialIntervalShort");
-  if (c.hotkeyBox.text().empty()) return texts.text("options.hotkeyEmpty");
+  // The intervals first, in the rows' order, then the texts that only must not be empty.
+  for (const bool numbers : {true, false}) {
+    for (const MainOption& option : mainOptions()) {
+      if (!option.text || option.text->shortRule.has_value() != numbers) continue;
+      const std::string text = option.text->get(c);
+      if (text.empty()) return texts.text(option.text->emptyRule);
+      if (numbers && strToInt(text) < option.text->minimum) return texts.text(*option.text->shortRule);
+    }
+  }
   return std::nullopt;
 }
 
 void copyOptionFlags(const MainControls& c, OptionFlags& f) {
-  f.autoChangeFlag = flagOf(c.autoChangeCheck.checked());
-  if (c.autoChangeCheck.checked()) f.autoChangeTime = c.autoChangeSecondsEdit.text();
-  f.hotkeyFlag = flagOf(c.hotkeyCheck.checked());
-  if (c.hotkeyCheck.checked()) f.hotkeyName = c.hotkeyBox.text();
-  f.cleanIeFlag = flagOf(c.cleanBrowserCheck.checked());
-  f.redialFlag = flagOf(c.redialCheck.checked());
-  if (c.redialCheck.checked()) f.redialTimeText = c.redialSecondsEdit.text();
-  f.stopLocalFlag = flagOf(c.localLockCheck.checked());
+  for (const MainOption& option : mainOptions()) {
+    const bool checked = (c.*option.check).checked();
+    f.*option.flag = flagOf(checked);
+    if (option.text && checked) f.*(option.text->flagText) = option.text->get(c);
+  }
 }
 
 bool saveOptions(const MainControls& c, const Texts& texts, Dialogs& dialogs, OptionFlags& flags,

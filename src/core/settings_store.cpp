@@ -2,34 +2,20 @@
 
 namespace zq {
 
-const std::vector<StoredValue>& settingsValues() {
-  static const std::vector<StoredValue> values = {
-      {"savepassword", StoredKind::Truth, "0"},
-      {"savelang", StoredKind::Text, ""},
-      {"username", StoredKind::Text, ""},
-      {"password", StoredKind::ProtectedText, ""},
-      {"selectdnsindex", StoredKind::Text, ""},
-      {"selectdnsvalue", StoredKind::Text, ""},
-      {"taskmincheck", StoredKind::Truth, "0"},
-      {"acltime", StoredKind::Text, ""},
-      {"aclcheck", StoredKind::Truth, "0"},
-      {"shortcutname", StoredKind::Text, ""},
-      {"shortcutkeycheck", StoredKind::Truth, "0"},
-      {"acldelcheck", StoredKind::Truth, "0"},
-      {"redialtime", StoredKind::Text, ""},
-      {"redialcheck", StoredKind::Truth, "0"},
-      {"stoplocalcheck", StoredKind::Truth, "0"},
-  };
-  return values;
+namespace {
+
+std::vector<SettingRow> rowsOf(SettingKeyOf key) {
+  std::vector<SettingRow> rows;
+  for (const SettingRow& row : kSettingTable)
+    if (row.key == key) rows.push_back(row);
+  return rows;
 }
 
-const std::vector<StoredValue>& machineValues() {
-  static const std::vector<StoredValue> values = {
-      {"AREACombobox2", StoredKind::Text, ""},
-      {"IPCombobox2", StoredKind::Text, ""},
-  };
-  return values;
-}
+}  // namespace
+
+std::vector<SettingRow> settingsValues() { return rowsOf(SettingKeyOf::Settings); }
+
+std::vector<SettingRow> machineValues() { return rowsOf(SettingKeyOf::Machine); }
 
 namespace {
 
@@ -55,30 +41,34 @@ void RegistryKey::write(const std::string& name, const RegValue& value) {
     throw RegistryError("Failed to set data for '" + name + "'");
 }
 
-std::string RegistryKey::readString(const std::string& name) const {
+std::string RegistryKey::readString(SettingName setting) const {
+  const std::string name = setting.text();
   RegValue v;
   if (!read(name, v)) return {};
   if (v.type != RegType::String) invalidType(name);
   return v.str;
 }
 
-bool RegistryKey::readBool(const std::string& name) const {
+bool RegistryKey::readBool(SettingName setting) const {
+  const std::string name = setting.text();
   RegValue v;
   if (!read(name, v)) return false;
   if (v.type != RegType::Dword) invalidType(name);
   return v.dword != 0;
 }
 
-bool RegistryKey::valueExists(const std::string& name) const {
+bool RegistryKey::valueExists(SettingName setting) const {
   RegValue v;
-  return read(name, v);
+  return read(setting.text(), v);
 }
 
-void RegistryKey::writeString(const std::string& name, const std::string& value) {
-  write(name, RegValue::string(value));
+void RegistryKey::writeString(SettingName setting, const std::string& value) {
+  write(setting.text(), RegValue::string(value));
 }
 
-void RegistryKey::writeBool(const std::string& name, bool value) { write(name, RegValue::number(value ? 1 : 0)); }
+void RegistryKey::writeBool(SettingName setting, bool value) {
+  write(setting.text(), RegValue::number(value ? 1 : 0));
+}
 
 SettingsKey::SettingsKey(Registry& registry, DataProtection& protection)
     : RegistryKey(registry, Hive::CurrentUser, kPath), protection_(protection) {
@@ -87,7 +77,7 @@ SettingsKey::SettingsKey(Registry& registry, DataProtection& protection)
 
 std::string SettingsKey::readPassword() const {
   RegValue v;
-  if (!read("password", v)) return {};
+  if (!read(SettingName("password").text(), v)) return {};
   switch (v.type) {
     case RegType::String:
       return v.str;  // stored in the clear by an older version; re-protected at the next save
@@ -103,7 +93,7 @@ std::string SettingsKey::readPassword() const {
 void SettingsKey::writePassword(const std::string& password) {
   auto blob = protection_.protect(password);
   if (!blob) throw RegistryError("Failed to protect the password");
-  write("password", RegValue::binary(std::move(*blob)));
+  write(SettingName("password").text(), RegValue::binary(std::move(*blob)));
 }
 
 MachineKey::MachineKey(Registry& registry) : RegistryKey(registry, Hive::LocalMachine, kPath) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/setting_table.h"
 #include "platform/data_protection.h"
 #include "platform/registry.h"
 
@@ -18,15 +19,9 @@ class RegistryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every value the program keeps, with its registry type and its default when absent.
-enum class StoredKind { Text, Truth, ProtectedText };
-struct StoredValue {
-  std::string_view name;
-  StoredKind kind;
-  std::string_view defaultText;  // "" / "0" for truth values
-};
-const std::vector<StoredValue>& settingsValues();  // of settingskey
-const std::vector<StoredValue>& machineValues();   // of machinekey
+// The rows of the setting table (core/setting_table.h) of each key.
+std::vector<SettingRow> settingsValues();  // of settingskey
+std::vector<SettingRow> machineValues();   // of machinekey
 
 // A registry key read and written strictly by type: a value of another type than asked for throws
 // "Invalid data type for '<name>'".
@@ -35,12 +30,12 @@ class RegistryKey {
   RegistryKey(Registry& registry, Hive hive, std::string path) : registry_(registry), hive_(hive), path_(std::move(path)) {}
 
   // Text of a string value; "" when absent.
-  std::string readString(const std::string& name) const;
+  std::string readString(SettingName name) const;
   // False when absent, else the stored number is not 0.
-  bool readBool(const std::string& name) const;
-  bool valueExists(const std::string& name) const;
-  void writeString(const std::string& name, const std::string& value);
-  void writeBool(const std::string& name, bool value);  // REG_DWORD 0 / 1
+  bool readBool(SettingName name) const;
+  bool valueExists(SettingName name) const;
+  void writeString(SettingName name, const std::string& value);
+  void writeBool(SettingName name, bool value);  // REG_DWORD 0 / 1
 
   Hive hive() const { return hive_; }
   const std::string& path() const { return path_; }

@@ -10,7 +10,7 @@ namespace zq {
 namespace {
 
 // A string value; nullopt when it cannot be read.
-std::optional<std::string> readString(Registry& registry, Hive hive, const std::string& path, const char* name) {
+std::optional<std::string> readString(Registry& registry, Hive hive, const std::string& path, const std::string& name) {
   RegValue v;
   if (registry.readValue(hive, path, name, v) != RegResult::Ok || v.type != RegType::String) return std::nullopt;
   return v.str;
@@ -68,12 +68,12 @@ void DnsConfig::restoreLocalDns() {
 void DnsConfig::startup() {
   getLocalDns();
   dnsChanged = DnsState::StartupSetting;
-  auto index = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, "selectdnsindex");
+  auto index = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, SettingName("selectdnsindex").text());
   choice.dnsIndex = index.value_or("");
   const DnsPreset* preset = index ? dnsPresetOf(*index) : nullptr;
   // The system's own setting has no list; any other number keeps the list stored with it.
   if (index && !(preset && preset->kind == DnsPresetKind::SystemSetting))
-    choice.selectedDns = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, "selectdnsvalue").value_or("");
+    choice.selectedDns = readString(registry_, Hive::CurrentUser, SettingsKey::kPath, SettingName("selectdnsvalue").text()).value_or("");
   else
     choice.selectedDns.clear();
 }

@@ -904,7 +904,7 @@ OldRecordContext currentComputer(IpHelper& ipHelper, Registry& registry, const N
   for (const DnsPreset& preset : kDnsPresets)
     if (preset.kind == DnsPresetKind::Fixed) now.clientDnsLists.emplace_back(preset.servers);
   RegValue chosen;
-  if (registry.readValue(Hive::CurrentUser, SettingsKey::kPath, "selectdnsvalue", chosen) == RegResult::Ok &&
+  if (registry.readValue(Hive::CurrentUser, SettingsKey::kPath, SettingName("selectdnsvalue").text(), chosen) == RegResult::Ok &&
       chosen.type == RegType::String && !chosen.str.empty())
     now.clientDnsLists.push_back(chosen.str);
   return now;

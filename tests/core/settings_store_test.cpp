@@ -43,12 +43,12 @@ TEST(SettingsStore, TheProgramsListOfKeptValuesIsComplete) {
     return std::string(name) + " " + std::to_string(int(kind)) + " '" + std::string(absent) + "'";
   };
   std::vector<std::string> listed, kept;
-  for (const StoredValue& v : settingsValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
+  for (const SettingRow& v : settingsValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
   for (const KeptValue& v : kSettingsValues) kept.push_back(describe(v.name, v.kind, v.absent));
   EXPECT_THAT(listed, ::testing::UnorderedElementsAreArray(kept));
   listed.clear();
   kept.clear();
-  for (const StoredValue& v : machineValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
+  for (const SettingRow& v : machineValues()) listed.push_back(describe(v.name, v.kind, v.defaultText));
   for (const char* name : kMachineValues) kept.push_back(describe(name, StoredKind::Text, ""));
   EXPECT_THAT(listed, ::testing::UnorderedElementsAreArray(kept));
 }
@@ -58,24 +58,24 @@ TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) 
   {
     SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
     for (const KeptValue& v : kSettingsValues) {
-      const std::string name(v.name);
+      const SettingName name = *SettingName::lookUp(v.name);
       switch (v.kind) {
-        case StoredKind::Truth: EXPECT_EQ(key.readBool(name), std::string(v.absent) == "1") << name; break;
-        case StoredKind::Text: EXPECT_EQ(key.readString(name), v.absent) << name; break;
-        case StoredKind::ProtectedText: EXPECT_EQ(key.readPassword(), v.absent) << name; break;
+        case StoredKind::Truth: EXPECT_EQ(key.readBool(name), std::string(v.absent) == "1") << v.name; break;
+        case StoredKind::Text: EXPECT_EQ(key.readString(name), v.absent) << v.name; break;
+        case StoredKind::ProtectedText: EXPECT_EQ(key.readPassword(), v.absent) << v.name; break;
       }
-      EXPECT_FALSE(key.valueExists(name)) << name;
+      EXPECT_FALSE(key.valueExists(name)) << v.name;
     }
     MachineKey machine(*rig.p.registry);
-    for (const char* name : kMachineValues) EXPECT_EQ(machine.readString(name), "") << name;
+    for (const char* name : kMachineValues) EXPECT_EQ(machine.readString(*SettingName::lookUp(name)), "") << name;
   }
   {
     SettingsKey key(*rig.p.registry, *rig.p.dataProtection);
     for (const KeptValue& v : kSettingsValues) {
-      const std::string name(v.name);
+      const SettingName name = *SettingName::lookUp(v.name);
       switch (v.kind) {
         case StoredKind::Truth: key.writeBool(name, true); break;
-        case StoredKind::Text: key.writeString(name, name + " 值 7"); break;
+        case StoredKind::Text: key.writeString(name, std::string(v.name) + " 值 7"); break;
         case StoredKind::ProtectedText: key.writePassword(" pässwörd 密码 "); break;
       }
     }
@@ -93,11 +93,11 @@ TEST(SettingsStore, EveryValueReadsItsDefaultWhenAbsentAndRoundTripsAcrossRuns) 
       case StoredKind::Truth:
         EXPECT_EQ(raw.type, RegType::Dword) << name;
         EXPECT_EQ(raw.dword, 1u) << name;
-        EXPECT_TRUE(key.readBool(name));
+        EXPECT_TRUE(key.readBool(*SettingName::lookUp(name)));
         break;
       case StoredKind::Text:
         EXPECT_EQ(raw.type, RegType::String) << name;
-        EXPECT_EQ(key.readString(name), name + " 值 7");
+        EXPECT_EQ(key.readString(*SettingName::lookUp(name)), name + " 值 7");
         break;
       case StoredKind::ProtectedText:
         EXPECT_EQ(raw.type, RegType::Binary);

@@ -1,6 +1,7 @@
 // The user options in the settings store: what one run stores, the next run
 // loads into the controls and the flags; a bad value costs only its option.
 #include "core/user_options.h"
+#include "core/main_options.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +100,25 @@ TEST(UserOptions, AValueOfTheWrongTypeCostsOnlyItsOwnStep) {
 }
 
 }  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace main_option_rows {
+
+// Each option's box is stored as a truth value and its text as text, under
+// settings of the per-user key: a row pointing at the wrong setting would
+// store a box as text, or into the machine's key.
+TEST(MainOptions, EachOptionIsStoredUnderSettingsOfItsKind) {
+  for (const MainOption& option : mainOptions()) {
+    SCOPED_TRACE(option.group);
+    EXPECT_EQ(option.checkSetting.row().kind, StoredKind::Truth);
+    EXPECT_EQ(option.checkSetting.row().key, SettingKeyOf::Settings);
+    if (!option.text) continue;
+    EXPECT_EQ(option.text->setting.row().kind, StoredKind::Text);
+    EXPECT_EQ(option.text->setting.row().key, SettingKeyOf::Settings);
+    EXPECT_EQ(option.text->shortRule.has_value(), option.text->minimum > 0);
+  }
+}
+
+}  // namespace main_option_rows
 }  // namespace zq
