@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/convert.h"
+#include "core/languages.h"
 #include "core/settings_store.h"
 #include "app/login_language.h"
 #include "app/update_notice.h"
@@ -30,7 +31,9 @@ LoginRequests LoginRequests::over(HttpClient& http, CodePage& codePage) {
 }
 
 LoginForm::LoginForm(AppContext& ctx, LoginRequests requests, LoginShell shell)
-    : ctx_(ctx), requests_(std::move(requests)), shell_(std::move(shell)) {}
+    : ctx_(ctx), requests_(std::move(requests)), shell_(std::move(shell)) {
+  controls.languageBox.setItems(languageBoxItems());
+}
 
 void LoginForm::close() {
   closed_ = true;

@@ -27,7 +27,6 @@ struct LoginControls {
   Label loginStatusLabel{"loginStatusLabel", "欢迎使用岚鲸动态IP官方版 v2020.5"};  // red status line
 
   LoginControls() {
-    languageBox.setItems({"简体中文", "English", "繁体中文"});
     registerButton.setVisible(false);
     aliWangButton.setVisible(false);
     loginStatusLabel.setColor(kRed);

@@ -28,6 +28,13 @@ Language languageOfSessionIndex(int sessionIndex) {
   return Language::Simplified;
 }
 
+std::vector<std::string> languageBoxItems() {
+  std::vector<std::string> items(std::size(kLanguages));
+  for (const LanguageNumbers& row : kLanguages)
+    if (row.boxIndex >= 0 && static_cast<std::size_t>(row.boxIndex) < items.size()) items[row.boxIndex] = row.boxItem;
+  return items;
+}
+
 int boxIndexOf(Language language) { return numbersOf(language).boxIndex; }
 int sessionIndexOf(Language language) { return numbersOf(language).sessionIndex; }
 std::string_view serviceSuffixOf(Language language) { return numbersOf(language).serviceSuffix; }

@@ -3,7 +3,9 @@
 // language box's item index (also what "savelang" stores), the session's
 // languageIndex and the service's endpoint variant. One row per language; a new
 // language is one more enumerator and one more row.
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zq {
 
@@ -14,13 +16,17 @@ struct LanguageNumbers {
   int boxIndex;      // item of the login window's language box; stored as "savelang"
   int sessionIndex;  // Session::languageIndex
   std::string_view serviceSuffix;  // in the account check's and the line list's paths
+  std::string_view boxItem;        // its item in the login window's language box, in its own language
 };
 
 inline constexpr LanguageNumbers kLanguages[] = {
-    {Language::Simplified, 0, 1, ""},
-    {Language::English, 1, 2, "_en"},
-    {Language::Traditional, 2, 3, "_tw"},
+    {Language::Simplified, 0, 1, "", "简体中文"},
+    {Language::English, 1, 2, "_en", "English"},
+    {Language::Traditional, 2, 3, "_tw", "繁体中文"},
 };
+
+// The language box's items, in box order.
+std::vector<std::string> languageBoxItems();
 
 // Simplified for an index no language has (nothing selected, an unknown item).
 Language languageOfBoxIndex(int boxIndex);

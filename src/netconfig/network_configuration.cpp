@@ -32,7 +32,7 @@ NetworkConfiguration::NetworkConfiguration(AppContext& ctx, const RouteStore& st
     : changes(*ctx.platform.ipHelper, *ctx.platform.registry, NetworkChanges::Recording::On, std::move(undoOwed)),
       routes(*ctx.platform.ipHelper, changes, store,
              RouteTableInputs{[this] { return vpnClientAddress(); }, [&ctx] { return ctx.session.directIp; },
-                              [&ctx] { return ctx.texts.language() == Language::English; }}),
+                              [&ctx] { return ctx.texts.text("main.routeTypeBox"); }}),
       dns(*ctx.platform.ipHelper, *ctx.platform.registry, changes, [this] { return vpnClientAddress(); }),
       ctx_(ctx),
       currentConnection_(std::move(currentConnection)) {}

@@ -35,7 +35,7 @@ void RouteTables::sizeRouteLists() {
 
 void RouteTables::loadRouteTypeRoutes(const std::string& name) {
   clearList(routeTypeRoutes);
-  if (inputs_.english && inputs_.english() && name == "global") return;
+  if (inputs_.globalItemText && name == inputs_.globalItemText()) return;
   std::string client;
   guardStep("route set: the connection's client address", [&] { client = inputOr(inputs_.vpnClientAddress); });
   store_.forEachValue(name, routeTypeRoutes.size(), [&](std::size_t i, const std::string& value) {

@@ -26,7 +26,9 @@ using RouteSlots = std::vector<RouteSlot>;
 struct RouteTableInputs {
   std::function<std::string()> vpnClientAddress;  // "" when not connected
   std::function<std::string()> directIp;          // the service's direct address
-  std::function<bool()> english;                  // the interface language is English
+  // The route type box's global item in the interface language ("global",
+  // "全局加速"): a route set of that name is the global item, never loaded.
+  std::function<std::string()> globalItemText;
 };
 
 class RouteTables {

@@ -18,7 +18,7 @@ struct RouteRig {
   explicit RouteRig(json doc = lanMachine(), std::string storeText = "")
       : rig(doc.dump()), ip(*rig.p.ipHelper), changes(ip, *rig.p.registry), store(IniDocument::parse(storeText)),
         routes(ip, changes, store,
-               RouteTableInputs{[this] { return client; }, [this] { return directIp; }, [this] { return english; }}) {
+               RouteTableInputs{[this] { return client; }, [this] { return directIp; }, [this] { return globalItem; }}) {
     routes.sizeRouteLists();
   }
   std::multiset<std::string> table() { return routeKeys(ip); }
@@ -29,7 +29,7 @@ struct RouteRig {
   RouteStore store;
   std::string client = "10.8.0.5";
   std::string directIp = "198.51.100.7";
-  bool english = false;
+  std::string globalItem = "全局加速";  // the route type box's global item in the interface language
   RouteTables routes;
 };
 
@@ -160,12 +160,12 @@ TEST(RouteLists, EdgeCasesOfFillingAndWriting) {
     EXPECT_EQ(r.table(), before);
     EXPECT_TRUE(r.changes.journal().empty()) << "a refused route leaves nothing to undo";
   }
-  {  // English "global": the store is not asked
+  {  // the global item's name in the interface language: the store is not asked
     RouteRig r(lanMachine(), "[global]\n1=203.0.113.0|255.255.255.0\n");
-    r.english = true;
+    r.globalItem = "global";  // English
     r.routes.loadRouteTypeRoutes("global");
     EXPECT_TRUE(r.routes.routeTypeRoutes[0].destination.empty());
-    r.english = false;
+    r.globalItem = "全局加速";
     r.routes.loadRouteTypeRoutes("global");
     EXPECT_EQ(r.routes.routeTypeRoutes[0].destination, "203.0.113.0");
   }
