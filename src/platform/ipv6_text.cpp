@@ -2,16 +2,11 @@
 
 #include <vector>
 
+#include "platform/hex_digit.h"
+
 namespace zq {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // "a.b.c.d", each 0..255 in decimal without leading zeros.
 std::optional<std::array<std::uint8_t, 4>> parseDottedQuad(const std::string& text) {
@@ -51,7 +46,7 @@ bool parseGroups(const std::string& text, bool mayEndInQuad, std::vector<std::ui
     if (part.empty() || part.size() > 4) return false;
     unsigned value = 0;
     for (char c : part) {
-      const int digit = hexValue(c);
+      const int digit = hexDigitValue(c);
       if (digit < 0) return false;
       value = value << 4 | static_cast<unsigned>(digit);
     }
