@@ -93,6 +93,16 @@ bool gatewayReachable(const std::vector<IpAddrRow>& addresses, std::uint32_t ifI
   });
 }
 
+std::optional<std::vector<IpAddrRow>> liveAddresses(IpHelper& ipHelper) {
+  std::vector<IpAddrRow> addresses;
+  if (ipHelper.addressTable(addresses, false) != 0) return std::nullopt;
+  return addresses;
+}
+
+bool gatewayGone(const std::optional<std::vector<IpAddrRow>>& live, const IpForwardRow& row) {
+  return live && !gatewayReachable(*live, row.ifIndex, row.nextHop);
+}
+
 std::optional<LocalGateway> configuredGateway(const std::vector<AdapterInfo>& adapters,
                                               const std::vector<IpAddrRow>& addresses) {
   for (const auto& a : adapters) {

@@ -64,6 +64,13 @@ std::string getVpnAdapter(IpHelper& ipHelper, const std::string& clientAddress);
 // that form): reached while the interface holds an address.
 bool gatewayReachable(const std::vector<IpAddrRow>& addresses, std::uint32_t ifIndex, std::uint32_t gateway);
 
+// The addresses the system has now; nullopt when the address table cannot be read.
+std::optional<std::vector<IpAddrRow>> liveAddresses(IpHelper& ipHelper);
+// A default route whose gateway the computer can no longer reach (its
+// interface is gone, or holds no address of the gateway's network: the
+// computer moved) would be a dead route. False when `live` is unknown.
+bool gatewayGone(const std::optional<std::vector<IpAddrRow>>& live, const IpForwardRow& row);
+
 // The default gateway of the network the computer is on now, as the adapters
 // are configured: the first gateway of the first adapter that is no dial-up
 // connection's and whose interface reaches it; nullopt when none.

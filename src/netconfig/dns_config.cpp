@@ -3,6 +3,7 @@
 #include "core/dns_presets.h"
 #include "core/settings_store.h"
 #include "netconfig/adapter_queries.h"
+#include "netconfig/name_server_values.h"
 #include "platform/diag_log.h"
 
 namespace zq {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/dns_choice.h"
-#include "netconfig/network_journal.h"
+#include "netconfig/network_changes.h"
 #include "platform/iphelper.h"
 #include "platform/registry.h"
 

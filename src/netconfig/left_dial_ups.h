@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "netconfig/network_journal.h"
+#include "netconfig/network_restore.h"
 #include "platform/ras.h"
 
 namespace zq {

@@ -8,7 +8,8 @@
 
 #include "core/app_context.h"
 #include "netconfig/dns_config.h"
-#include "netconfig/network_journal.h"
+#include "netconfig/network_changes.h"
+#include "netconfig/network_restore.h"
 #include "netconfig/network_session.h"
 #include "netconfig/route_store.h"
 #include "netconfig/route_tables.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/language.h"
-#include "netconfig/network_journal.h"
+#include "netconfig/network_restore.h"
 #include "netconfig/network_session.h"
 
 namespace zq {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "netconfig/network_journal.h"
+#include "netconfig/network_record.h"
 #include "platform/iphelper.h"
 
 namespace zq {

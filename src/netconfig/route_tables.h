@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "netconfig/network_journal.h"
+#include "netconfig/network_changes.h"
 #include "netconfig/route_store.h"
 #include "platform/iphelper.h"
 

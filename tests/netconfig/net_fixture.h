@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "netconfig/network_record.h"
 #include "platform/diag_log.h"
 #include "platform/iphelper.h"
 #include "platform/registry.h"
@@ -248,6 +249,19 @@ inline std::string nameServer(Registry& registry, const std::string& adapter) {
   if (registry.readValue(Hive::LocalMachine, kInterfaces + adapter, "NameServer", v) != RegResult::Ok)
     return "<absent>";
   return v.str;
+}
+
+// The record's value `name` as stored: "<absent>" when there is none.
+inline std::string storedValue(Registry& reg, const char* name) {
+  RegValue v;
+  if (reg.readValue(kNetworkRecordHive, kNetworkRecordKey, name, v) != RegResult::Ok) return "<absent>";
+  return v.str;
+}
+
+// The "NameServer" under the key `path`: "<absent>" when there is none.
+inline std::string nameServerAt(Registry& reg, const std::string& path) {
+  RegValue v;
+  return reg.readValue(Hive::LocalMachine, path, "NameServer", v) == RegResult::Ok ? v.str : "<absent>";
 }
 
 }  // namespace zq::nettest

@@ -6,7 +6,9 @@
 
 #include "net_fixture.h"
 #include "netconfig/adapter_queries.h"
-#include "netconfig/network_journal.h"
+#include "netconfig/network_changes.h"
+#include "netconfig/network_record.h"
+#include "netconfig/network_restore.h"
 #include "netconfig/old_record_trust.h"
 
 namespace zq::nettest {

@@ -4,6 +4,7 @@
 
 #include "net_fixture.h"
 #include "netconfig/adapter_queries.h"
+#include "netconfig/network_restore.h"
 #include "netconfig/route_tables.h"
 #include "platform/posix/iconv_code_page.h"
 #include "support/demo_files.h"

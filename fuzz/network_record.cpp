@@ -2,7 +2,7 @@
 // start reads back to undo a killed run's changes. Whatever text it finds, it
 // either takes a record or drops the text; a record taken reads back as itself.
 #include "fuzz_check.h"
-#include "netconfig/network_journal.h"
+#include "netconfig/network_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
