@@ -1,6 +1,6 @@
 #include "platform/win32/win32_platform.h"
 
-#include "platform/win32/win32_browser.h"
+#include "platform/win32/win32_browser_data.h"
 #include "platform/win32/win32_char_mapping.h"
 #include "platform/win32/win32_code_page.h"
 #include "platform/win32/win32_data_protection.h"
