@@ -18,7 +18,7 @@
 namespace zq::win32 {
 
 struct Win32Backend::Parts {
-  explicit Parts(Scheduler& ui) : ras(ui) {}
+  explicit Parts(Scheduler& ui) : ras(ui, registry) {}
   Win32Registry registry;
   Win32DataProtection dataProtection;
   Win32CharMapping charMapping;
