@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/sim/sim_browser.h"
+#include "platform/sim/sim_browser_data.h"
 #include "platform/sim/sim_data_protection.h"
 #include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_icmp.h"

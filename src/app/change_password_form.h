@@ -6,23 +6,9 @@
 #include <string>
 
 #include "core/app_context.h"
-#include "controls/controls.h"
+#include "controls/change_password_controls.h"
 
 namespace zq {
-
-struct ChangePasswordControls {
-  TextControl caption{"caption", "修改密码"};
-  Label userNameLabel{"userNameLabel", "用户名:"};
-  Edit userNameEdit{"UserID"};
-  Label oldPasswordLabel{"oldPasswordLabel", "旧密码:"};
-  Edit oldPasswordEdit{"Upassword"};
-  Label newPasswordLabel{"newPasswordLabel", "新密码:"};
-  Edit newPasswordEdit{"Upassword1"};
-  Label confirmPasswordLabel{"confirmPasswordLabel", "确认密码:"};
-  Edit confirmPasswordEdit{"Upassword2"};
-  Button okButton{"okButton", "修  改"};
-  Button cancelButton{"cancelButton", "取  消"};
-};
 
 // The service's answer to the change: the reply body, "" when the request failed.
 using PasswordChangeRequest = std::function<std::string(const std::string& userId, const std::string& oldPassword,

@@ -3,7 +3,7 @@
 // browser session and the cookie files, then every entry of the URL cache.
 // Best effort: refusals are ignored; an error thrown by a seam (memory
 // exhaustion) is passed on so the caller can abandon its connect.
-#include "platform/browser_cleanup.h"
+#include "platform/browser_data.h"
 
 namespace zq {
 

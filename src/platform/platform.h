@@ -3,7 +3,7 @@
 // constructors. Backends: sim (a simulated Windows machine in one JSON file) and
 // win32 (the real API). Interfaces not listed here are added by the subsystems
 // that need them, in this folder.
-#include "platform/browser_cleanup.h"
+#include "platform/browser_data.h"
 #include "platform/char_mapping.h"
 #include "platform/code_page.h"
 #include "platform/data_protection.h"

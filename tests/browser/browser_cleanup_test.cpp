@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_browser.h"
+#include "platform/sim/sim_browser_data.h"
 #include "platform/sim/sim_json.h"
 #include "platform/sim/sim_machine.h"
 #include "support/temp_machine_file.h"

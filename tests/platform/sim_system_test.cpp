@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_browser.h"
+#include "platform/sim/sim_browser_data.h"
 #include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_iphelper.h"
 #include "support/sim_rig.h"

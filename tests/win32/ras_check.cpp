@@ -7,9 +7,11 @@
 #include <tuple>
 
 #include "check.h"
+#include "platform/phonebook_entry_record.h"
 #include "platform/virtual_scheduler.h"
 #include "platform/win32/ras_entry_mapping.h"
 #include "platform/win32/win32_ras.h"
+#include "platform/win32/win32_registry.h"
 
 using namespace zq;
 
@@ -71,7 +73,8 @@ CHECK_GROUP("ras: texts that do not fit are refused, not cut") {
   p.localPhoneNumber += '9';
   CHECK(!win32::buildRasEntry(p, e));
   VirtualScheduler ui;
-  win32::Win32RasApi ras(ui);
+  win32::Win32Registry registry;
+  win32::Win32RasApi ras(ui, registry);
   CHECK(ras.setEntryProperties("0507959045", p) == RasResult::system(ERROR_INVALID_PARAMETER));
   CHECK(ras.setEntryDialParams(std::string(RAS_MaxEntryName + 1, 'x'), "u", "p") ==
         RasResult::system(ERROR_INVALID_PARAMETER));
@@ -79,7 +82,8 @@ CHECK_GROUP("ras: texts that do not fit are refused, not cut") {
 
 CHECK_GROUP("ras: state and error texts, unknown handles") {
   VirtualScheduler ui;
-  win32::Win32RasApi ras(ui);
+  win32::Win32Registry registry;
+  win32::Win32RasApi ras(ui, registry);
   CHECK(ras.statusText(8192) == "Connected/Online");
   CHECK(ras.statusText(8193) == "Disconnected");
   // The system's text for a dialer error; Wine has none (neither the dialer's
@@ -141,7 +145,8 @@ CHECK_GROUP("ras: dial progress reaches the user-interface thread") {
 // calls are stubs there), so under Wine the answers are printed, not checked.
 CHECK_GROUP("ras: phonebook entry round trip") {
   VirtualScheduler ui;
-  win32::Win32RasApi ras(ui);
+  win32::Win32Registry registry;
+  win32::Win32RasApi ras(ui, registry);
   const bool checked = !wincheck::underWine();
   const int validRc = ras.validateEntryName("zq-check").code;
   std::printf("  RasValidateEntryNameW(\"zq-check\") = %d\n", validRc);
@@ -190,7 +195,8 @@ CHECK_GROUP("ras: phonebook entry round trip") {
 // nothing else.
 CHECK_GROUP("ras: phonebook folder created, written entries recorded") {
   VirtualScheduler ui;
-  win32::Win32RasApi ras(ui);
+  win32::Win32Registry registry;
+  win32::Win32RasApi ras(ui, registry);
   const std::wstring phonebook = win32::allUsersPhonebookPath();
   CHECK(!phonebook.empty());
   const std::wstring folder = phonebook.substr(0, phonebook.find_last_of(L'\\'));
@@ -204,10 +210,10 @@ CHECK_GROUP("ras: phonebook folder created, written entries recorded") {
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   CHECK(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
   CHECK(firstRc == 0 && secondRc == 0);
-  CHECK(win32::phonebookEntryRecord() == L"0507959045;0507959046");
+  CHECK(readPhonebookEntryRecord(registry) == "0507959045;0507959046");
 
   CHECK(ras.deleteEntry("0507959045").code == 0);
-  CHECK(win32::phonebookEntryRecord() == L"0507959046");
+  CHECK(readPhonebookEntryRecord(registry) == "0507959046");
   CHECK(ras.deleteEntry("0507959046").code == 0);
-  CHECK(win32::phonebookEntryRecord().empty());
+  CHECK(readPhonebookEntryRecord(registry).empty());
 }

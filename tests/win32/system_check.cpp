@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "check.h"
-#include "platform/win32/win32_browser.h"
+#include "platform/win32/win32_browser_data.h"
 #include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_system_services.h"
 #include "platform/win32/wide_text.h"

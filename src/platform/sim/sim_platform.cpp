@@ -2,7 +2,7 @@
 
 #include "platform/diag_log.h"
 #include "platform/posix/iconv_code_page.h"
-#include "platform/sim/sim_browser.h"
+#include "platform/sim/sim_browser_data.h"
 #include "platform/sim/sim_char_mapping.h"
 #include "platform/sim/sim_data_protection.h"
 #include "platform/sim/sim_desktop.h"

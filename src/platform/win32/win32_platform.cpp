@@ -1,6 +1,6 @@
 #include "platform/win32/win32_platform.h"
 
-#include "platform/win32/win32_browser.h"
+#include "platform/win32/win32_browser_data.h"
 #include "platform/win32/win32_char_mapping.h"
 #include "platform/win32/win32_code_page.h"
 #include "platform/win32/win32_data_protection.h"
@@ -18,7 +18,7 @@
 namespace zq::win32 {
 
 struct Win32Backend::Parts {
-  explicit Parts(Scheduler& ui) : ras(ui) {}
+  explicit Parts(Scheduler& ui) : ras(ui, registry) {}
   Win32Registry registry;
   Win32DataProtection dataProtection;
   Win32CharMapping charMapping;

@@ -12,6 +12,7 @@
 
 #include "platform/diag_log.h"
 #include "platform/hang_up_wait.h"
+#include "platform/phonebook_entry_record.h"
 #include "platform/win32/ras_entry_mapping.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
@@ -118,60 +119,7 @@ bool createPhonebookFolder(const std::wstring& phonebook) {
   return rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS || rc == ERROR_FILE_EXISTS;
 }
 
-// The names of the phonebook entries this program wrote and has not deleted,
-// ";"-separated, in its machine key (32-bit view): the uninstaller deletes
-// what a crash left behind, and nothing it did not write.
-constexpr const wchar_t* kMachineKey = L"SOFTWARE\\zelqondtsoftclient";
-constexpr const wchar_t* kEntryRecordValue = L"phonebookentries";
-
-std::wstring readEntryRecord(HKEY key) {
-  DWORD type = 0;
-  DWORD bytes = 0;
-  if (RegQueryValueExW(key, kEntryRecordValue, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
-    return {};
-  std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-  if (RegQueryValueExW(key, kEntryRecordValue, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes) !=
-      ERROR_SUCCESS)
-    return {};
-  text.resize(wcsnlen(text.c_str(), text.size()));
-  return text;
-}
-
-// Adds or removes one name; logged, not fatal, when the key cannot be written.
-void recordEntry(const std::wstring& name, bool written) {
-  HKEY key = nullptr;
-  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMachineKey, 0, nullptr, 0,
-                               KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
-  if (rc == ERROR_SUCCESS) {
-    std::vector<std::wstring> names;
-    const std::wstring record = readEntryRecord(key);
-    for (std::size_t at = 0; at <= record.size();) {
-      const std::size_t end = std::min(record.find(L';', at), record.size());
-      if (end > at && record.compare(at, end - at, name) != 0) names.push_back(record.substr(at, end - at));
-      at = end + 1;
-    }
-    if (written) names.push_back(name);
-    std::wstring text;
-    for (const auto& n : names) text += (text.empty() ? L"" : L";") + n;
-    rc = text.empty() ? RegDeleteValueW(key, kEntryRecordValue)
-                      : RegSetValueExW(key, kEntryRecordValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
-    RegCloseKey(key);
-  }
-  if (rc != ERROR_SUCCESS) logWarn("phonebook entry record not updated (" + std::to_string(rc) + ")");
-}
-
 }  // namespace
-
-std::wstring phonebookEntryRecord() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
-    return {};
-  std::wstring record = readEntryRecord(key);
-  RegCloseKey(key);
-  return record;
-}
 
 std::wstring allUsersPhonebookPath() { return allUsersPhonebook(); }
 
@@ -184,7 +132,8 @@ bool deliverDialProgress(Win32RasApi::DialContext& context, int state, int error
   return !last;
 }
 
-Win32RasApi::Win32RasApi(Scheduler& ui) : ui_(ui), phonebook_(allUsersPhonebook()) {}
+Win32RasApi::Win32RasApi(Scheduler& ui, Registry& registry)
+    : ui_(ui), registry_(registry), phonebook_(allUsersPhonebook()) {}
 
 Win32RasApi::~Win32RasApi() {
   // Notifications already posted see the token gone and do nothing. A dial
@@ -203,7 +152,7 @@ RasResult Win32RasApi::setEntryProperties(const std::string& entry, const RasEnt
             "); writing the entry anyway");
   const std::wstring name = widen(entry);
   const DWORD rc = rasapi().setEntryProperties(phonebook(), name.c_str(), &rasEntry, sizeof rasEntry, nullptr, 0);
-  if (rc == ERROR_SUCCESS) recordEntry(name, true);
+  if (rc == ERROR_SUCCESS) recordPhonebookEntry(registry_, entry, true);
   return RasResult::system(static_cast<int>(rc));
 }
 
@@ -372,7 +321,7 @@ RasResult Win32RasApi::deleteEntry(const std::string& entry) {
   const std::wstring name = widen(entry);
   const DWORD rc = rasapi().deleteEntry(phonebook(), name.c_str());
   // Gone either way: deleted now, or no longer there.
-  if (rc == ERROR_SUCCESS || rc == ERROR_CANNOT_FIND_PHONEBOOK_ENTRY) recordEntry(name, false);
+  if (rc == ERROR_SUCCESS || rc == ERROR_CANNOT_FIND_PHONEBOOK_ENTRY) recordPhonebookEntry(registry_, entry, false);
   return RasResult::system(static_cast<int>(rc));
 }
 

@@ -15,13 +15,15 @@
 
 #include "platform/ras.h"
 #include "platform/ras_handle_table.h"
+#include "platform/registry.h"
 #include "platform/scheduler.h"
 
 namespace zq::win32 {
 
 class Win32RasApi final : public RasApi {
  public:
-  explicit Win32RasApi(Scheduler& ui);
+  // The registry keeps the record of the entries written (phonebook_entry_record.h).
+  Win32RasApi(Scheduler& ui, Registry& registry);
   ~Win32RasApi() override;
   Win32RasApi(const Win32RasApi&) = delete;
   Win32RasApi& operator=(const Win32RasApi&) = delete;
@@ -47,6 +49,7 @@ class Win32RasApi final : public RasApi {
   const wchar_t* phonebook() const;
 
   Scheduler& ui_;
+  Registry& registry_;
   std::wstring phonebook_;
   // RAS connection handles are pointers; the seam's handles are small numbers
   // handed out here. A hang-up may run on two threads at once (see the table).
@@ -63,9 +66,5 @@ bool deliverDialProgress(Win32RasApi::DialContext& context, int state, int error
 // application data folder is unknown). Writing an entry first creates its
 // folder when missing.
 std::wstring allUsersPhonebookPath();
-
-// The record of the entries written and not yet deleted (";"-separated), in
-// the machine key's value "phonebookentries"; the uninstaller deletes them.
-std::wstring phonebookEntryRecord();
 
 }  // namespace zq::win32

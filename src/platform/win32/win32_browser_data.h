@@ -1,7 +1,7 @@
 #pragma once
 // WinINet's URL cache and session option, the cookie folder and the shell's
 // file deletion, for the browser cleanup.
-#include "platform/browser_cleanup.h"
+#include "platform/browser_data.h"
 
 namespace zq::win32 {
 

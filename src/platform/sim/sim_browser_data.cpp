@@ -1,4 +1,4 @@
-#include "platform/sim/sim_browser.h"
+#include "platform/sim/sim_browser_data.h"
 
 #include "platform/sim/sim_json.h"
 

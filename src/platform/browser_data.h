@@ -1,6 +1,6 @@
 #pragma once
-// What the browser cleanup needs: WinINet's session option and URL cache, the
-// current user's cookie folder and the shell's file deletion.
+// The system browser's data as Windows exposes it: WinINet's session option and
+// URL cache, the current user's cookie folder and the shell's file deletion.
 #include <cstdint>
 #include <optional>
 #include <string>

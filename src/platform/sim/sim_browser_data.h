@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/browser_cleanup.h"
+#include "platform/browser_data.h"
 #include "platform/sim/sim_machine.h"
 
 namespace zq {

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_browser.h"
+#include "platform/win32/win32_browser_data.h"
 
 #include <windows.h>
 #include <wininet.h>
