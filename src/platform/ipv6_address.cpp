@@ -1,17 +1,12 @@
 #include "platform/ipv6_address.h"
 
+#include <algorithm>
+
 namespace zq {
 
 std::string ipv6PrefixText(const Ipv6Bytes& address, int length) {
-  if (length < 0) length = 0;
-  if (length > 128) length = 128;
-  Ipv6Bytes masked{};
-  for (int i = 0; i < 16; ++i) {
-    const int bits = length - 8 * i;
-    const unsigned keep = bits >= 8 ? 0xFFu : bits <= 0 ? 0u : (0xFFu << (8 - bits)) & 0xFFu;
-    masked[i] = static_cast<std::uint8_t>(address[i] & keep);
-  }
-  return formatIpv6(masked) + "/" + std::to_string(length);
+  length = std::clamp(length, 0, 128);
+  return formatIpv6(maskedIpv6(address, length)) + "/" + std::to_string(length);
 }
 
 bool inIpv6Prefix(const Ipv6Bytes& address, const Ipv6Bytes& prefix, int length) {

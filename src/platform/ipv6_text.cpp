@@ -1,5 +1,6 @@
 #include "platform/ipv6_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/hex_digit.h"
@@ -92,10 +93,13 @@ std::optional<Ipv6PrefixBytes> parseIpv6PrefixText(const std::string& text) {
   const int length = std::stoi(lengthText);
   const auto address = parseIpv6Text(text.substr(0, slash));
   if (!address || length > 128) return std::nullopt;
-  Ipv6PrefixBytes prefix{*address, length};
-  for (int bit = length; bit < 128; ++bit)
-    prefix.address[static_cast<std::size_t>(bit / 8)] &= static_cast<std::uint8_t>(~(0x80u >> (bit % 8)));
-  return prefix;
+  return Ipv6PrefixBytes{maskedIpv6(*address, length), length};
+}
+
+Ipv6Bytes maskedIpv6(Ipv6Bytes address, int length) {
+  for (int bit = std::max(length, 0); bit < 128; ++bit)
+    address[static_cast<std::size_t>(bit / 8)] &= static_cast<std::uint8_t>(~(0x80u >> (bit % 8)));
+  return address;
 }
 
 std::string formatIpv6(const Ipv6Bytes& a) {

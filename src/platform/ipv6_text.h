@@ -23,6 +23,8 @@ std::optional<Ipv6Bytes> parseIpv6Text(const std::string& text);
 
 // "ADDRESS/LENGTH" with a decimal length 0..128; the host bits are cleared.
 std::optional<Ipv6PrefixBytes> parseIpv6PrefixText(const std::string& text);
+// The address with every bit past `length` (0..128) cleared.
+Ipv6Bytes maskedIpv6(Ipv6Bytes address, int length);
 
 // RFC 5952: lower-case hex without leading zeros, the longest run of two or
 // more zero groups (the first of equals) as "::", ::ffff:a.b.c.d for an
