@@ -55,11 +55,15 @@ void LoginForm::restoreSettings() {
       controls.passwordEdit.setText(key.readPassword());
     }
     const std::string savedLanguage = key.readString("savelang");
-    if (!savedLanguage.empty()) {
-      controls.languageBox.setItemIndex(strToInt(savedLanguage));
+    if (savedLanguage.empty()) {
+      controls.languageBox.setItemIndex(0);  // the built-in texts stay, languageIndex stays 0
+    } else if (const std::optional<Language> language = storedLanguage(savedLanguage)) {
+      controls.languageBox.setItemIndex(boxIndexOf(*language));
       onLanguageBoxChange();
     } else {
-      controls.languageBox.setItemIndex(0);  // the built-in texts stay, languageIndex stays 0
+      // Nothing selected: the built-in texts stay until the user picks a language.
+      controls.languageBox.setItemIndex(-1);
+      logWarn("login window: the remembered language \"" + savedLanguage + "\" names no item of the box");
     }
   });
 }

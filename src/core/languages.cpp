@@ -20,7 +20,16 @@ Language languageOfBoxIndex(int boxIndex) {
   return Language::Simplified;
 }
 
-Language languageOfStoredValue(std::string_view savelang) { return languageOfBoxIndex(strToIntDef(savelang, -1)); }
+std::optional<Language> storedLanguage(std::string_view savelang) {
+  const int boxIndex = strToIntDef(savelang, -1);  // -1 is no item's index
+  for (const LanguageNumbers& row : kLanguages)
+    if (row.boxIndex == boxIndex) return row.language;
+  return std::nullopt;
+}
+
+Language languageOfStoredValue(std::string_view savelang) {
+  return storedLanguage(savelang).value_or(Language::Simplified);
+}
 
 Language languageOfSessionIndex(int sessionIndex) {
   for (const LanguageNumbers& row : kLanguages)

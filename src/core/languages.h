@@ -3,6 +3,7 @@
 // language box's item index (also what "savelang" stores), the session's
 // languageIndex and the service's endpoint variant. One row per language; a new
 // language is one more enumerator and one more row.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,10 @@ std::vector<std::string> languageBoxItems();
 
 // Simplified for an index no language has (nothing selected, an unknown item).
 Language languageOfBoxIndex(int boxIndex);
-// The stored "savelang" text: a box index in decimal; Simplified when empty or unreadable.
+// The stored "savelang" text: a box index in decimal. Nothing when it is empty,
+// not a decimal number or names no item of the box.
+std::optional<Language> storedLanguage(std::string_view savelang);
+// The same, Simplified when the stored text names no language.
 Language languageOfStoredValue(std::string_view savelang);
 // Simplified for 0 (before the login set it), 1 and any unknown number.
 Language languageOfSessionIndex(int sessionIndex);

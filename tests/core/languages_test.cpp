@@ -29,6 +29,7 @@ TEST(Languages, BoxStoredAndSessionNumbersOfEachLanguage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
     EXPECT_EQ(languageOfBoxIndex(c.box), c.language);
+    EXPECT_EQ(storedLanguage(c.stored), c.language);
     EXPECT_EQ(languageOfStoredValue(c.stored), c.language);
     EXPECT_EQ(languageOfSessionIndex(c.session), c.language);
     EXPECT_EQ(boxIndexOf(c.language), c.box);
@@ -39,7 +40,10 @@ TEST(Languages, BoxStoredAndSessionNumbersOfEachLanguage) {
 
 TEST(Languages, UnknownNumbersAreSimplified) {
   for (int box : {-1, 3, 99}) EXPECT_EQ(languageOfBoxIndex(box), Language::Simplified) << box;
-  for (std::string_view stored : {"", "x", "7", "-1"}) EXPECT_EQ(languageOfStoredValue(stored), Language::Simplified) << stored;
+  for (std::string_view stored : {"", "x", "x1", "7", "-1", "2147483648"}) {
+    EXPECT_EQ(storedLanguage(stored), std::nullopt) << stored;
+    EXPECT_EQ(languageOfStoredValue(stored), Language::Simplified) << stored;
+  }
   for (int session : {0, 1, 4, -2}) EXPECT_EQ(languageOfSessionIndex(session), Language::Simplified) << session;
   Session fresh;
   EXPECT_EQ(fresh.language(), Language::Simplified);
