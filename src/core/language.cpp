@@ -26,17 +26,17 @@ std::string fillIn(std::string_view pattern, std::initializer_list<std::string_v
   return out;
 }
 
+std::string_view writtenText(Language language, const TextRow& row) {
+  if (row.chineseOnly) return row.simplified;
+  const ColumnText* own = ownText(textColumnOf(language), row.key);
+  return own ? own->text : row.simplified;
+}
+
 std::string textIn(Language language, const TextRow& row, CharMapping& mapping,
                    std::initializer_list<std::string_view> values) {
-  if (row.chineseOnly) return fillIn(row.simplified, values);
-  switch (language) {
-    case Language::English: return fillIn(row.english, values);
-    case Language::Traditional:
-      return toTraditionalText(mapping,
-                               fillIn(row.traditionalSource.empty() ? row.simplified : row.traditionalSource, values));
-    case Language::Simplified: break;
-  }
-  return fillIn(row.simplified, values);
+  std::string text = fillIn(writtenText(language, row), values);
+  if (!row.chineseOnly && textColumnOf(language).convertedToTraditional) return toTraditionalText(mapping, text);
+  return text;
 }
 
 }  // namespace zq

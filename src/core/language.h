@@ -1,8 +1,7 @@
 #pragma once
 // The text-choice rule: a row of the text table in the session's language: the
-// English column in English, the Simplified column in Simplified Chinese, and
-// in Traditional Chinese the Simplified column (or the row's own Traditional
-// source) converted by the system's character mapping.
+// language's own text from its column, else the table's Simplified text; for
+// Traditional Chinese converted by the system's character mapping.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,6 +19,9 @@ std::string toTraditionalText(CharMapping& mapping, std::string_view simplified)
 
 // `pattern` with each "{n}" replaced by values[n]; a "{n}" without a value stays.
 std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// The row's text in `language` as written, before values and conversion.
+std::string_view writtenText(Language language, const TextRow& row);
 
 // The row's text in `language`, its values filled in before any conversion.
 std::string textIn(Language language, const TextRow& row, CharMapping& mapping,

@@ -6,8 +6,18 @@ namespace zq {
 
 namespace {
 
-const LanguageNumbers& numbersOf(Language language) {
-  for (const LanguageNumbers& row : kLanguages)
+// Every language's column against the table's rows: a row missing from a
+// complete column, or a key no row has, stops the build. The test
+// TextColumns.EachMatchesTheTable names the key.
+consteval bool everyColumnMatchesTheTable() {
+  for (const LanguageRow& row : kLanguages)
+    if (!columnFault(kTextTable, row.texts).problem.empty()) return false;
+  return true;
+}
+static_assert(everyColumnMatchesTheTable(), "a language's text column does not match the text table");
+
+const LanguageRow& rowOf(Language language) {
+  for (const LanguageRow& row : kLanguages)
     if (row.language == language) return row;
   return kLanguages[0];
 }
@@ -15,14 +25,14 @@ const LanguageNumbers& numbersOf(Language language) {
 }  // namespace
 
 Language languageOfBoxIndex(int boxIndex) {
-  for (const LanguageNumbers& row : kLanguages)
+  for (const LanguageRow& row : kLanguages)
     if (row.boxIndex == boxIndex) return row.language;
   return Language::Simplified;
 }
 
 std::optional<Language> storedLanguage(std::string_view savelang) {
   const int boxIndex = strToIntDef(savelang, -1);  // -1 is no item's index
-  for (const LanguageNumbers& row : kLanguages)
+  for (const LanguageRow& row : kLanguages)
     if (row.boxIndex == boxIndex) return row.language;
   return std::nullopt;
 }
@@ -32,20 +42,21 @@ Language languageOfStoredValue(std::string_view savelang) {
 }
 
 Language languageOfSessionIndex(int sessionIndex) {
-  for (const LanguageNumbers& row : kLanguages)
+  for (const LanguageRow& row : kLanguages)
     if (row.sessionIndex == sessionIndex) return row.language;
   return Language::Simplified;
 }
 
 std::vector<std::string> languageBoxItems() {
   std::vector<std::string> items(std::size(kLanguages));
-  for (const LanguageNumbers& row : kLanguages)
+  for (const LanguageRow& row : kLanguages)
     if (row.boxIndex >= 0 && static_cast<std::size_t>(row.boxIndex) < items.size()) items[row.boxIndex] = row.boxItem;
   return items;
 }
 
-int boxIndexOf(Language language) { return numbersOf(language).boxIndex; }
-int sessionIndexOf(Language language) { return numbersOf(language).sessionIndex; }
-std::string_view serviceSuffixOf(Language language) { return numbersOf(language).serviceSuffix; }
+int boxIndexOf(Language language) { return rowOf(language).boxIndex; }
+const TextColumn& textColumnOf(Language language) { return rowOf(language).texts; }
+int sessionIndexOf(Language language) { return rowOf(language).sessionIndex; }
+std::string_view serviceSuffixOf(Language language) { return rowOf(language).serviceSuffix; }
 
 }  // namespace zq

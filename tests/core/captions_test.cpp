@@ -22,7 +22,7 @@ TEST(Captions, EveryMainWindowRowNamesAControlOfTheWindow) {
   MainControls main;
   for (const CaptionRow& row : captionTable()) {
     if (row.window == "main") {
-      EXPECT_TRUE(setMainCaption(main, row.control, std::string(row.text.row().english))) << row.control;
+      EXPECT_TRUE(setMainCaption(main, row.control, std::string(writtenText(Language::English, row.text.row())))) << row.control;
     }
   }
   EXPECT_EQ(main.connectButton.text(), "Connect");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/language.h"
+
 #include <regex>
 #include <set>
 
@@ -34,7 +36,7 @@ TEST(DnsPresets, FixedPresetsListAddressesTheirCaptionsShow) {
     }
     EXPECT_TRUE(std::regex_match(std::string(p.servers), addresses));
     const std::string shown = "(" + std::string(p.servers) + ")";
-    EXPECT_NE(p.caption.row().english.find(shown), std::string_view::npos);
+    EXPECT_NE(writtenText(Language::English, p.caption.row()).find(shown), std::string_view::npos);
     EXPECT_NE(p.caption.row().simplified.find(shown), std::string_view::npos);
   }
 }

@@ -52,7 +52,7 @@ TEST(Languages, UnknownNumbersAreSimplified) {
 
 TEST(Languages, EveryLanguageHasItsOwnNumbers) {
   std::set<int> boxes, sessions;
-  for (const LanguageNumbers& row : kLanguages) {
+  for (const LanguageRow& row : kLanguages) {
     EXPECT_TRUE(boxes.insert(row.boxIndex).second) << row.boxIndex;
     EXPECT_TRUE(sessions.insert(row.sessionIndex).second) << row.sessionIndex;
     Session s;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/language.h"
+#include "core/languages.h"
 #include "support/sim_rig.h"
 
 namespace zq {
@@ -22,15 +23,49 @@ std::set<int> placeholders(std::string_view text) {
   return found;
 }
 
-TEST(TextTable, EveryRowHasAUniqueKeyAndEveryColumn) {
+TEST(TextTable, EveryRowHasAUniqueKeyAndItsSimplifiedText) {
   std::set<std::string_view> keys;
   for (const TextRow& row : kTextTable) {
     SCOPED_TRACE(row.key);
     EXPECT_TRUE(keys.insert(row.key).second) << "duplicate key";
     EXPECT_NE(row.key.find('.'), std::string_view::npos) << "keys are window.text";
     EXPECT_FALSE(row.simplified.empty());
-    // A Chinese-only row has no English text; every other row has one.
-    EXPECT_EQ(row.english.empty(), row.chineseOnly);
+  }
+}
+
+// The build stops on a column that does not match the table; this names the key.
+TEST(TextColumns, EachMatchesTheTable) {
+  for (const LanguageRow& language : kLanguages) {
+    const ColumnFault fault = columnFault(kTextTable, language.texts);
+    EXPECT_EQ(fault.problem, "") << language.boxItem << ": " << fault.key;
+    if (!language.texts.complete) continue;
+    for (const TextRow& row : kTextTable)
+      if (!row.chineseOnly) EXPECT_FALSE(writtenText(language.language, row).empty()) << language.boxItem << ": " << row.key;
+  }
+}
+
+TEST(TextColumns, AFaultyColumnIsNamedByItsKey) {
+  constexpr TextRow table[] = {{"w.a", "甲"}, {"w.b", "乙"}, {"w.c", "丙", kChineseOnly}};
+  constexpr ColumnText whole[] = {{"w.b", "B"}, {"w.a", "A"}};  // any order
+  constexpr ColumnText missing[] = {{"w.a", "A"}};
+  constexpr ColumnText unknown[] = {{"w.a", "A"}, {"w.b", "B"}, {"w.d", "D"}};
+  constexpr ColumnText twice[] = {{"w.a", "A"}, {"w.b", "B"}, {"w.a", "A2"}};
+  constexpr ColumnText chineseOnly[] = {{"w.a", "A"}, {"w.b", "B"}, {"w.c", "C"}};
+  const struct {
+    TextColumn column;
+    std::string_view key;  // empty: sound
+  } cases[] = {
+      {{.texts = whole, .complete = true}, ""},
+      {{.texts = missing, .complete = true}, "w.b"},
+      {{.texts = missing}, ""},  // a partial column may leave rows to the Simplified text
+      {{.texts = unknown}, "w.d"},
+      {{.texts = twice}, "w.a"},
+      {{.texts = chineseOnly}, "w.c"},
+  };
+  for (const auto& c : cases) {
+    const ColumnFault fault = columnFault(table, c.column);
+    EXPECT_EQ(fault.key, c.key) << fault.problem;
+    EXPECT_EQ(fault.problem.empty(), c.key.empty()) << c.key;
   }
 }
 
@@ -42,11 +77,15 @@ TEST(TextTable, EveryColumnUsesTheSameValues) {
     if (!simplified.empty()) {
       EXPECT_EQ(*simplified.rbegin(), static_cast<int>(simplified.size()) - 1) << "values numbered from 0";
     }
-    if (!row.traditionalSource.empty()) {
-      EXPECT_EQ(placeholders(row.traditionalSource), simplified);
+    for (const LanguageRow& language : kLanguages) {
+      const std::set<int> own = placeholders(writtenText(language.language, row));
+      if (language.texts.convertedToTraditional) {
+        EXPECT_EQ(own, simplified) << language.boxItem;
+        continue;
+      }
+      // English may leave out a count its wording already says ("a network adapter").
+      for (int n : own) EXPECT_TRUE(simplified.contains(n)) << language.boxItem << ": " << n;
     }
-    // English may leave out a count its wording already says ("a network adapter").
-    for (int n : placeholders(row.english)) EXPECT_TRUE(simplified.contains(n)) << n;
   }
 }
 
