@@ -70,14 +70,20 @@ std::optional<NodeConfig> NodeConfig::parse(const std::string& jsonText, std::st
     c.vpnPass = text(j, "vpnpass", c.vpnPass);
     c.codePage = text(j, "codepage", c.codePage);
     IconvCodePage known(c.codePage);  // throws for a name iconv does not know
+    if (j.contains("languages")) {
+      for (const auto& language : j.at("languages")) {
+        const std::string variant = language.get<std::string>();
+        if (variant.size() < 2 || variant[0] != '_') throw std::runtime_error("a language variant is \"_\" and a name: " + variant);
+        c.languages.push_back(variant);
+      }
+    }
     if (j.contains("accounts")) {
       for (const auto& [name, a] : j.at("accounts").items()) {
         Account account;
         account.password = text(a, "password");
         account.state = stateOf(text(a, "state", "ok"));
         account.text = text(a, "text");
-        account.textEn = text(a, "text_en");
-        account.textTw = text(a, "text_tw");
+        for (const std::string& language : c.languages) account.textIn[language] = text(a, ("text" + language).c_str());
         account.statusMarker = markerOf(text(a, "statusmarker", "none"));
         account.markerAfter = a.value("markerafter", 1);
         c.accounts[name] = account;
@@ -87,8 +93,7 @@ std::optional<NodeConfig> NodeConfig::parse(const std::string& jsonText, std::st
       for (const auto& a : j.at("areas")) {
         Area area;
         area.name = text(a, "name");
-        area.nameEn = text(a, "name_en");
-        area.nameTw = text(a, "name_tw");
+        for (const std::string& language : c.languages) area.nameIn[language] = text(a, ("name" + language).c_str());
         if (area.name.empty()) throw std::runtime_error("an area without a name");
         if (a.contains("lines")) {
           for (const auto& l : a.at("lines")) {

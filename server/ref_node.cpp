@@ -53,18 +53,20 @@ std::string fieldOf(const Fields& fields, std::string_view name) {
   return "";
 }
 
-// "usercheckzelqon20205_en.php" -> {"usercheck", "_en"}; {"", ""} for other paths.
-std::pair<std::string, std::string> endpointOf(const std::string& path) {
+// "usercheckzelqon20205_en.php" -> {"usercheck", "_en"} when "_en" is one of
+// `languages`; {"", ""} for other paths.
+std::pair<std::string, std::string> endpointOf(const std::string& path, const std::vector<std::string>& languages) {
   static const std::string prefix = kServicePath;
   if (path.rfind(prefix, 0) != 0) return {"", ""};
   std::string name = path.substr(prefix.size());
   if (name.size() < 4 || name.compare(name.size() - 4, 4, ".php") != 0) return {"", ""};
   name.resize(name.size() - 4);
   std::string suffix;
-  for (const char* s : {"_en", "_tw"}) {
-    if (name.size() > 3 && name.compare(name.size() - 3, 3, s) == 0) {
+  for (const std::string& s : languages) {
+    if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
       suffix = s;
-      name.resize(name.size() - 3);
+      name.resize(name.size() - s.size());
+      break;
     }
   }
   static const std::string tag = "zelqon20205";
@@ -276,9 +278,8 @@ struct RefNode::Impl {
   }
 
   std::string areaName(const Area& area, const std::string& suffix) const {
-    if (suffix == "_en" && !area.nameEn.empty()) return area.nameEn;
-    if (suffix == "_tw" && !area.nameTw.empty()) return area.nameTw;
-    return area.name;
+    const auto own = area.nameIn.find(suffix);
+    return own != area.nameIn.end() && !own->second.empty() ? own->second : area.name;
   }
 
   std::string lineList(const std::string& suffix) const {
@@ -305,9 +306,8 @@ struct RefNode::Impl {
     if (!a || a->password != fieldOf(form, "Upassword")) return "error";
     if (a->state == Account::State::Expired) return "expire";
     if (a->state == Account::State::UsedUp) return "useup";
-    if (suffix == "_en" && !a->textEn.empty()) return a->textEn;
-    if (suffix == "_tw" && !a->textTw.empty()) return a->textTw;
-    return a->text;
+    const auto own = a->textIn.find(suffix);
+    return own != a->textIn.end() && !own->second.empty() ? own->second : a->text;
   }
 
   std::string vpnList(const httplib::Request& req, const std::string& suffix) {
@@ -369,7 +369,7 @@ struct RefNode::Impl {
   }
 
   void handle(const httplib::Request& req, httplib::Response& res) {
-    auto [endpoint, suffix] = endpointOf(req.path);
+    auto [endpoint, suffix] = endpointOf(req.path, config.languages);
     const bool isPage = endpoint.empty();
     const bool form = req.method == "POST";
     Fields fields = form ? fromCodePage(parsePairs(req.body)) : Fields{};

@@ -37,8 +37,8 @@ struct Account {
   std::string password;
   enum class State { Ok, Expired, UsedUp } state = State::Ok;
   std::string text;     // account text of a successful check
-  std::string textEn;   // English variant (falls back to text)
-  std::string textTw;   // Traditional variant (falls back to text)
+  // By language variant ("_en"): that language's text ("text_en"); falls back to text.
+  std::map<std::string, std::string> textIn;
   enum class Marker { None, TooManyComputers, Expired, UsedUp } statusMarker = Marker::None;
   int markerAfter = 1;  // the marker answers from this report on (1 = first)
 };
@@ -60,12 +60,15 @@ struct Line {
 
 struct Area {
   std::string name;
-  std::string nameEn;
-  std::string nameTw;
+  // By language variant ("_en"): that language's name ("name_en"); falls back to name.
+  std::map<std::string, std::string> nameIn;
   std::vector<Line> lines;
 };
 
 struct NodeConfig {
+  // The language variants of the endpoints beside the plain one, as the paths
+  // end ("usercheckzelqon20205_en.php"): "languages" in the configuration.
+  std::vector<std::string> languages;
   std::map<std::string, Account> accounts;
   std::vector<Area> areas;
   std::string version = "2020.5";

@@ -338,6 +338,30 @@ TEST_F(RefNodeTest, PagesAndTheRequestLogFile) {
   EXPECT_THAT(lines[6], Not(::testing::HasSubstr("secret-pass")));
 }
 
+// The language variants are the configured ones: a variant the configuration
+// names answers in its own text; one it does not name is no endpoint.
+TEST(RefNodeConfig, LanguageVariantsComeFromTheConfiguration) {
+  std::string error;
+  auto config = NodeConfig::parse(
+      R"({"languages":["_jp"],"accounts":{"a":{"password":"p","text":"plain","text_jp":"jp","text_en":"en"}}})",
+      &error);
+  ASSERT_TRUE(config) << error;
+  RefNode node{*config, demoDeployment()};
+  ASSERT_TRUE(node.start());
+  CurlHttpClient curl;
+  auto check = [&](const std::string& variant) {
+    HttpRequest request;
+    request.method = HttpRequest::Method::PostForm;
+    request.url = "http://" + node.hostPort() + kServicePath + "usercheckzelqon20205" + variant + ".php";
+    request.form = {{"UserID", "a"}, {"Upassword", "p"}};
+    const HttpResponse reply = curl.send(request);
+    return reply.body + " from " + node.requests().back().endpoint;
+  };
+  EXPECT_EQ(check(""), "plain from usercheck");
+  EXPECT_EQ(check("_jp"), "jp from usercheck");
+  EXPECT_THAT(check("_en"), ::testing::EndsWith(" from pages"));  // not configured
+}
+
 TEST(RefNodeConfig, BadConfigurationsAreRefusedWithAReason) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"not json", "parse"},
@@ -348,6 +372,7 @@ TEST(RefNodeConfig, BadConfigurationsAreRefusedWithAReason) {
       {R"({"failures":{"ipcheck":{"mode":"explode"}}})", "explode"},
       {R"({"version":["x"]})", "version"},
       {R"({"codepage":"NO-SUCH-CODEPAGE"})", "NO-SUCH-CODEPAGE"},
+      {R"({"languages":["en"]})", "en"},
   };
   for (const auto& [json, reason] : cases) {
     std::string error;
