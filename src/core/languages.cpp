@@ -16,12 +16,6 @@ consteval bool everyColumnMatchesTheTable() {
 }
 static_assert(everyColumnMatchesTheTable(), "a language's text column does not match the text table");
 
-const LanguageRow& rowOf(Language language) {
-  for (const LanguageRow& row : kLanguages)
-    if (row.language == language) return row;
-  return kLanguages[0];
-}
-
 }  // namespace
 
 Language languageOfBoxIndex(int boxIndex) {
@@ -47,6 +41,12 @@ Language languageOfSessionIndex(int sessionIndex) {
   return Language::Simplified;
 }
 
+const LanguageRow& languageRowOf(Language language) {
+  for (const LanguageRow& row : kLanguages)
+    if (row.language == language) return row;
+  return kLanguages[0];
+}
+
 std::vector<std::string> languageBoxItems() {
   std::vector<std::string> items(std::size(kLanguages));
   for (const LanguageRow& row : kLanguages)
@@ -54,9 +54,9 @@ std::vector<std::string> languageBoxItems() {
   return items;
 }
 
-int boxIndexOf(Language language) { return rowOf(language).boxIndex; }
-const TextColumn& textColumnOf(Language language) { return rowOf(language).texts; }
-int sessionIndexOf(Language language) { return rowOf(language).sessionIndex; }
-std::string_view serviceSuffixOf(Language language) { return rowOf(language).serviceSuffix; }
+int boxIndexOf(Language language) { return languageRowOf(language).boxIndex; }
+const TextColumn& textColumnOf(Language language) { return languageRowOf(language).texts; }
+int sessionIndexOf(Language language) { return languageRowOf(language).sessionIndex; }
+std::string_view serviceSuffixOf(Language language) { return languageRowOf(language).serviceSuffix; }
 
 }  // namespace zq

@@ -19,6 +19,7 @@ enum class Language { Simplified, English, Traditional };
 
 struct LanguageRow {
   Language language;
+  std::string_view name;  // in file names and logs, lower case ASCII
   int boxIndex;      // item of the login window's language box; stored as "savelang"
   int sessionIndex;  // Session::languageIndex
   std::string_view serviceSuffix;  // in the account check's and the line list's paths
@@ -27,9 +28,9 @@ struct LanguageRow {
 };
 
 inline constexpr LanguageRow kLanguages[] = {
-    {Language::Simplified, 0, 1, "", "简体中文", {}},
-    {Language::English, 1, 2, "_en", "English", {.texts = kEnglishTexts, .complete = true}},
-    {Language::Traditional, 2, 3, "_tw", "繁体中文", {.texts = kTraditionalSources, .convertedToTraditional = true}},
+    {Language::Simplified, "simplified", 0, 1, "", "简体中文", {}},
+    {Language::English, "english", 1, 2, "_en", "English", {.texts = kEnglishTexts, .complete = true}},
+    {Language::Traditional, "traditional", 2, 3, "_tw", "繁体中文", {.texts = kTraditionalSources, .convertedToTraditional = true}},
 };
 
 // The language box's items, in box order.
@@ -45,6 +46,7 @@ Language languageOfStoredValue(std::string_view savelang);
 // Simplified for 0 (before the login set it), 1 and any unknown number.
 Language languageOfSessionIndex(int sessionIndex);
 
+const LanguageRow& languageRowOf(Language language);
 int boxIndexOf(Language language);
 const TextColumn& textColumnOf(Language language);
 int sessionIndexOf(Language language);

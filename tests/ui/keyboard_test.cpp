@@ -59,7 +59,7 @@ struct Stop {
 // The widget the page of a web view takes the focus with.
 QWidget* pageOf(WebView* view) { return view->focusProxy(); }
 
-void expectOrderAndNames(QWidget* window, const std::vector<Stop>& expected, const char* language) {
+void expectOrderAndNames(QWidget* window, const std::vector<Stop>& expected, std::string_view language) {
   std::vector<QWidget*> wanted;
   for (const Stop& s : expected) wanted.push_back(s.widget);
   const std::vector<QWidget*> stops = tabStops(window);
@@ -69,14 +69,8 @@ void expectOrderAndNames(QWidget* window, const std::vector<Stop>& expected, con
   EXPECT_EQ(got, want) << language;
 }
 
-const GalleryLanguage& languageNamed(const char* name) {
-  for (const GalleryLanguage& l : kGalleryLanguages)
-    if (std::string(l.name) == name) return l;
-  return kGalleryLanguages[0];
-}
-
 TEST(Keyboard, LoginTabOrderAndNamesInEachLanguage) {
-  for (const GalleryLanguage& language : kGalleryLanguages) {
+  for (const LanguageRow& language : kLanguages) {
     WindowGallery gallery(language);
     auto* w = static_cast<LoginWindow*>(gallery.windows().at(0).window);
     ASSERT_EQ(gallery.windows().at(0).name, "login");
@@ -96,7 +90,7 @@ TEST(Keyboard, LoginTabOrderAndNamesInEachLanguage) {
 }
 
 TEST(Keyboard, MainTabOrderAndNamesFollowTheLanguage) {
-  WindowGallery gallery(languageNamed("simplified"));
+  WindowGallery gallery(languageRowOf(Language::Simplified));
   auto* login = static_cast<LoginWindow*>(gallery.windows().at(0).window);
   auto* w = static_cast<MainWindow*>(gallery.windows().at(1).window);
   ASSERT_EQ(gallery.windows().at(1).name, "main");

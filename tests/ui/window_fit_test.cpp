@@ -32,13 +32,13 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST(WindowFit, EveryCaptionFitsItsControlAndEveryWindowItsScreenInEachLanguage) {
   std::vector<std::string> problems;
   std::size_t measured = 0;
-  for (const GalleryLanguage& language : kGalleryLanguages) {
+  for (const LanguageRow& language : kLanguages) {
     WindowGallery gallery(language);
     for (const GalleryWindow& w : gallery.windows()) {
       const std::vector<CaptionWidth> widths = measureCaptions(w.window);
       measured += widths.size();
-      for (const std::string& p : captionProblems(w.name, language.name, widths)) problems.push_back(p);
-      for (const std::string& p : windowPlacementProblems(w.name, language.name, frameOf(w.window), workAreaOf(w.window)))
+      for (const std::string& p : captionProblems(w.name, std::string(language.name), widths)) problems.push_back(p);
+      for (const std::string& p : windowPlacementProblems(w.name, std::string(language.name), frameOf(w.window), workAreaOf(w.window)))
         problems.push_back(p);
     }
   }
@@ -49,8 +49,7 @@ TEST(WindowFit, EveryCaptionFitsItsControlAndEveryWindowItsScreenInEachLanguage)
 // The English caption of the local network lock wraps: the option group grows
 // into the news page. Back in Chinese the designed layout returns.
 TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
-  WindowGallery gallery(kGalleryLanguages[1]);
-  ASSERT_STREQ(kGalleryLanguages[1].name, "english");
+  WindowGallery gallery(languageRowOf(Language::English));
   auto* login = static_cast<LoginWindow*>(gallery.windows().at(0).window);
   auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
   const int extra = main->optionsGroup->height() - 118;
@@ -71,10 +70,10 @@ TEST(WindowPictures, SavedWhenAFolderIsGiven) {
   if (!folder || !*folder) GTEST_SKIP() << "ZQ_WINDOW_PICTURES names no folder";
   const QDir dir(QString::fromLocal8Bit(folder));
   ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
-  for (const GalleryLanguage& language : kGalleryLanguages) {
+  for (const LanguageRow& language : kLanguages) {
     WindowGallery gallery(language);
     for (const GalleryWindow& w : gallery.windows()) {
-      const QString file = dir.filePath(QString::fromStdString(w.name + "-" + language.name + ".png"));
+      const QString file = dir.filePath(QString::fromStdString(w.name + "-" + std::string(language.name) + ".png"));
       EXPECT_TRUE(w.window->grab().save(file)) << file.toStdString();
     }
   }

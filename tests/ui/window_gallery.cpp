@@ -82,7 +82,7 @@ struct WindowGallery::Parts {
   std::vector<std::unique_ptr<QMessageBox>> boxes;
 };
 
-WindowGallery::WindowGallery(const GalleryLanguage& language) : parts_(std::make_unique<Parts>()) {
+WindowGallery::WindowGallery(const LanguageRow& language) : parts_(std::make_unique<Parts>()) {
   ensureApplication();
   Parts& p = *parts_;
   AppContext& ctx = p.ctx;
@@ -91,8 +91,8 @@ WindowGallery::WindowGallery(const GalleryLanguage& language) : parts_(std::make
   p.loginForm = std::make_unique<LoginForm>(ctx, LoginRequests::over(p.http, *p.platform.codePage), LoginShell{});
   p.login = std::make_unique<LoginWindow>(ctx, *p.loginForm, p.http);
   p.login->show();
-  p.login->languageBox->setCurrentIndex(language.languageBoxIndex);
-  emit p.login->languageBox->activated(language.languageBoxIndex);
+  p.login->languageBox->setCurrentIndex(language.boxIndex);
+  emit p.login->languageBox->activated(language.boxIndex);
   windows_.push_back({"login", p.login.get()});
 
   // The main window after a login and its first show, with two areas of lines.

@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/languages.h"
+
 namespace zq {
 
 struct AppContext;
-
-struct GalleryLanguage {
-  int languageBoxIndex;  // the login window's language box
-  const char* name;      // in file names and problem lines
-};
-
-inline constexpr GalleryLanguage kGalleryLanguages[] = {{0, "simplified"}, {1, "english"}, {2, "traditional"}};
 
 struct GalleryWindow {
   std::string name;  // no dash: a picture's file name is <window>-<language>.png
@@ -28,7 +23,9 @@ struct GalleryWindow {
 
 class WindowGallery {
  public:
-  explicit WindowGallery(const GalleryLanguage& language);
+  // In `language`, chosen in the login window's language box; its name is the
+  // pictures' and the problem lines'.
+  explicit WindowGallery(const LanguageRow& language);
   ~WindowGallery();
   WindowGallery(const WindowGallery&) = delete;
   WindowGallery& operator=(const WindowGallery&) = delete;

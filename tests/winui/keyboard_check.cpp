@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check.h"
+#include "core/languages.h"
 #include "controls/login_controls.h"
 #include "controls/main_controls.h"
 #include "platform/win32/wide_text.h"
@@ -137,7 +138,7 @@ void checkRadioGroups(const std::string& name, HWND window, const std::vector<HW
 
 CHECK_GROUP("keyboard: tab order and screen-reader names of the login and main windows, radio groups, Enter") {
   wincheck::WindowSurvey survey;
-  survey.setLanguage(1);  // English
+  survey.setLanguage(boxIndexOf(Language::English));
   const LoginControls& login = survey.loginControls();
   MainControls& main = survey.mainControls();
   // Tab passes over disabled controls: the disconnect button takes part as it does while connected.

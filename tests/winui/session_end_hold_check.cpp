@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "check.h"
+#include "core/languages.h"
 #include "platform/win32/wide_text.h"
 #include "window_survey.h"
 #include "winui/main_view.h"
@@ -35,7 +36,7 @@ CHECK_GROUP("session end: the reason stands while a network change is recorded")
   wincheck::WindowSurvey survey;
   winui::MainView& view = survey.mainView();
   NetworkChanges& changes = survey.program().network.changes;
-  survey.setLanguage(0);  // simplified Chinese
+  survey.setLanguage(boxIndexOf(Language::Simplified));
   const std::wstring expected = win32::widen("正在恢复网络设置");
   const bool windowsAnswers = !wincheck::underWine();
   auto held = [&] { return windowsAnswers ? reasonWindowsHolds(view.hwnd()) : view.sessionEndReason(); };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "check.h"
+#include "core/languages.h"
 #include "control_fit_measure.h"
 #include "platform/win32/wide_text.h"
 #include "window_survey.h"
@@ -28,9 +29,9 @@ CHECK_GROUP("window survey: every caption fits its control and every window its 
 
   wincheck::WindowSurvey survey;
   int visited = 0;
-  for (int language = 0; language < 3; ++language) {
-    const std::string languageName = wincheck::kSurveyLanguages[language];
-    survey.setLanguage(language);
+  for (const LanguageRow& language : kLanguages) {
+    const std::string languageName(language.name);
+    survey.setLanguage(language.boxIndex);
     survey.visitAll([&](const std::string& name, HWND window) {
       ++visited;
       std::vector<wincheck::FitProblem> problems = wincheck::controlFitProblems(window);
@@ -46,5 +47,5 @@ CHECK_GROUP("window survey: every caption fits its control and every window its 
     });
   }
   // login, main, ping, advanced, password, update and four message boxes, in each language.
-  CHECK_NOTE(visited == 3 * 10, std::to_string(visited) + " windows visited");
+  CHECK_NOTE(visited == static_cast<int>(std::size(kLanguages)) * 10, std::to_string(visited) + " windows visited");
 }

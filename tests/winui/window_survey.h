@@ -22,10 +22,6 @@ class MainView;
 
 namespace zq::wincheck {
 
-// The languages in the order of the login window's language box, as the
-// pictures name them.
-inline constexpr const char* kSurveyLanguages[3] = {"simplified", "english", "traditional"};
-
 class WindowSurvey {
  public:
   // Sizes the layout for this screen first, as the client's entry does.
