@@ -9,6 +9,7 @@
 
 #include "core/app_context.h"
 #include "controls/controls.h"
+#include "controls/window_actions.h"
 #include "core/dns_choice.h"
 #include "core/dns_presets.h"
 
@@ -32,6 +33,7 @@ struct AdvancedSettingsControls {
   CheckBox trayAfterConnectCheck{"taskmincheck", "连接成功后最小化到任务栏"};
   Button okButton{"okButton", "确定"};
   Button cancelButton{"cancelButton", "取消"};
+  WindowActions window;
 
   AdvancedSettingsControls();
   // One radio per DNS preset, in the order of kDnsPresets (top to bottom on screen).
@@ -41,6 +43,9 @@ struct AdvancedSettingsControls {
   RadioButton& manualDnsRadio() { return *radios.back(); }  // the custom choice, beside the edit
   // Checks one radio and clears the others (a click on a radio).
   void check(RadioButton& radio);
+
+  // Every control of the window, the radios included.
+  std::vector<Control*> all();
 
  private:
   std::deque<RadioButton> dnsRadios_;

@@ -64,10 +64,11 @@ class LineListView : public QTableView {
  private:
   void showSortState();
   void showFocusedRow();
-  void run(const std::function<void()>& handler);
+  // Runs one of the table's actions at the event boundary.
+  void run(const std::function<void()>& action);
 
   LineList& list_;
-  LineSelection& form_;
+  LineTableActions& actions_;
   Dialogs& dialogs_;
   LineListModel* model_;
   QMenu* lineMenu_;

@@ -41,7 +41,8 @@ class LineTable {
   void showSortState();
   void showHeaderTexts();
   void showMenu();
-  void run(const std::function<void()>& handler);
+  // Runs one of the table's actions at the event boundary.
+  void run(const std::function<void()>& action);
   static LRESULT CALLBACK headerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
 
   NativeWindow& owner_;

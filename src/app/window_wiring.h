@@ -1,0 +1,24 @@
+#pragma once
+// Which handler each control and each window event runs, one function per
+// window, all in this one place. The forms call their window's function when
+// they are made (the main window's: ProgramParts); the views of every
+// front-end only run the models' actions. A control left out here is inert.
+namespace zq {
+
+class AdvancedSettingsForm;
+class ChangePasswordForm;
+class LoginForm;
+class PingForm;
+class ProgramParts;
+class UpdateNoticeForm;
+
+void wireLoginWindow(LoginForm& form);
+// The main window, its menus, its tray icon and its line table, over the
+// program's parts (the models are the context's `main`).
+void wireMainWindow(ProgramParts& parts);
+void wirePingWindow(PingForm& form);
+void wireAdvancedSettingsWindow(AdvancedSettingsForm& form);
+void wireChangePasswordWindow(ChangePasswordForm& form);
+void wireUpdateNoticeWindow(UpdateNoticeForm& form);
+
+}  // namespace zq
