@@ -1,7 +1,8 @@
 #pragma once
 // The advanced settings window: the DNS servers used while connected and
 // whether the main window goes to the tray after a successful connection.
-// Toolkit-free: a view binds the controls and forwards show, OK and Cancel.
+// Toolkit-free: a view binds the controls and runs their actions
+// (app/window_wiring.cpp): show, the radios, OK and Cancel.
 #include <deque>
 #include <functional>
 #include <string>

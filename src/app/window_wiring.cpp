@@ -29,25 +29,9 @@ void wireLoginWindow(LoginForm& f) {
   // registerButton and aliWangButton stay hidden and inert.
 }
 
-void wireMainWindow(ProgramParts& p) {
-  MainControls& m = p.ctx.main;
-  MainForm& f = p.mainForm;
-  LineSelection& lines = p.lineSelection;
-  LatencyChecks& latency = p.latency;
-
-  m.window.create = [&f] { f.onCreate(); };
-  m.window.show = [&f] { f.onShow(); };
-  m.window.closeQuery = [&f] { return f.onCloseQuery(); };
-  m.window.close = [&f] { f.onClose(); };
-  m.window.enter = [&f] { f.onKeyPress(kEnter); };
-  m.window.sessionEnd = [&f] { f.onSessionEnd(); };
-  m.window.trayLeftClick = [&f] { f.onTrayShowItemClick(); };
-
-  // Area and line selection
+void wireLineControls(MainControls& m, LineSelection& lines) {
   m.areaBar.setTitleAction([&lines](int title) { lines.areaTitleClick(title); });
   m.routeTypeBox.setAction([&lines] { lines.onRouteTypeBoxChange(); });
-  m.pingLineButton.setAction([&latency] { latency.onPingLineButtonClick(); });
-  m.batchTestButton.setAction([&latency] { latency.onBatchTestButtonClick(); });
   m.pptpRadio.setAction([&lines] { lines.onPptpRadioClick(); });
   m.l2tpRadio.setAction([&lines] { lines.onL2tpRadioClick(); });
   m.lineSearchEdit.setEnterAction([&lines] { lines.onLineSearchEditKeyPress(kEnter); });
@@ -59,6 +43,25 @@ void wireMainWindow(ProgramParts& p) {
   m.linePingItem.setAction([&lines] { lines.onLinePingItemClick(); });
   m.lineConnectItem.setAction([&lines] { lines.onLineConnectItemClick(); });
   m.lineCopyNameItem.setAction([&lines] { lines.onLineCopyNameItemClick(); });
+}
+
+void wireMainWindow(ProgramParts& p) {
+  MainControls& m = p.ctx.main;
+  MainForm& f = p.mainForm;
+  LatencyChecks& latency = p.latency;
+
+  m.window.create = [&f] { f.onCreate(); };
+  m.window.show = [&f] { f.onShow(); };
+  m.window.closeQuery = [&f] { return f.onCloseQuery(); };
+  m.window.close = [&f] { f.onClose(); };
+  m.window.enter = [&f] { f.onKeyPress(kEnter); };
+  m.window.sessionEnd = [&f] { f.onSessionEnd(); };
+  m.window.trayLeftClick = [&f] { f.onTrayShowItemClick(); };
+
+  // Area and line selection, latency tests
+  wireLineControls(m, p.lineSelection);
+  m.pingLineButton.setAction([&latency] { latency.onPingLineButtonClick(); });
+  m.batchTestButton.setAction([&latency] { latency.onBatchTestButtonClick(); });
 
   // Connection
   m.connectButton.setAction([&p] { p.onConnectButtonClick(); });

@@ -7,8 +7,10 @@ namespace zq {
 
 class AdvancedSettingsForm;
 class ChangePasswordForm;
+class LineSelection;
 class LoginForm;
 class PingForm;
+struct MainControls;
 class ProgramParts;
 class UpdateNoticeForm;
 
@@ -16,6 +18,9 @@ void wireLoginWindow(LoginForm& form);
 // The main window, its menus, its tray icon and its line table, over the
 // program's parts (the models are the context's `main`).
 void wireMainWindow(ProgramParts& parts);
+// The main window's line selection: the area titles, the mode radios, the
+// search and the line table with its menu (part of wireMainWindow).
+void wireLineControls(MainControls& main, LineSelection& lines);
 void wirePingWindow(PingForm& form);
 void wireAdvancedSettingsWindow(AdvancedSettingsForm& form);
 void wireChangePasswordWindow(ChangePasswordForm& form);

@@ -1,7 +1,7 @@
 #pragma once
 // The line list `lineTable`: a table view over LineList. Passive: it shows the rows,
-// paints them by the catalogue's drawing rule and forwards clicks, keys, header
-// clicks and the context menu `lineMenu` to the LineSelection's handlers.
+// paints them by the catalogue's drawing rule, and its clicks, keys, header clicks
+// and context menu `lineMenu` run the main controls' line-table actions and menu items.
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QPoint>

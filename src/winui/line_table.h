@@ -3,7 +3,7 @@
 // (rows are asked for when painted), cells painted by the catalogue's drawing
 // rule (colour bands, bold, focused row), header clicks sorting, rows of 20 and
 // a header of 22 pixels, and the context menu `lineMenu`. Passive: every click
-// and key goes to the LineSelection's handlers.
+// and key runs the main controls' line-table actions and menu items.
 #include <windows.h>
 
 #include <commctrl.h>
