@@ -41,6 +41,7 @@ ProgramParts::ProgramParts(AppContext& context, std::function<void()> runLogin, 
 }
 
 ProgramParts::~ProgramParts() {
+  unwireMainWindow(ctx.main);
   networkWatch_.stop();
   // The connection's timers point into it; stop them before it goes.
   connection_.reset();

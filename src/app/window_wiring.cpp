@@ -85,6 +85,16 @@ void wireMainWindow(ProgramParts& p) {
   m.trayAboutItem.setAction([&f] { f.onTrayAboutItemClick(); });
 }
 
+void unwireMainWindow(MainControls& m) {
+  for (Control* c : m.all()) {
+    c->setAction({});
+    if (auto* text = dynamic_cast<TextControl*>(c)) text->setEnterAction({});
+  }
+  m.areaBar.setTitleAction({});
+  m.window = {};
+  m.lineTableActions = {};
+}
+
 void wirePingWindow(PingForm& f) {
   f.retestButton.setAction([&f] { f.onRetestButtonClick(); });
 }

@@ -18,6 +18,8 @@ void wireLoginWindow(LoginForm& form);
 // The main window, its menus, its tray icon and its line table, over the
 // program's parts (the models are the context's `main`).
 void wireMainWindow(ProgramParts& parts);
+// Takes the main window's actions back (its models outlive the parts they run).
+void unwireMainWindow(MainControls& main);
 // The main window's line selection: the area titles, the mode radios, the
 // search and the line table with its menu (part of wireMainWindow).
 void wireLineControls(MainControls& main, LineSelection& lines);

@@ -109,6 +109,11 @@ TEST(WindowWiring, TheMainWindowsModelsRunItsHandlers) {
   const int column = run.program->parts.lineList.sortColumn() == 1 ? 2 : 1;
   m.lineTableActions.headerClick(column);
   EXPECT_EQ(run.program->parts.lineList.sortColumn(), column);
+
+  // The models outlive the parts: nothing is left to run into them.
+  run.program.reset();
+  EXPECT_FALSE(m.trayShowItem.hasAction() || m.lineSearchEdit.hasEnterAction() || m.window.trayLeftClick ||
+               m.lineTableActions.click || m.areaBar.hasTitleAction());
 }
 
 }  // namespace
