@@ -1,5 +1,7 @@
 #include "app/advanced_settings_form.h"
 
+#include "app/window_wiring.h"
+
 #include "core/settings_store.h"
 #include "platform/diag_log.h"
 
@@ -24,8 +26,17 @@ void AdvancedSettingsControls::check(RadioButton& radio) {
   for (RadioButton* r : radios) r->setChecked(r == &radio);
 }
 
+std::vector<Control*> AdvancedSettingsControls::all() {
+  std::vector<Control*> out{&caption, &dnsGroup, &manualDnsEdit, &otherSettingsGroup, &trayAfterConnectCheck,
+                            &okButton, &cancelButton};
+  out.insert(out.end(), radios.begin(), radios.end());
+  return out;
+}
+
 AdvancedSettingsForm::AdvancedSettingsForm(AppContext& ctx, DnsChoice& dns, AdvancedSettingsLinks links)
-    : ctx_(ctx), dns_(dns), links_(std::move(links)) {}
+    : ctx_(ctx), dns_(dns), links_(std::move(links)) {
+  wireAdvancedSettingsWindow(*this);
+}
 
 void AdvancedSettingsForm::onCreate() {
   Platform& p = ctx_.platform;

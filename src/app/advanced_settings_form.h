@@ -1,7 +1,8 @@
 #pragma once
 // The advanced settings window: the DNS servers used while connected and
 // whether the main window goes to the tray after a successful connection.
-// Toolkit-free: a view binds the controls and forwards show, OK and Cancel.
+// Toolkit-free: a view binds the controls and runs their actions
+// (app/window_wiring.cpp): show, the radios, OK and Cancel.
 #include <deque>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/app_context.h"
 #include "controls/controls.h"
+#include "controls/window_actions.h"
 #include "core/dns_choice.h"
 #include "core/dns_presets.h"
 
@@ -32,6 +34,7 @@ struct AdvancedSettingsControls {
   CheckBox trayAfterConnectCheck{"taskmincheck", "连接成功后最小化到任务栏"};
   Button okButton{"okButton", "确定"};
   Button cancelButton{"cancelButton", "取消"};
+  WindowActions window;
 
   AdvancedSettingsControls();
   // One radio per DNS preset, in the order of kDnsPresets (top to bottom on screen).
@@ -41,6 +44,9 @@ struct AdvancedSettingsControls {
   RadioButton& manualDnsRadio() { return *radios.back(); }  // the custom choice, beside the edit
   // Checks one radio and clears the others (a click on a radio).
   void check(RadioButton& radio);
+
+  // Every control of the window, the radios included.
+  std::vector<Control*> all();
 
  private:
   std::deque<RadioButton> dnsRadios_;

@@ -1,5 +1,7 @@
 #include "app/change_password_form.h"
 
+#include "app/window_wiring.h"
+
 #include "core/convert.h"
 #include "platform/diag_log.h"
 
@@ -25,7 +27,9 @@ std::size_t characterCount(const std::string& s) {
 }  // namespace
 
 ChangePasswordForm::ChangePasswordForm(AppContext& ctx, PasswordChangeRequest request, std::function<void()> close)
-    : ctx_(ctx), request_(std::move(request)), close_(std::move(close)) {}
+    : ctx_(ctx), request_(std::move(request)), close_(std::move(close)) {
+  wireChangePasswordWindow(*this);
+}
 
 void ChangePasswordForm::onShow() {
   const Texts& t = ctx_.texts;

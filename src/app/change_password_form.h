@@ -1,7 +1,8 @@
 #pragma once
 // The change-password window: the account name, the old password and the
 // new one twice, checked here and then posted to the service. Toolkit-free: a
-// view binds the controls and forwards show, submit and cancel.
+// view binds the controls and runs their actions (app/window_wiring.cpp): show,
+// submit and cancel.
 #include <functional>
 #include <string>
 

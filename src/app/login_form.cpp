@@ -1,5 +1,7 @@
 #include "app/login_form.h"
 
+#include "app/window_wiring.h"
+
 #include "platform/diag_log.h"
 
 #include <memory>
@@ -33,6 +35,7 @@ LoginRequests LoginRequests::over(HttpClient& http, CodePage& codePage) {
 LoginForm::LoginForm(AppContext& ctx, LoginRequests requests, LoginShell shell)
     : ctx_(ctx), requests_(std::move(requests)), shell_(std::move(shell)) {
   controls.languageBox.setItems(languageBoxItems());
+  wireLoginWindow(*this);
 }
 
 void LoginForm::close() {

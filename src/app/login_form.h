@@ -1,7 +1,8 @@
 #pragma once
 // The login window: restoring the remembered settings, the language
-// switch, main-node discovery and the login attempt. Toolkit-free: the Qt view
-// forwards its events here and shows the control models in `controls`.
+// switch, main-node discovery and the login attempt. Toolkit-free: a view
+// shows the control models in `controls` and runs their actions, which
+// app/window_wiring.cpp points at these handlers.
 #include <functional>
 #include <string>
 #include <string_view>

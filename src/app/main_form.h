@@ -1,8 +1,9 @@
 #pragma once
 // The main window: its life cycle from creation (with the modal login)
 // through the first-show work to the close query and the clean-up at exit, its
-// menus, tray menu and About box, and the update reminder. Toolkit-free: the Qt
-// view forwards its events here and shows the control models of AppContext.
+// menus, tray menu and About box, and the update reminder. Toolkit-free: a view
+// shows the control models of AppContext and runs their actions, which
+// app/window_wiring.cpp points at these handlers.
 #include <string>
 
 #include "core/app_context.h"

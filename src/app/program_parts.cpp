@@ -1,5 +1,7 @@
 #include "app/program_parts.h"
 
+#include "app/window_wiring.h"
+
 #include "service/endpoints.h"
 #include "service/scramble.h"
 
@@ -33,9 +35,13 @@ ProgramParts::ProgramParts(AppContext& context, std::function<void()> runLogin, 
       connectionControls_(context.main),
       serviceHttp_(*context.platform.http, *context.platform.codePage),
       requests_(serviceHttp_),
-      networkWatch_(context, network, [this] { return connection(); }) {}
+      networkWatch_(context, network, [this] { return connection(); }) {
+  wireMainWindow(*this);
+  wirePingWindow(pingForm);
+}
 
 ProgramParts::~ProgramParts() {
+  unwireMainWindow(ctx.main);
   networkWatch_.stop();
   // The connection's timers point into it; stop them before it goes.
   connection_.reset();

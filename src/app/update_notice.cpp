@@ -1,8 +1,13 @@
 #include "app/update_notice.h"
 
+#include "app/window_wiring.h"
 #include "platform/diag_log.h"
 
 namespace zq {
+
+UpdateNoticeForm::UpdateNoticeForm(AppContext& ctx, std::function<void()> close) : ctx_(ctx), close_(std::move(close)) {
+  wireUpdateNoticeWindow(*this);
+}
 
 bool openUpdateUrl(AppContext& ctx, const std::string& url) { return openWebPage(ctx, url); }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The change-password window's controls, named as on the form: the account
 // name, the old password and the new one twice, OK and Cancel.
+#include <vector>
+
 #include "controls/controls.h"
+#include "controls/window_actions.h"
 
 namespace zq {
 
@@ -17,6 +20,13 @@ struct ChangePasswordControls {
   Edit confirmPasswordEdit{"Upassword2"};
   Button okButton{"okButton", "修  改"};
   Button cancelButton{"cancelButton", "取  消"};
+  WindowActions window;
+
+  // Every control of the window.
+  std::vector<Control*> all() {
+    return {&caption, &userNameLabel, &userNameEdit, &oldPasswordLabel, &oldPasswordEdit, &newPasswordLabel,
+            &newPasswordEdit, &confirmPasswordLabel, &confirmPasswordEdit, &okButton, &cancelButton};
+  }
 };
 
 }  // namespace zq

@@ -1,8 +1,10 @@
 #pragma once
 // Toolkit-free models of the windows' controls. The logic reads and writes them
 // the way a form's code reads and writes its controls (lineBox.text,
-// connectButton.enabled); a Qt view binds each model to its widget, shows every change
-// and feeds user input back. Tests assert on the models directly.
+// connectButton.enabled); a view binds each model to its widget, shows every change
+// and feeds user input back. What a control does when used is its action, set
+// by the window's wiring in src/app (app/window_wiring.h): a view only runs it.
+// Tests assert on the models directly.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +36,14 @@ class Control {
   void setFocus() { ++focusRequests_; focused_ = true; if (onFocus) onFocus(); }
   int focusRequests() const { return focusRequests_; }
 
+  // What using the control does: a click on a button, menu item, check box or
+  // radio, a choice in a drop-down list, an edit typed by the user. A view runs
+  // it at its event boundary after feeding the input into the model; a control
+  // without one is inert.
+  void setAction(std::function<void()> action) { action_ = std::move(action); }
+  bool hasAction() const { return static_cast<bool>(action_); }
+  void trigger() { if (action_) action_(); }
+
   // The view's listeners.
   std::function<void()> onChanged;
   std::function<void()> onFocus;
@@ -48,6 +58,7 @@ class Control {
   bool focused_ = false;
   int focusRequests_ = 0;
   std::string hint_;
+  std::function<void()> action_;
 };
 
 // Anything with a caption or text and a font colour: labels, buttons, check
@@ -62,17 +73,33 @@ class TextControl : public Control {
   bool bold() const { return bold_; }
   void setBold(bool b) { if (b != bold_) { bold_ = b; changed(); } }
 
+  // What Enter pressed in the control does (an edit box); nothing without one.
+  void setEnterAction(std::function<void()> action) { enterAction_ = std::move(action); }
+  bool hasEnterAction() const { return static_cast<bool>(enterAction_); }
+  void pressEnter() { if (enterAction_) enterAction_(); }
+
  private:
   std::string text_;
   Rgb color_ = kWindowText;
   bool bold_ = false;
+  std::function<void()> enterAction_;
 };
 
 using Label = TextControl;
-using Button = TextControl;
 using Edit = TextControl;
 using GroupBox = TextControl;
-using MenuItem = TextControl;
+
+// Buttons and menu items are types of their own, so a window's controls can be
+// told apart by what they are (every one a user can click is wired or inert).
+class Button : public TextControl {
+ public:
+  using TextControl::TextControl;
+};
+
+class MenuItem : public TextControl {
+ public:
+  using TextControl::TextControl;
+};
 
 class CheckBox : public TextControl {
  public:
@@ -84,7 +111,10 @@ class CheckBox : public TextControl {
   bool checked_ = false;
 };
 
-using RadioButton = CheckBox;
+class RadioButton : public CheckBox {
+ public:
+  using CheckBox::CheckBox;
+};
 
 // A drop-down list. With `freeText` off it behaves as a list-only box: its text is
 // the selected item's text (empty when nothing is selected).
@@ -114,7 +144,13 @@ class ComboBox : public Control {
     return -1;
   }
 
+  // What a double click on the box does; nothing without one.
+  void setDoubleClickAction(std::function<void()> action) { doubleClickAction_ = std::move(action); }
+  bool hasDoubleClickAction() const { return static_cast<bool>(doubleClickAction_); }
+  void doubleClick() { if (doubleClickAction_) doubleClickAction_(); }
+
  private:
+  std::function<void()> doubleClickAction_;
   bool freeText_;
   std::vector<std::string> items_;
   int index_ = -1;

@@ -3,8 +3,10 @@
 // built-in texts. The Qt view binds to these; the login logic and the tests work on them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/controls.h"
+#include "controls/window_actions.h"
 
 namespace zq {
 
@@ -25,6 +27,7 @@ struct LoginControls {
   Button loginButton{"loginButton", "登  陆"};
   Button closeButton{"closeButton", "关  闭"};
   Label loginStatusLabel{"loginStatusLabel", "欢迎使用岚鲸动态IP官方版 v2020.5"};  // red status line
+  WindowActions window;
 
   LoginControls() {
     registerButton.setVisible(false);
@@ -32,12 +35,17 @@ struct LoginControls {
     loginStatusLabel.setColor(kRed);
   }
 
+  // Every control of the window.
+  std::vector<Control*> all() {
+    return {&caption, &loginGroup, &userNameLabel, &passwordLabel, &languageLabel, &userNameEdit, &passwordEdit,
+            &rememberPasswordCheck, &languageBox, &registerButton, &topUpButton, &aliWangButton, &serviceButton,
+            &loginButton, &closeButton, &loginStatusLabel};
+  }
+
   // The text control of that name, or nullptr.
   TextControl* byName(std::string_view name) {
-    TextControl* all[] = {&caption, &loginGroup, &userNameLabel, &passwordLabel, &languageLabel, &userNameEdit, &passwordEdit, &rememberPasswordCheck,
-                          &registerButton, &topUpButton, &aliWangButton, &serviceButton, &loginButton, &closeButton, &loginStatusLabel};
-    for (TextControl* c : all)
-      if (c->name() == name) return c;
+    for (Control* c : all())
+      if (auto* text = dynamic_cast<TextControl*>(c); text && text->name() == name) return text;
     return nullptr;
   }
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "controls/window_actions.h"
 #include "platform/scheduler.h"
 
 namespace zq {
@@ -34,12 +35,28 @@ class FrameBar : public Control {
   }
   void notify() { changed(); }
 
+  // What a click on a title does, given the title's index.
+  void setTitleAction(std::function<void(int title)> action) { titleAction_ = std::move(action); }
+  bool hasTitleAction() const { return static_cast<bool>(titleAction_); }
+  void clickTitle(int title) { if (titleAction_) titleAction_(title); }
+
  private:
   std::vector<AreaTitle> titles_;
+  std::function<void(int)> titleAction_;
+};
+
+// What the line table's own events do: a click on a row or below the rows, a
+// double click, Enter, a click on a column's header (given the column).
+struct LineTableActions {
+  std::function<void()> click;
+  std::function<void()> doubleClick;
+  std::function<void()> enter;
+  std::function<void(int column)> headerClick;
 };
 
 struct MainControls {
   std::string caption;  // window caption
+  WindowActions window;  // also the tray icon's left click
 
   // Area and line selection
   FrameBar areaBar{"areaBar"};
@@ -60,6 +77,7 @@ struct MainControls {
   Label modeLabel{"modeLabel", "模式："};
   Label routeLabel{"routeLabel", "路由："};
   Control lineTable{"lineTable"};  // the line list's enabled state; its rows live in the LineList
+  LineTableActions lineTableActions;
   Label lineNameColumn{"lineNameColumn", "线路名称"};
   Label lineDelayColumn{"lineDelayColumn", "延时(ms)"};
   Label lineOnlineRateColumn{"lineOnlineRateColumn", "在线率"};
@@ -121,6 +139,22 @@ struct MainControls {
     hotkeyBox.setItemIndex(-1);
     hotkeyBox.setText("F6");
     for (MenuItem* hidden : {&loginQueryItem, &helpMenu, &forceL2tpItem, &changeLineItem, &trayConnectItem, &trayDisconnectItem}) hidden->setVisible(false);
+  }
+
+  // Every control of the window, its menus included.
+  std::vector<Control*> all() {
+    return {&areaBar, &areaBox, &offscreenAreaBox, &lineBox, &pingLineButton, &batchTestButton, &pptpRadio, &l2tpRadio,
+            &encryptionCheck, &routeTypeBox, &gameBox, &lineSearchEdit, &lineSearchButton, &areaBoxLabel, &lineBoxLabel,
+            &modeLabel, &routeLabel, &lineTable, &lineNameColumn, &lineDelayColumn, &lineOnlineRateColumn,
+            &connectButton, &disconnectButton, &relayButton, &autoChangeCheck, &autoChangeSecondsEdit,
+            &autoChangeIntervalLabel, &autoChangeSecondsLabel, &hotkeyCheck, &hotkeyBox, &cleanBrowserCheck,
+            &redialCheck, &redialSecondsEdit, &redialIntervalLabel, &redialSecondsLabel, &localLockCheck, &statusLabel,
+            &connectedLineLabel, &connectedProtocolLabel, &localIpLabel, &trafficLabel, &accountLabel, &dialStatusBar,
+            &accountMenu, &registerItem, &topUpItem, &changePasswordItem, &loginQueryItem, &helpMenu, &tutorialItem,
+            &faqItem, &userNoticeItem, &newsItem, &aboutItem, &linesMenu, &refreshLinesItem, &forceL2tpItem,
+            &advancedSettingsItem, &changeLineItem, &trayShowItem, &trayExitItem, &trayConnectItem,
+            &trayDisconnectItem, &trayAdvancedSettingsItem, &trayAboutItem, &linePingItem, &lineConnectItem,
+            &lineCopyNameItem};
   }
 };
 

@@ -19,7 +19,10 @@
 namespace zq {
 namespace {
 
-
+// The model's action, at the event boundary.
+void triggerAt(Dialogs& dialogs, Control& model) {
+  runHandler(dialogs, [&model] { model.trigger(); });
+}
 
 void syncCommon(const Control& model, QWidget* w) {
   w->setVisible(model.visible());
@@ -86,7 +89,9 @@ void ControlBinder::groupBox(TextControl& model, QGroupBox* widget) const {
   common(model, widget);
 }
 
-void ControlBinder::button(TextControl& model, QAbstractButton* widget, Handler onClick) const {
+namespace {
+
+void showCaption(TextControl& model, QAbstractButton* widget) {
   QPointer<QAbstractButton> w(widget);
   auto sync = [&model, w] {
     if (!w) return;
@@ -95,11 +100,32 @@ void ControlBinder::button(TextControl& model, QAbstractButton* widget, Handler 
   };
   sync();
   addListener(model.onChanged, sync);
-  common(model, widget);
-  if (onClick) QObject::connect(widget, &QAbstractButton::clicked, widget, [d = &dialogs_, onClick] { runHandler(*d, onClick); });
 }
 
-void ControlBinder::edit(TextControl& model, QLineEdit* widget, Handler onEdited) const {
+}  // namespace
+
+void ControlBinder::button(TextControl& model, QAbstractButton* widget) const {
+  showCaption(model, widget);
+  common(model, widget);
+  QObject::connect(widget, &QAbstractButton::clicked, widget, [d = &dialogs_, &model] { triggerAt(*d, model); });
+}
+
+void ControlBinder::radio(RadioButton& model, std::vector<RadioButton*> group, QAbstractButton* widget) const {
+  showCaption(model, widget);
+  common(model, widget);
+  QPointer<QAbstractButton> w(widget);
+  auto sync = [&model, w] {
+    if (w && w->isChecked() != model.checked()) w->setChecked(model.checked());
+  };
+  sync();
+  addListener(model.onChanged, sync);
+  QObject::connect(widget, &QAbstractButton::clicked, widget, [d = &dialogs_, &model, group] {
+    for (RadioButton* member : group) member->setChecked(member == &model);
+    triggerAt(*d, model);
+  });
+}
+
+void ControlBinder::edit(TextControl& model, QLineEdit* widget) const {
   QPointer<QLineEdit> w(widget);
   auto sync = [&model, w] {
     if (!w) return;
@@ -110,13 +136,13 @@ void ControlBinder::edit(TextControl& model, QLineEdit* widget, Handler onEdited
   sync();
   addListener(model.onChanged, sync);
   common(model, widget);
-  QObject::connect(widget, &QLineEdit::textEdited, widget, [d = &dialogs_, &model, onEdited](const QString& text) {
+  QObject::connect(widget, &QLineEdit::textEdited, widget, [d = &dialogs_, &model](const QString& text) {
     model.setText(u(text));
-    if (onEdited) runHandler(*d, onEdited);
+    triggerAt(*d, model);
   });
 }
 
-void ControlBinder::checkBox(CheckBox& model, QCheckBox* widget, Handler onClick) const {
+void ControlBinder::checkBox(CheckBox& model, QCheckBox* widget) const {
   QPointer<QCheckBox> w(widget);
   auto sync = [&model, w] {
     if (!w) return;
@@ -127,13 +153,13 @@ void ControlBinder::checkBox(CheckBox& model, QCheckBox* widget, Handler onClick
   sync();
   addListener(model.onChanged, sync);
   common(model, widget);
-  QObject::connect(widget, &QCheckBox::clicked, widget, [d = &dialogs_, &model, onClick](bool checked) {
+  QObject::connect(widget, &QCheckBox::clicked, widget, [d = &dialogs_, &model](bool checked) {
     model.setChecked(checked);
-    if (onClick) runHandler(*d, onClick);
+    triggerAt(*d, model);
   });
 }
 
-void ControlBinder::comboBox(ComboBox& model, QComboBox* widget, Handler onChange) const {
+void ControlBinder::comboBox(ComboBox& model, QComboBox* widget) const {
   QPointer<QComboBox> w(widget);
   auto sync = [&model, w] {
     if (!w) return;
@@ -151,14 +177,14 @@ void ControlBinder::comboBox(ComboBox& model, QComboBox* widget, Handler onChang
   sync();
   addListener(model.onChanged, sync);
   common(model, widget);
-  QObject::connect(widget, &QComboBox::activated, widget, [d = &dialogs_, &model, onChange](int index) {
+  QObject::connect(widget, &QComboBox::activated, widget, [d = &dialogs_, &model](int index) {
     model.setItemIndex(index);
-    if (onChange) runHandler(*d, onChange);
+    triggerAt(*d, model);
   });
   if (widget->isEditable() && widget->lineEdit()) {
-    QObject::connect(widget->lineEdit(), &QLineEdit::textEdited, widget, [d = &dialogs_, &model, onChange](const QString& t) {
+    QObject::connect(widget->lineEdit(), &QLineEdit::textEdited, widget, [d = &dialogs_, &model](const QString& t) {
       model.setText(u(t));
-      if (onChange) runHandler(*d, onChange);
+      triggerAt(*d, model);
     });
   }
 }
@@ -196,7 +222,7 @@ void ControlBinder::statusBar(StatusBar& model, QStatusBar* widget) const {
   common(model, widget);
 }
 
-void ControlBinder::action(TextControl& model, QAction* widget, Handler onTriggered) const {
+void ControlBinder::action(TextControl& model, QAction* widget) const {
   QPointer<QAction> w(widget);
   auto sync = [&model, w] {
     if (!w) return;
@@ -207,7 +233,7 @@ void ControlBinder::action(TextControl& model, QAction* widget, Handler onTrigge
   };
   sync();
   addListener(model.onChanged, sync);
-  if (onTriggered) QObject::connect(widget, &QAction::triggered, widget, [d = &dialogs_, onTriggered] { runHandler(*d, onTriggered); });
+  QObject::connect(widget, &QAction::triggered, widget, [d = &dialogs_, &model] { triggerAt(*d, model); });
 }
 
 void ControlBinder::accessibleNameFrom(TextControl& caption, QWidget* widget) const {

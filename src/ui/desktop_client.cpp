@@ -61,7 +61,11 @@ DesktopClient::DesktopClient(QApplication& app, DesktopPlatform& desktop, Progra
   app_.installEventFilter(&hotkeyForwarder_);
   tray_.setWindow(&window_);
   tray_.setContextMenu(window_.trayMenu());
-  tray_.onLeftClick = [this] { runHandler(dialogs_, [this] { window_.form().onTrayShowItemClick(); }); };
+  tray_.onLeftClick = [this] { runAction(ctx_.main.window.trayLeftClick); };
+}
+
+void DesktopClient::runAction(const std::function<void()>& action) {
+  if (action) runHandler(dialogs_, action);
 }
 
 void DesktopClient::onProcessSignal(int signal) {
@@ -74,7 +78,7 @@ void DesktopClient::onProcessSignal(int signal) {
   // The session ends (or the process is asked to end): the exit steps, without
   // questions, at once; a request still waiting ends with the process.
   if (desktop_.scheduler.blocking()) logWarn("the session ends while a request waits: the exit steps run now");
-  runHandler(dialogs_, [this] { program_.parts.mainForm.onSessionEnd(); });
+  runAction(ctx_.main.window.sessionEnd);
 }
 
 void DesktopClient::bringForward() {
@@ -85,7 +89,8 @@ void DesktopClient::bringForward() {
     return;
   }
   if (!program_.parts.ctx.session.loginOk) return;
-  runHandler(dialogs_, [this] { window_.form().onTrayShowItemClick(); });
+  // Coming forward is what the tray's show item does.
+  runHandler(dialogs_, [this] { ctx_.main.trayShowItem.trigger(); });
   window_.showNormal();
   window_.raise();
   window_.activateWindow();
@@ -106,7 +111,7 @@ void DesktopClient::runLogin() {
   LoginWindow login(ctx_, form, http);
   form.controls.userNameEdit.setText(options_.autoLogin->first);
   form.controls.passwordEdit.setText(options_.autoLogin->second);
-  QTimer::singleShot(800, &login, [&] { runHandler(dialogs_, [&] { form.onLoginButtonClick(); }); });
+  QTimer::singleShot(800, &login, [&] { runHandler(dialogs_, [&] { form.controls.loginButton.trigger(); }); });
   login.exec();
 }
 
@@ -130,7 +135,7 @@ void DesktopClient::scheduleTestAids() {
       QTimer::singleShot(2000, &window_, [this, index = static_cast<int>(found - items.begin())] {
         logInfo("test aid: route type " + options_.routeType);
         ctx_.main.routeTypeBox.setItemIndex(index);
-        runHandler(dialogs_, [this] { program_.parts.lineSelection.onRouteTypeBoxChange(); });
+        runHandler(dialogs_, [this] { ctx_.main.routeTypeBox.trigger(); });
       });
     }
   }
@@ -138,7 +143,7 @@ void DesktopClient::scheduleTestAids() {
     // Press the connect button once the line list has filled.
     QTimer::singleShot(2500, &window_, [this] {
       logInfo("test aid: pressing connect");
-      runHandler(dialogs_, [this] { program_.parts.onConnectButtonClick(); });
+      runHandler(dialogs_, [this] { ctx_.main.connectButton.trigger(); });
     });
   }
   for (const auto& [key, ms] : options_.hotkeyPresses) {
@@ -159,8 +164,8 @@ void DesktopClient::scheduleTestAids() {
         }
         window_.close();
       });
-      if (options_.screenshotWindow == "advanced") window_.form().onAdvancedSettingsItemClick();
-      else window_.form().onChangePasswordItemClick();
+      MainControls& m = ctx_.main;
+      (options_.screenshotWindow == "advanced" ? m.advancedSettingsItem : m.changePasswordItem).trigger();
     });
   } else if (!options_.screenshotPath.empty()) {
     // Save the main window once the first-show work and the pages are done.

@@ -32,6 +32,8 @@ class DesktopClient {
   // SIGUSR1 (another start): the window in front; the others: the exit steps.
   void onProcessSignal(int signal);
   void bringForward();
+  // One of the main window's actions at the event boundary; nothing when it is empty.
+  void runAction(const std::function<void()>& action);
 
   QApplication& app_;
   DesktopPlatform& desktop_;

@@ -1,7 +1,7 @@
 #pragma once
 // The frame bar `areaBar`: a scrollable column of 30 px area title buttons, the
-// current one bold. Passive: a click goes to `areaTitleClick` with the title's
-// index.
+// current one bold. Passive: a click goes to the given callback with the title's
+// index (the main window's: the bar model's title action).
 #include <QScrollArea>
 #include <QVector>
 #include <functional>

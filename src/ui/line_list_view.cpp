@@ -94,7 +94,7 @@ void LineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 // ---- view -------------------------------------------------------------------
 
 LineListView::LineListView(LineList& list, LineSelection& form, MainControls& main, Dialogs& dialogs, QWidget* parent)
-    : QTableView(parent), list_(list), form_(form), dialogs_(dialogs) {
+    : QTableView(parent), list_(list), actions_(main.lineTableActions), dialogs_(dialogs) {
   model_ = new LineListModel(list, form, main, this);
   setModel(model_);
   setItemDelegate(new LineCellDelegate(list, form, this));
@@ -119,32 +119,31 @@ LineListView::LineListView(LineList& list, LineSelection& form, MainControls& ma
   for (int c = 0; c < 3; ++c) setColumnWidth(c, kColumnWidths[c]);
   // A double click on a divider sizes the column to fit.
   connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) { resizeColumnToContents(c); });
-  connect(header, &QHeaderView::sectionClicked, this, [this](int c) { run([this, c] { form_.onLineTableHeaderClick(c); }); });
+  connect(header, &QHeaderView::sectionClicked, this, [this](int c) {
+    run([this, c] {
+      if (actions_.headerClick) actions_.headerClick(c);
+    });
+  });
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
     if (syncing_) return;
     list_.setFocusedIndex(current.isValid() ? current.row() : -1);
   });
-  connect(this, &QAbstractItemView::clicked, this, [this] { run([this] { form_.onLineTableClick(); }); });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this] { run([this] { form_.onLineTableDoubleClick(); }); });
+  connect(this, &QAbstractItemView::clicked, this, [this] { run(actions_.click); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { run(actions_.doubleClick); });
   // A click below the last row (where Qt reports no click) ends the focus and
   // runs the handler too: it selects the first line.
 
   lineMenu_ = new QMenu(this);
-  struct Item {
-    MenuItem* model;
-    void (LineSelection::*handler)();
-  };
-  for (const Item& item : {Item{&main.linePingItem, &LineSelection::onLinePingItemClick}, Item{&main.lineConnectItem, &LineSelection::onLineConnectItemClick},
-                           Item{&main.lineCopyNameItem, &LineSelection::onLineCopyNameItemClick}}) {
-    QAction* action = lineMenu_->addAction(q(item.model->text()));
-    action->setVisible(item.model->visible());
-    addListener(item.model->onChanged, [action, m = item.model] {
-      action->setText(q(m->text()));
-      action->setVisible(m->visible());
-      action->setEnabled(m->enabled());
+  for (MenuItem* item : {&main.linePingItem, &main.lineConnectItem, &main.lineCopyNameItem}) {
+    QAction* action = lineMenu_->addAction(q(item->text()));
+    action->setVisible(item->visible());
+    addListener(item->onChanged, [action, item] {
+      action->setText(q(item->text()));
+      action->setVisible(item->visible());
+      action->setEnabled(item->enabled());
     });
-    connect(action, &QAction::triggered, this, [this, h = item.handler] { run([this, h] { (form_.*h)(); }); });
+    connect(action, &QAction::triggered, this, [this, item] { run([item] { item->trigger(); }); });
   }
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
@@ -178,7 +177,9 @@ LineListView::LineListView(LineList& list, LineSelection& form, MainControls& ma
   showSortState();
 }
 
-void LineListView::run(const std::function<void()>& handler) { runHandler(dialogs_, handler); }
+void LineListView::run(const std::function<void()>& action) {
+  if (action) runHandler(dialogs_, action);
+}
 
 void LineListView::showSortState() {
   horizontalHeader()->setSortIndicator(list_.sortColumn(), list_.ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -201,12 +202,12 @@ void LineListView::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
   if (event->button() != Qt::LeftButton || indexAt(event->position().toPoint()).isValid()) return;
   list_.setFocusedIndex(-1);
-  run([this] { form_.onLineTableClick(); });
+  run(actions_.click);
 }
 
 void LineListView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    run([this] { form_.onLineTableKeyPress(13); });
+    run(actions_.enter);
     return;
   }
   QTableView::keyPressEvent(event);

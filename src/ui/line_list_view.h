@@ -1,7 +1,7 @@
 #pragma once
 // The line list `lineTable`: a table view over LineList. Passive: it shows the rows,
-// paints them by the catalogue's drawing rule and forwards clicks, keys, header
-// clicks and the context menu `lineMenu` to the LineSelection's handlers.
+// paints them by the catalogue's drawing rule, and its clicks, keys, header clicks
+// and context menu `lineMenu` run the main controls' line-table actions and menu items.
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QPoint>
@@ -64,10 +64,11 @@ class LineListView : public QTableView {
  private:
   void showSortState();
   void showFocusedRow();
-  void run(const std::function<void()>& handler);
+  // Runs one of the table's actions at the event boundary.
+  void run(const std::function<void()>& action);
 
   LineList& list_;
-  LineSelection& form_;
+  LineTableActions& actions_;
   Dialogs& dialogs_;
   LineListModel* model_;
   QMenu* lineMenu_;

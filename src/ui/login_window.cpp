@@ -29,7 +29,7 @@ LoginWindow::LoginWindow(AppContext& ctx, LoginForm& form, HttpClient& pageHttp,
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   build();
   bind();
-  binder_.run([this] { form_->onCreate(); });
+  binder_.run(form.controls.window.create);
 }
 
 LoginWindow::~LoginWindow() {
@@ -125,13 +125,13 @@ void LoginWindow::bind() {
   binder_.edit(c.userNameEdit, userNameEdit);
   binder_.edit(c.passwordEdit, passwordEdit);
   binder_.checkBox(c.rememberPasswordCheck, rememberPasswordCheck);
-  binder_.comboBox(c.languageBox, languageBox, [this] { form_->onLanguageBoxChange(); });
+  binder_.comboBox(c.languageBox, languageBox);
   binder_.button(c.registerButton, registerButton);
-  binder_.button(c.topUpButton, topUpButton, [this] { form_->onTopUpButtonClick(); });
+  binder_.button(c.topUpButton, topUpButton);
   binder_.button(c.aliWangButton, aliWangButton);
-  binder_.button(c.serviceButton, serviceButton, [this] { form_->onServiceButtonClick(); });
-  binder_.button(c.loginButton, loginButton, [this] { form_->onLoginButtonClick(); });
-  binder_.button(c.closeButton, closeButton, [this] { form_->onCloseButtonClick(); });
+  binder_.button(c.serviceButton, serviceButton);
+  binder_.button(c.loginButton, loginButton);
+  binder_.button(c.closeButton, closeButton);
   binder_.label(c.loginStatusLabel, loginStatusLabel);
   languageBox->installEventFilter(this);
 }
@@ -145,20 +145,20 @@ void LoginWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form_->onShow(); });
+  binder_.run(form_->controls.window.show);
 }
 
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == userNameEdit || watched == passwordEdit)) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      if (watched == userNameEdit) binder_.run([this] { form_->onUserNameEditKeyPress(13); });
-      else binder_.run([this] { form_->onPasswordEditKeyPress(13); });
+      Edit& box = watched == userNameEdit ? form_->controls.userNameEdit : form_->controls.passwordEdit;
+      binder_.run([&box] { box.pressEnter(); });
       return true;
     }
   }
   if (event->type() == QEvent::MouseButtonDblClick && watched == languageBox) {
-    binder_.run([this] { form_->onLanguageBoxDoubleClick(); });
+    binder_.run([this] { form_->controls.languageBox.doubleClick(); });
     return true;
   }
   return QDialog::eventFilter(watched, event);

@@ -71,8 +71,7 @@ void MainWindow::build() {
   bannerView = place(new WebView(pageHttp_, client, ctx_.platform.codePage), 0, 1, 790, 75);
   bindWebView(form().bannerView, bannerView);
 
-  areaBar = place(new FrameBarView(m.areaBar, [this](int title) { parts_->lineSelection.areaTitleClick(title); }, ctx_.dialogs,
-                              client),
+  areaBar = place(new FrameBarView(m.areaBar, [&m](int title) { m.areaBar.clickTitle(title); }, ctx_.dialogs, client),
              1, 83, 112, 482);
 
   buildLineGroup(client);
@@ -80,10 +79,10 @@ void MainWindow::build() {
   lineSearchEdit = place(new QLineEdit(client), 116, 162, 310, 22);
   binder_.edit(m.lineSearchEdit, lineSearchEdit);
   connect(lineSearchEdit, &QLineEdit::returnPressed, this,
-          [this] { binder_.run([this] { parts_->lineSelection.onLineSearchEditKeyPress(13); }); });
+          [this, &m] { binder_.run([&m] { m.lineSearchEdit.pressEnter(); }); });
   lineSearchButton = place(new QPushButton(client), 432, 162, 52, 22);
   lineSearchButton->setStyleSheet("padding: 1px 2px;");  // "Search" fits the narrow button
-  binder_.button(m.lineSearchButton, lineSearchButton, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
+  binder_.button(m.lineSearchButton, lineSearchButton);
   binder_.accessibleNameFrom(m.lineSearchButton, lineSearchEdit);
 
   lineTable = place(new LineListView(parts_->lineList, parts_->lineSelection, m, ctx_.dialogs, client), 114, 187, 370, 378);
@@ -97,8 +96,8 @@ void MainWindow::build() {
   disconnectButton = place(new QPushButton(client), 647, 93, 130, 45);
   setPixelFont(connectButton, 15, true);
   setPixelFont(disconnectButton, 15, true);
-  binder_.button(m.connectButton, connectButton, [this] { parts_->onConnectButtonClick(); });
-  binder_.button(m.disconnectButton, disconnectButton, [this] { parts_->onDisconnectButtonClick(); });
+  binder_.button(m.connectButton, connectButton);
+  binder_.button(m.disconnectButton, disconnectButton);
 
   buildOptionGroup(client);
 
@@ -144,10 +143,10 @@ void MainWindow::buildLineGroup(QWidget* client) {
   binder_.comboBox(m.lineBox, lineBox);
   pingLineButton = place(new QPushButton(lineGroup), 206, 13, 78, 24);
   pingLineButton->setStyleSheet("padding: 3px 4px;");  // the English captions fit the designed width
-  binder_.button(m.pingLineButton, pingLineButton, [this] { parts_->latency.onPingLineButtonClick(); });
+  binder_.button(m.pingLineButton, pingLineButton);
   batchTestButton = place(new QPushButton(lineGroup), 287, 13, 78, 24);
   batchTestButton->setStyleSheet("padding: 3px 4px;");
-  binder_.button(m.batchTestButton, batchTestButton, [this] { parts_->latency.onBatchTestButtonClick(); });
+  binder_.button(m.batchTestButton, batchTestButton);
 
   modeLabel = place(new QLabel(lineGroup), 6, 46, 58, 22);
   binder_.label(m.modeLabel, modeLabel);
@@ -157,8 +156,8 @@ void MainWindow::buildLineGroup(QWidget* client) {
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
   m.pptpRadio.setHint(modeHint);
   m.l2tpRadio.setHint(modeHint);
-  bindRadio(m.pptpRadio, pptpRadio, [this] { parts_->lineSelection.onPptpRadioClick(); });
-  bindRadio(m.l2tpRadio, l2tpRadio, [this] { parts_->lineSelection.onL2tpRadioClick(); });
+  binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptpRadio);
+  binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tpRadio);
   encryptionCheck = place(new QCheckBox(lineGroup), 222, 46, 144, 22);
   binder_.checkBox(m.encryptionCheck, encryptionCheck);
 }
@@ -279,10 +278,9 @@ void MainWindow::buildBottomPanel(QWidget* client) {
 
 void MainWindow::buildMenus() {
   MainControls& m = ctx_.main;
-  MainForm& f = form();
-  auto item = [this](QMenu* menu, MenuItem& model, std::function<void()> onClick = {}) {
+  auto item = [this](QMenu* menu, MenuItem& model) {
     QAction* a = menu->addAction(QString());
-    binder_.action(model, a, std::move(onClick));
+    binder_.action(model, a);
     return a;
   };
   auto submenu = [this](QMenu* parent, MenuItem& model) {
@@ -292,28 +290,17 @@ void MainWindow::buildMenus() {
   };
 
   QMenu* accountMenu = submenu(nullptr, m.accountMenu);
-  item(accountMenu, m.topUpItem, [&f] { f.onTopUpItemClick(); });
-  item(accountMenu, m.changePasswordItem, [&f] { f.onChangePasswordItemClick(); });
-  item(accountMenu, m.loginQueryItem);
+  for (MenuItem* model : {&m.topUpItem, &m.changePasswordItem, &m.loginQueryItem}) item(accountMenu, *model);
   QMenu* helpMenu = submenu(nullptr, m.helpMenu);
-  item(helpMenu, m.tutorialItem);
-  item(helpMenu, m.faqItem);
-  item(helpMenu, m.userNoticeItem);
-  item(helpMenu, m.newsItem);
-  item(helpMenu, m.aboutItem, [&f] { f.onAboutItemClick(); });
+  for (MenuItem* model : {&m.tutorialItem, &m.faqItem, &m.userNoticeItem, &m.newsItem, &m.aboutItem}) item(helpMenu, *model);
   QMenu* linesMenu = submenu(nullptr, m.linesMenu);
-  item(linesMenu, m.refreshLinesItem, [&f] { f.onRefreshLinesItemClick(); });
-  item(linesMenu, m.forceL2tpItem, [&f] { f.onForceL2tpItemClick(); });
-  item(linesMenu, m.advancedSettingsItem, [&f] { f.onAdvancedSettingsItemClick(); });
-  item(linesMenu, m.changeLineItem, [&f] { f.onChangeLineItemClick(); });
+  for (MenuItem* model : {&m.refreshLinesItem, &m.forceL2tpItem, &m.advancedSettingsItem, &m.changeLineItem})
+    item(linesMenu, *model);
 
   trayMenu_ = new QMenu(this);
-  item(trayMenu_, m.trayShowItem, [&f] { f.onTrayShowItemClick(); });
-  item(trayMenu_, m.trayExitItem, [&f] { f.onTrayExitItemClick(); });
-  item(trayMenu_, m.trayConnectItem, [this] { parts_->onConnectButtonClick(); });
-  item(trayMenu_, m.trayDisconnectItem, [this] { parts_->onDisconnectButtonClick(); });
-  item(trayMenu_, m.trayAdvancedSettingsItem, [&f] { f.onTrayAdvancedSettingsItemClick(); });
-  item(trayMenu_, m.trayAboutItem, [&f] { f.onTrayAboutItemClick(); });
+  for (MenuItem* model : {&m.trayShowItem, &m.trayExitItem, &m.trayConnectItem, &m.trayDisconnectItem,
+                          &m.trayAdvancedSettingsItem, &m.trayAboutItem})
+    item(trayMenu_, *model);
 }
 
 void MainWindow::bindWebView(BrowserPane& model, WebView* view) {
@@ -326,26 +313,8 @@ void MainWindow::bindWebView(BrowserPane& model, WebView* view) {
   binder_.common(model, view);
 }
 
-void MainWindow::bindRadio(RadioButton& model, QRadioButton* widget, std::function<void()> onClick) {
-  binder_.button(model, widget);
-  QPointer<QRadioButton> w(widget);
-  widget->setChecked(model.checked());
-  auto previous = std::move(model.onChanged);
-  model.onChanged = [previous, &model, w] {
-    if (previous) previous();
-    if (w && w->isChecked() != model.checked()) w->setChecked(model.checked());
-  };
-  connect(widget, &QRadioButton::clicked, this, [this, &model, onClick = std::move(onClick)] {
-    // The two mode radios are exclusive: choosing one clears the other.
-    MainControls& m = ctx_.main;
-    m.pptpRadio.setChecked(&model == &m.pptpRadio);
-    m.l2tpRadio.setChecked(&model == &m.l2tpRadio);
-    binder_.run(onClick);
-  });
-}
-
 void MainWindow::runFormCreate() {
-  binder_.run([this] { form().onCreate(); });
+  binder_.run(ctx_.main.window.create);
   setWindowTitle(q(ctx_.main.caption));
 }
 
@@ -358,7 +327,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   // Only the first show counts; coming back from the tray or a minimise does not.
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form().onShow(); });
+  binder_.run(ctx_.main.window.show);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -367,13 +336,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   bool canClose = false;
-  binder_.run([&] { canClose = form().onCloseQuery(); });
+  binder_.run([&] {
+    const auto& query = ctx_.main.window.closeQuery;
+    canClose = !query || query();
+  });
   if (!canClose) {
     event->ignore();
     return;
   }
   closing_ = true;
-  binder_.run([this] { form().onClose(); });
+  binder_.run(ctx_.main.window.close);
   event->accept();
 }
 
@@ -383,7 +355,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   const bool windowFocused = focus == nullptr || focus == this || focus == centralWidget();
   if (windowFocused && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    binder_.run([this] { form().onKeyPress(13); });
+    binder_.run(ctx_.main.window.enter);
     event->accept();
     return;
   }

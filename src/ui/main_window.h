@@ -106,7 +106,6 @@ class MainWindow : public QMainWindow {
   // The option group's rows fitted to their captions, and the news page below it.
   void layoutOptionGroup();
   void bindWebView(BrowserPane& model, WebView* view);
-  void bindRadio(RadioButton& model, QRadioButton* widget, std::function<void()> onClick);
 
   AppContext& ctx_;
   HttpClient& pageHttp_;

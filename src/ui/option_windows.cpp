@@ -18,19 +18,6 @@ namespace {
 
 void centre(QWidget* window) { centreOnParentScreen(window); }
 
-// A radio of a group whose models the form keeps exclusive.
-void bindRadio(const ControlBinder& binder, AdvancedSettingsControls& controls, RadioButton& model,
-               QRadioButton* widget) {
-  binder.button(model, widget);
-  QPointer<QRadioButton> w(widget);
-  auto sync = [&model, w] {
-    if (w && w->isChecked() != model.checked()) w->setChecked(model.checked());
-  };
-  sync();
-  addListener(model.onChanged, sync);
-  QObject::connect(widget, &QRadioButton::clicked, widget, [&controls, &model] { controls.check(model); });
-}
-
 template <typename W>
 W* placeAdvanced(W* widget, const LayoutRect& r) {
   return place(widget, r.x, r.y, r.width, r.height);
@@ -51,7 +38,7 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialo
   binder_.groupBox(c.dnsGroup, dnsGroup);
   for (int i = 0; i < kLayout.choices(); ++i) {
     radios.push_back(placeAdvanced(new QRadioButton(dnsGroup), kLayout.radio(i)));
-    bindRadio(binder_, c, *c.radios[i], radios.back());
+    binder_.radio(*c.radios[i], c.radios, radios.back());
   }
   manualDnsEdit = placeAdvanced(new QLineEdit(dnsGroup), kLayout.customEdit());
   binder_.edit(c.manualDnsEdit, manualDnsEdit);
@@ -63,8 +50,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettingsForm& form, Dialo
 
   okButton = placeAdvanced(new QPushButton(this), kLayout.okButton());
   cancelButton = placeAdvanced(new QPushButton(this), kLayout.cancelButton());
-  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
-  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
+  binder_.button(c.okButton, okButton);
+  binder_.button(c.cancelButton, cancelButton);
   binder_.windowTitle(c.caption, this);
   centre(this);
   // The custom servers' box is named after the last radio, its caption.
@@ -75,7 +62,7 @@ void AdvancedSettingsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form_.onShow(); });
+  binder_.run(form_.controls.window.show);
 }
 
 ChangePasswordWindow::ChangePasswordWindow(ChangePasswordForm& form, Dialogs& dialogs, QWidget* parent)
@@ -108,8 +95,8 @@ ChangePasswordWindow::ChangePasswordWindow(ChangePasswordForm& form, Dialogs& di
   okButton = place(new QPushButton(this), 70, 172, 90, 30);
   cancelButton = place(new QPushButton(this), 180, 172, 90, 30);
   okButton->setDefault(true);  // Enter in any box
-  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
-  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
+  binder_.button(c.okButton, okButton);
+  binder_.button(c.cancelButton, cancelButton);
   binder_.windowTitle(c.caption, this);
   centre(this);
 }
@@ -121,7 +108,7 @@ void ChangePasswordWindow::reject() {
 
 void ChangePasswordWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  binder_.run([this] { form_.onShow(); });
+  binder_.run(form_.controls.window.show);
 }
 
 void runAdvancedSettingsWindow(AdvancedSettingsForm& form, std::function<void()>& close, Dialogs& dialogs,

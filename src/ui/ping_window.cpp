@@ -5,10 +5,6 @@
 #include <QPushButton>
 
 namespace zq {
-namespace {
-
-
-}  // namespace
 
 PingWindow::PingWindow(PingForm& form, const ControlBinder& binder, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -31,7 +27,7 @@ PingWindow::PingWindow(PingForm& form, const ControlBinder& binder, QWidget* mai
   button_->setStyleSheet(QStringLiteral("padding: 2px 6px;"));
 
   binder.listBox(form_.replyList, list_);
-  binder.button(form_.retestButton, button_, [this] { form_.onRetestButtonClick(); });
+  binder.button(form_.retestButton, button_);
 
   // The reply list has no label: the window's caption names it.
   list_->setAccessibleName(q(form_.caption));

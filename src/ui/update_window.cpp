@@ -33,8 +33,8 @@ UpdateWindow::UpdateWindow(AppContext& ctx, UpdateNoticeForm& form, QWidget* par
   form_->noticeLabel.setColor(kRed);
   binder_.windowTitle(form_->caption, this);
   binder_.label(form_->noticeLabel, noticeLabel);
-  binder_.button(form_->downloadButton, downloadButton, [this] { form_->onDownloadButtonClick(); });
-  binder_.button(form_->laterButton, laterButton, [this] { form_->onLaterButtonClick(); });
+  binder_.button(form_->downloadButton, downloadButton);
+  binder_.button(form_->laterButton, laterButton);
 
   downloadButton->setDefault(true);
   centreOnParentScreen(this);
@@ -49,7 +49,7 @@ UpdateWindow::~UpdateWindow() { form_->setClose(nullptr); }
 
 void UpdateWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  binder_.run([this] { form_->onShow(); });
+  binder_.run(form_->window.show);
 }
 
 void showUpdateNotice(AppContext& ctx, QWidget* parent) {

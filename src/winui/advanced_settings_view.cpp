@@ -42,21 +42,17 @@ AdvancedSettingsView::AdvancedSettingsView(AppContext& ctx, AdvancedSettingsForm
 
   binder_.windowTitle(c.caption, hwnd());
   binder_.groupBox(c.dnsGroup, dnsGroup);
-  const std::vector<RadioButton*>& group = c.radios;
-  for (std::size_t i = 0; i < radios.size(); ++i) {
-    RadioButton* model = c.radios[i];
-    binder_.radio(*model, group, radios[i], [&c, model] { c.check(*model); });
-  }
+  for (std::size_t i = 0; i < radios.size(); ++i) binder_.radio(*c.radios[i], c.radios, radios[i]);
   binder_.edit(c.manualDnsEdit, manualDnsEdit);
   binder_.groupBox(c.otherSettingsGroup, otherSettingsGroup);
   binder_.checkBox(c.trayAfterConnectCheck, trayAfterConnectCheck);
-  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
-  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
+  binder_.button(c.okButton, okButton);
+  binder_.button(c.cancelButton, cancelButton);
 }
 
 void AdvancedSettingsView::runModal() {
   ShowWindow(hwnd(), SW_SHOW);
-  binder_.run([this] { form_.onShow(); });
+  binder_.run(form_.controls.window.show);
   winui::runModal(ctx_.scheduler, hwnd(), owner_, [this] { return closed_; });
 }
 

@@ -35,14 +35,14 @@ ChangePasswordView::ChangePasswordView(AppContext& ctx, ChangePasswordForm& form
   okButton = addControl(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 172, 90, 30);
   cancelButton = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 180, 172, 90, 30);
   binder_.windowTitle(c.caption, hwnd());
-  binder_.button(c.okButton, okButton, [this] { form_.onOkButtonClick(); });
-  binder_.button(c.cancelButton, cancelButton, [this] { form_.onCancelButtonClick(); });
+  binder_.button(c.okButton, okButton);
+  binder_.button(c.cancelButton, cancelButton);
 }
 
 void ChangePasswordView::runModal() {
   ShowWindow(hwnd(), SW_SHOW);
   SetFocus(userNameEdit);
-  binder_.run([this] { form_.onShow(); });
+  binder_.run(form_.controls.window.show);
   winui::runModal(ctx_.scheduler, hwnd(), owner_, [this] { return closed_; });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The frame bar `areaBar`: a framed column of 30 px area title buttons, the current
 // one bold and coloured, with a scroll bar when they do not fit. Passive: a click
-// goes to `areaTitleClick` with the title's index.
+// goes to the given callback with the title's index (the main window's: the bar
+// model's title action).
 #include <windows.h>
 
 #include <functional>

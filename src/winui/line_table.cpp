@@ -36,13 +36,11 @@ LineTable::LineTable(NativeWindow& owner, int x, int y, int w, int h, LineList& 
 
   lineMenu_ = CreatePopupMenu();
   MenuItem* items[3] = {&main.linePingItem, &main.lineConnectItem, &main.lineCopyNameItem};
-  void (LineSelection::*handlers[3])() = {&LineSelection::onLinePingItemClick, &LineSelection::onLineConnectItemClick, &LineSelection::onLineCopyNameItemClick};
   for (int i = 0; i < 3; ++i) {
     menuIds_[i] = owner.newMenuId();
     AppendMenuW(lineMenu_, MF_STRING, menuIds_[i], widen(items[i]->text()).c_str());
-    auto handler = handlers[i];
-    owner.onMenu(menuIds_[i], [this, handler] { run([this, handler] { (form_.*handler)(); }); });
     MenuItem* model = items[i];
+    owner.onMenu(menuIds_[i], [this, model] { run([model] { model->trigger(); }); });
     const UINT id = menuIds_[i];
     addListener(model->onChanged, [this, model, id] {
       ModifyMenuW(lineMenu_, id, MF_BYCOMMAND | MF_STRING | (model->enabled() ? MF_ENABLED : MF_GRAYED), id,
@@ -66,9 +64,11 @@ LineTable::~LineTable() {
   if (rowHeight_) ImageList_Destroy(rowHeight_);
 }
 
-void LineTable::run(const std::function<void()>& handler) { runHandler(dialogs_, handler); }
+void LineTable::run(const std::function<void()>& action) {
+  if (action) runHandler(dialogs_, action);
+}
 
-void LineTable::enterPressed() { run([this] { form_.onLineTableKeyPress(13); }); }
+void LineTable::enterPressed() { run(main_.lineTableActions.enter); }
 
 void LineTable::showHeaderTexts() {
   const Label* captions[3] = {&main_.lineNameColumn, &main_.lineDelayColumn, &main_.lineOnlineRateColumn};
@@ -139,14 +139,16 @@ LRESULT LineTable::onNotify(NMHDR* hdr) {
     }
     case LVN_COLUMNCLICK: {
       const int column = reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem;
-      run([this, column] { form_.onLineTableHeaderClick(column); });
+      run([this, column] {
+        if (main_.lineTableActions.headerClick) main_.lineTableActions.headerClick(column);
+      });
       return 0;
     }
     case NM_CLICK:
-      run([this] { form_.onLineTableClick(); });
+      run(main_.lineTableActions.click);
       return 0;
     case NM_DBLCLK:
-      run([this] { form_.onLineTableDoubleClick(); });
+      run(main_.lineTableActions.doubleClick);
       return 0;
     case NM_RCLICK:
       showMenu();

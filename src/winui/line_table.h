@@ -3,7 +3,7 @@
 // (rows are asked for when painted), cells painted by the catalogue's drawing
 // rule (colour bands, bold, focused row), header clicks sorting, rows of 20 and
 // a header of 22 pixels, and the context menu `lineMenu`. Passive: every click
-// and key goes to the LineSelection's handlers.
+// and key runs the main controls' line-table actions and menu items.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -41,7 +41,8 @@ class LineTable {
   void showSortState();
   void showHeaderTexts();
   void showMenu();
-  void run(const std::function<void()>& handler);
+  // Runs one of the table's actions at the event boundary.
+  void run(const std::function<void()>& action);
   static LRESULT CALLBACK headerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
 
   NativeWindow& owner_;

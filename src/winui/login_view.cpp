@@ -18,7 +18,7 @@ LoginView::LoginView(AppContext& ctx, LoginForm& form, HttpClient& pageHttp)
   createWindow(L"ZqLoginWindow", kLoginStyle, WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
                centredFrame(kWidth, kHeight, kLoginStyle, WS_EX_TOPMOST, false), nullptr);
   build();
-  binder_.run([this] { form_->onCreate(); });
+  binder_.run(form.controls.window.create);
 }
 
 LoginView::~LoginView() {
@@ -65,20 +65,20 @@ void LoginView::build() {
   binder_.edit(c.userNameEdit, userNameEdit);
   binder_.edit(c.passwordEdit, passwordEdit);
   binder_.checkBox(c.rememberPasswordCheck, rememberPasswordCheck);
-  binder_.comboBox(c.languageBox, languageBox, [this] { form_->onLanguageBoxChange(); });
+  binder_.comboBox(c.languageBox, languageBox);
   binder_.button(c.registerButton, registerButton);
-  binder_.button(c.topUpButton, topUpButton, [this] { form_->onTopUpButtonClick(); });
+  binder_.button(c.topUpButton, topUpButton);
   binder_.button(c.aliWangButton, aliWangButton);
-  binder_.button(c.serviceButton, serviceButton, [this] { form_->onServiceButtonClick(); });
-  binder_.button(c.loginButton, loginButton, [this] { form_->onLoginButtonClick(); });
-  binder_.button(c.closeButton, closeButton, [this] { form_->onCloseButtonClick(); });
+  binder_.button(c.serviceButton, serviceButton);
+  binder_.button(c.loginButton, loginButton);
+  binder_.button(c.closeButton, closeButton);
   binder_.label(c.loginStatusLabel, loginStatusLabel);
 }
 
 void LoginView::runModal() {
   ShowWindow(hwnd(), SW_SHOW);
   SetFocus(userNameEdit);
-  binder_.run([this] { form_->onShow(); });
+  binder_.run(form_->controls.window.show);
   winui::runModal(ctx_.scheduler, hwnd(), nullptr, [this] { return closed_ || form_->closed(); });
 }
 
@@ -87,19 +87,22 @@ LRESULT LoginView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK) {
         // Enter: in either edit box it is that box's key press; elsewhere the default button.
+        LoginControls& c = form_->controls;
         HWND focus = GetFocus();
-        if (focus == userNameEdit) binder_.run([this] { form_->onUserNameEditKeyPress(13); });
-        else if (focus == passwordEdit) binder_.run([this] { form_->onPasswordEditKeyPress(13); });
-        else binder_.run([this] { form_->onLoginButtonClick(); });
+        if (focus == userNameEdit) binder_.run([&c] { c.userNameEdit.pressEnter(); });
+        else if (focus == passwordEdit) binder_.run([&c] { c.passwordEdit.pressEnter(); });
+        else binder_.run([&c] { c.loginButton.trigger(); });
         return 0;
       }
       if (LOWORD(wp) == IDCANCEL) {
-        binder_.run([this] { form_->onCloseButtonClick(); });
+        // Escape: the close button.
+        binder_.run([this] { form_->controls.closeButton.trigger(); });
         return 0;
       }
       break;
     case WM_CLOSE:
-      binder_.run([this] { form_->onCloseButtonClick(); });
+      // The close box: the close button.
+      binder_.run([this] { form_->controls.closeButton.trigger(); });
       closed_ = true;
       return 0;
     default:

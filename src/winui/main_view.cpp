@@ -104,7 +104,7 @@ void MainView::build() {
   bindPage(form().bannerView, *bannerView_);
 
   areaBar_ = std::make_unique<FrameBar>(*this, 1, 83, 112, 482, m.areaBar,
-                                   [this](int title) { parts_->lineSelection.areaTitleClick(title); }, ctx_.dialogs);
+                                   [&m](int title) { m.areaBar.clickTitle(title); }, ctx_.dialogs);
 
   // Made in the order Tab visits them: area, line, mode, connect, disconnect,
   // options, then the search and the list.
@@ -117,15 +117,15 @@ void MainView::build() {
   HWND disconn = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 647, 93, 130, 45);
   setFontPixels(conn, 15);
   setFontPixels(disconn, 15);
-  binder_.button(m.connectButton, conn, [this] { parts_->onConnectButtonClick(); });
-  binder_.button(m.disconnectButton, disconn, [this] { parts_->onDisconnectButtonClick(); });
+  binder_.button(m.connectButton, conn);
+  binder_.button(m.disconnectButton, disconn);
 
   buildOptionGroup();
 
   lineSearchEdit_ = addControl(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 116, 162, 306, 22, nullptr, WS_EX_CLIENTEDGE);
   binder_.edit(m.lineSearchEdit, lineSearchEdit_);
   HWND search = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 426, 162, 58, 22);
-  binder_.button(m.lineSearchButton, search, [this] { parts_->lineSelection.onLineSearchButtonClick(); });
+  binder_.button(m.lineSearchButton, search);
 
   table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->lineSelection, m, ctx_.dialogs);
   binder_.common(m.lineTable, table_->control());
@@ -165,9 +165,9 @@ void MainView::buildLineGroup() {
   HWND ip = addControl(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, gx + 52, gy + 14, 150, 300);
   binder_.comboBox(m.lineBox, ip);
   HWND pingLineButton = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, gx + 206, gy + 13, 78, 24);
-  binder_.button(m.pingLineButton, pingLineButton, [this] { parts_->latency.onPingLineButtonClick(); });
+  binder_.button(m.pingLineButton, pingLineButton);
   HWND speed = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, gx + 287, gy + 13, 78, 24);
-  binder_.button(m.batchTestButton, speed, [this] { parts_->latency.onBatchTestButtonClick(); });
+  binder_.button(m.batchTestButton, speed);
 
   HWND modeLabel = addControl(L"STATIC", SS_LEFT | SS_CENTERIMAGE, gx + 6, gy + 46, 58, 22);
   binder_.label(m.modeLabel, modeLabel);
@@ -180,8 +180,8 @@ void MainView::buildLineGroup() {
       "模式一连接：最常用的连接方式，连接速度快而稳定，适合大部分网络\n模式二连接：适合少数网吧网/教育网/铁通网/公司局域网等多样化网络";
   m.pptpRadio.setHint(modeHint);
   m.l2tpRadio.setHint(modeHint);
-  binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptp, [this] { parts_->lineSelection.onPptpRadioClick(); });
-  binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tp, [this] { parts_->lineSelection.onL2tpRadioClick(); });
+  binder_.radio(m.pptpRadio, {&m.pptpRadio, &m.l2tpRadio}, pptp);
+  binder_.radio(m.l2tpRadio, {&m.pptpRadio, &m.l2tpRadio}, l2tp);
   HWND strong = addControl(L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, gx + 222, gy + 46, 144, 22);
   binder_.checkBox(m.encryptionCheck, strong);
 
@@ -293,13 +293,12 @@ void MainView::buildBottomPanel() {
 
 void MainView::buildMenus() {
   MainControls& m = ctx_.main;
-  MainForm& f = form();
   // Items the menu model hides are left out of the native menus.
-  auto item = [this](HMENU menu, MenuItem& model, std::function<void()> onClick = {}) {
+  auto item = [this](HMENU menu, MenuItem& model) {
     if (!model.visible()) return;
     const UINT id = newMenuId();
     AppendMenuW(menu, MF_STRING, id, L"");
-    binder_.menuItem(model, menu, id, false, std::move(onClick));
+    binder_.menuItem(model, menu, id, false);
   };
   auto submenu = [this](HMENU parent, MenuItem& model) -> HMENU {
     HMENU sub = CreatePopupMenu();
@@ -310,31 +309,20 @@ void MainView::buildMenus() {
   };
 
   HMENU accountMenu = submenu(menu_, m.accountMenu);
-  item(accountMenu, m.topUpItem, [&f] { f.onTopUpItemClick(); });
-  item(accountMenu, m.changePasswordItem, [&f] { f.onChangePasswordItemClick(); });
-  item(accountMenu, m.loginQueryItem);
+  for (MenuItem* model : {&m.topUpItem, &m.changePasswordItem, &m.loginQueryItem}) item(accountMenu, *model);
   HMENU helpMenu = submenu(menu_, m.helpMenu);
-  item(helpMenu, m.tutorialItem);
-  item(helpMenu, m.faqItem);
-  item(helpMenu, m.userNoticeItem);
-  item(helpMenu, m.newsItem);
-  item(helpMenu, m.aboutItem, [&f] { f.onAboutItemClick(); });
+  for (MenuItem* model : {&m.tutorialItem, &m.faqItem, &m.userNoticeItem, &m.newsItem, &m.aboutItem}) item(helpMenu, *model);
   HMENU linesMenu = submenu(menu_, m.linesMenu);
-  item(linesMenu, m.refreshLinesItem, [&f] { f.onRefreshLinesItemClick(); });
-  item(linesMenu, m.forceL2tpItem);
-  item(linesMenu, m.advancedSettingsItem, [&f] { f.onAdvancedSettingsItemClick(); });
-  item(linesMenu, m.changeLineItem);
+  for (MenuItem* model : {&m.refreshLinesItem, &m.forceL2tpItem, &m.advancedSettingsItem, &m.changeLineItem})
+    item(linesMenu, *model);
   DrawMenuBar(hwnd());
 
   trayMenu_ = CreatePopupMenu();
-  item(trayMenu_, m.trayShowItem, [&f] { f.onTrayShowItemClick(); });
-  item(trayMenu_, m.trayExitItem, [&f] { f.onTrayExitItemClick(); });
-  item(trayMenu_, m.trayConnectItem, [this] { parts_->onConnectButtonClick(); });
-  item(trayMenu_, m.trayDisconnectItem, [this] { parts_->onDisconnectButtonClick(); });
-  item(trayMenu_, m.trayAdvancedSettingsItem, [&f] { f.onTrayAdvancedSettingsItemClick(); });
-  item(trayMenu_, m.trayAboutItem, [&f] { f.onTrayAboutItemClick(); });
+  for (MenuItem* model : {&m.trayShowItem, &m.trayExitItem, &m.trayConnectItem, &m.trayDisconnectItem,
+                          &m.trayAdvancedSettingsItem, &m.trayAboutItem})
+    item(trayMenu_, *model);
 
-  tray_.onLeftClick = [this] { binder_.run([this] { form().onTrayShowItemClick(); }); };
+  tray_.onLeftClick = [this] { binder_.run(ctx_.main.window.trayLeftClick); };
   tray_.onRightClick = [this] { showTrayMenu(); };
 }
 
@@ -356,7 +344,7 @@ void MainView::bindPage(BrowserPane& model, WebPane& pane) {
 
 void MainView::runFormCreate() {
   tray_.attach(hwnd(), LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
-  binder_.run([this] { form().onCreate(); });
+  binder_.run(ctx_.main.window.create);
   SetWindowTextW(hwnd(), win32::widen(ctx_.main.caption).c_str());
 }
 
@@ -370,7 +358,7 @@ void MainView::show() {
   // Only the first show counts; coming back from the tray or a minimise does not.
   if (shown_) return;
   shown_ = true;
-  binder_.run([this] { form().onShow(); });
+  binder_.run(ctx_.main.window.show);
 }
 
 void MainView::requestClose() { SendMessageW(hwnd(), WM_CLOSE, 0, 0); }
@@ -379,7 +367,8 @@ void MainView::bringForward() {
   logInfo("another start of the client asked this one to come forward");
   // Before the main window shows, the login window is the one in front.
   if (ctx_.session.loginOk) {
-    binder_.run([this] { form().onTrayShowItemClick(); });
+    // Coming forward is what the tray's show item does.
+    binder_.run([this] { ctx_.main.trayShowItem.trigger(); });
     ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
   }
   HWND front = GetLastActivePopup(hwnd());
@@ -401,10 +390,13 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       bool canClose = false;
-      binder_.run([&] { canClose = form().onCloseQuery(); });
+      binder_.run([&] {
+        const auto& query = ctx_.main.window.closeQuery;
+        canClose = !query || query();
+      });
       if (!canClose) return 0;
       closing_ = true;
-      binder_.run([this] { form().onClose(); });
+      binder_.run(ctx_.main.window.close);
       return 0;
     }
     case WM_COMMAND:
@@ -412,9 +404,10 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // Enter: in the search box it searches, in the list it connects, and
         // typed while the window itself has the focus it connects.
         HWND focus = GetFocus();
-        if (focus == lineSearchEdit_) binder_.run([this] { parts_->lineSelection.onLineSearchEditKeyPress(13); });
+        MainControls& m = ctx_.main;
+        if (focus == lineSearchEdit_) binder_.run([&m] { m.lineSearchEdit.pressEnter(); });
         else if (table_ && focus == table_->control()) table_->enterPressed();
-        else if (focus == nullptr || focus == hwnd()) binder_.run([this] { form().onKeyPress(13); });
+        else if (focus == nullptr || focus == hwnd()) binder_.run(m.window.enter);
         return 0;
       }
       break;
@@ -442,7 +435,7 @@ LRESULT MainView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // Windows ends the process soon whatever it waits for: a request still
         // waiting ends with it.
         if (ctx_.scheduler.blocking()) logWarn("the session ends while a request waits: the exit steps run now");
-        binder_.run([this] { form().onSessionEnd(); });
+        binder_.run(ctx_.main.window.sessionEnd);
       }
       return 0;
     default:

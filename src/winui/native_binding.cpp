@@ -29,6 +29,11 @@ void applyCommon(NativeWindow& window, const Control& model, HWND control) {
   if ((IsWindowEnabled(control) != FALSE) != model.enabled()) EnableWindow(control, model.enabled());
 }
 
+// The model's action, at the event boundary.
+void triggerAt(Dialogs& dialogs, Control& model) {
+  runHandler(dialogs, [&model] { model.trigger(); });
+}
+
 void applyText(NativeWindow& window, const TextControl& model, HWND control) {
   setWindowTextIfChanged(control, model.text());
   window.setTextStyle(control, colorOf(model.color()), model.color() != kWindowText, model.bold());
@@ -80,16 +85,15 @@ void NativeBinder::groupBox(TextControl& model, HWND control) const {
   common(model, control);
 }
 
-void NativeBinder::button(TextControl& model, HWND control, Handler onClick) const {
+void NativeBinder::button(TextControl& model, HWND control) const {
   label(model, control);
-  if (!onClick) return;
   Dialogs* d = &dialogs_;
-  window_.onCommand(control, [d, onClick](int code) {
-    if (code == BN_CLICKED) runHandler(*d, onClick);
+  window_.onCommand(control, [d, &model](int code) {
+    if (code == BN_CLICKED) triggerAt(*d, model);
   });
 }
 
-void NativeBinder::edit(TextControl& model, HWND control, Handler onEdited) const {
+void NativeBinder::edit(TextControl& model, HWND control) const {
   auto sync = std::make_shared<SyncFlag>();
   NativeWindow* w = &window_;
   auto show = [w, &model, control, sync] {
@@ -102,14 +106,14 @@ void NativeBinder::edit(TextControl& model, HWND control, Handler onEdited) cons
   addListener(model.onChanged, show);
   common(model, control);
   Dialogs* d = &dialogs_;
-  window_.onCommand(control, [d, &model, control, sync, onEdited](int code) {
+  window_.onCommand(control, [d, &model, control, sync](int code) {
     if (code != EN_CHANGE || sync->active) return;
     model.setText(windowText(control));
-    if (onEdited) runHandler(*d, onEdited);
+    triggerAt(*d, model);
   });
 }
 
-void NativeBinder::checkBox(CheckBox& model, HWND control, Handler onClick) const {
+void NativeBinder::checkBox(CheckBox& model, HWND control) const {
   NativeWindow* w = &window_;
   auto show = [w, &model, control] {
     if (!IsWindow(control)) return;
@@ -121,14 +125,14 @@ void NativeBinder::checkBox(CheckBox& model, HWND control, Handler onClick) cons
   addListener(model.onChanged, show);
   common(model, control);
   Dialogs* d = &dialogs_;
-  window_.onCommand(control, [d, &model, control, onClick](int code) {
+  window_.onCommand(control, [d, &model, control](int code) {
     if (code != BN_CLICKED) return;
     model.setChecked(SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    if (onClick) runHandler(*d, onClick);
+    triggerAt(*d, model);
   });
 }
 
-void NativeBinder::radio(RadioButton& model, std::vector<RadioButton*> group, HWND control, Handler onClick) const {
+void NativeBinder::radio(RadioButton& model, std::vector<RadioButton*> group, HWND control) const {
   checkBox(model, control);
   // Tab enters a group of radios once, at its checked radio: the tab stop
   // follows the check (while none is checked, the radio made a tab stop keeps it).
@@ -142,14 +146,14 @@ void NativeBinder::radio(RadioButton& model, std::vector<RadioButton*> group, HW
   placeTabStop();
   for (RadioButton* member : group) addListener(member->onChanged, placeTabStop);
   Dialogs* d = &dialogs_;
-  window_.onCommand(control, [d, &model, group, onClick](int code) {
+  window_.onCommand(control, [d, &model, group](int code) {
     if (code != BN_CLICKED) return;
     for (RadioButton* other : group) other->setChecked(other == &model);
-    if (onClick) runHandler(*d, onClick);
+    triggerAt(*d, model);
   });
 }
 
-void NativeBinder::comboBox(ComboBox& model, HWND control, Handler onChange) const {
+void NativeBinder::comboBox(ComboBox& model, HWND control) const {
   auto sync = std::make_shared<SyncFlag>();
   auto shownItems = std::make_shared<std::vector<std::string>>();
   const bool editable = (GetWindowLongW(control, GWL_STYLE) & 0x3) == CBS_DROPDOWN;
@@ -171,14 +175,14 @@ void NativeBinder::comboBox(ComboBox& model, HWND control, Handler onChange) con
   addListener(model.onChanged, show);
   common(model, control);
   Dialogs* d = &dialogs_;
-  window_.onCommand(control, [d, &model, control, sync, onChange](int code) {
+  window_.onCommand(control, [d, &model, control, sync](int code) {
     if (sync->active) return;
     if (code == CBN_SELCHANGE) {
       model.setItemIndex(static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
-      if (onChange) runHandler(*d, onChange);
+      triggerAt(*d, model);
     } else if (code == CBN_EDITCHANGE) {
       model.setText(windowText(control));
-      if (onChange) runHandler(*d, onChange);
+      triggerAt(*d, model);
     }
   });
 }
@@ -216,7 +220,7 @@ void NativeBinder::statusBar(StatusBar& model, HWND control, std::vector<int> pa
   addListener(model.onChanged, show);
 }
 
-void NativeBinder::menuItem(MenuItem& model, HMENU menu, UINT idOrPosition, bool byPosition, Handler onClick) const {
+void NativeBinder::menuItem(MenuItem& model, HMENU menu, UINT idOrPosition, bool byPosition) const {
   // A hidden menu item is removed from the menu and put back when shown again;
   // the item keeps its place by remembering the caption's id.
   auto show = [&model, menu, idOrPosition, byPosition] {
@@ -232,9 +236,9 @@ void NativeBinder::menuItem(MenuItem& model, HMENU menu, UINT idOrPosition, bool
   };
   show();
   addListener(model.onChanged, show);
-  if (onClick && !byPosition) {
+  if (!byPosition) {
     Dialogs* d = &dialogs_;
-    window_.onMenu(idOrPosition, [d, onClick] { runHandler(*d, onClick); });
+    window_.onMenu(idOrPosition, [d, &model] { triggerAt(*d, model); });
   }
 }
 

@@ -18,7 +18,7 @@ PingView::PingView(PingForm& form, Dialogs& dialogs, HWND mainWindow)
   SendMessageW(list, LB_SETITEMHEIGHT, 0, scale(13));
   HWND button = addControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 88, 172, 75, 25);
   binder_.listBox(form_.replyList, list);
-  binder_.button(form_.retestButton, button, [this] { form_.onRetestButtonClick(); });
+  binder_.button(form_.retestButton, button);
   form_.onCaptionChanged = [this] { SetWindowTextW(hwnd(), win32::widen(form_.caption).c_str()); };
   form_.onShowBeside = [this](int dx, int dy) {
     RECT main{0, 0, 0, 0};

@@ -19,12 +19,12 @@ UpdateView::UpdateView(AppContext& ctx, UpdateNoticeForm& form, HWND owner)
   form_->noticeLabel.setColor(kRed);
   binder_.windowTitle(form_->caption, hwnd());
   binder_.label(form_->noticeLabel, label);
-  binder_.button(form_->downloadButton, download, [this] { form_->onDownloadButtonClick(); });
-  binder_.button(form_->laterButton, later, [this] { form_->onLaterButtonClick(); });
+  binder_.button(form_->downloadButton, download);
+  binder_.button(form_->laterButton, later);
 }
 
 void UpdateView::runModal() {
-  binder_.run([this] { form_->onShow(); });
+  binder_.run(form_->window.show);
   winui::runModal(ctx_.scheduler, hwnd(), owner_, [this] { return closed_; });
 }
 

@@ -82,7 +82,7 @@ void WinClient::runLogin() {
     login.form().controls.userNameEdit.setText(options_.autoLogin->first);
     login.form().controls.passwordEdit.setText(options_.autoLogin->second);
     scheduler_.schedule(scheduler_.nowMs() + 800,
-                        [this, &login] { runHandler(dialogs_, [&login] { login.form().onLoginButtonClick(); }); });
+                        [this, &login] { runHandler(dialogs_, [&login] { login.form().controls.loginButton.trigger(); }); });
   }
   login.runModal();
 }
@@ -102,7 +102,7 @@ void WinClient::scheduleTestAids() {
     // Press the connect button once the line list has filled.
     scheduler_.schedule(scheduler_.nowMs() + 2500, [this] {
       logInfo("test aid: pressing connect");
-      runHandler(dialogs_, [this] { window_.parts().onConnectButtonClick(); });
+      runHandler(dialogs_, [this] { ctx_.main.connectButton.trigger(); });
     });
   }
   for (const auto& [key, ms] : options_.hotkeyPresses) {
@@ -127,8 +127,8 @@ void WinClient::scheduleSmallWindowScreenshot() {
       if (small) PostMessageW(small, WM_CLOSE, 0, 0);
     });
     runHandler(dialogs_, [this, advanced] {
-      if (advanced) window_.form().onAdvancedSettingsItemClick();
-      else window_.form().onChangePasswordItemClick();
+      MainControls& m = ctx_.main;
+      (advanced ? m.advancedSettingsItem : m.changePasswordItem).trigger();
     });
     window_.requestClose();
   });

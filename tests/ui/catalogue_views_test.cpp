@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "ui/qt_test_application.h"
+#include "app/window_wiring.h"
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@ class CatalogueViewsTest : public ::testing::Test {
   CatalogueViewsTest() {
     ensureApplication();
     w.setCatalogue("[香港]\nHK-01=a1,80%,1,1\nHK-02=a2,9%,1,1\nHK-03=a3,100%,1,1\n[日本]\nJP-01=b1,1%,1,1\n");
+    wireLineControls(w.ctx.main, form);
     form.loadAreas();
     form.areaTitleClick(form.firstShowTitle);
   }
@@ -159,6 +161,7 @@ TEST_F(CatalogueViewsTest, PingWindowLayoutAndPlacement) {
   QWidget mainWindow;
   mainWindow.setGeometry(100, 100, 791, 603);
   PingForm ping(w.ctx);
+  wirePingWindow(ping);
   int retries = 0;
   ping.onRetry = [&] { ++retries; };
   ControlBinder binder(w.dialogs);

@@ -272,10 +272,11 @@ TEST(ControlBinding, ModelToWidgetAndUserInputToModelThroughTheEventBoundary) {
   CheckBox model("box", "first");
   QCheckBox widget;
   int clicks = 0;
-  binder.checkBox(model, &widget, [&] {
+  model.setAction([&] {
     ++clicks;
     if (clicks == 2) throw std::runtime_error("'x' is not a valid integer value");
   });
+  binder.checkBox(model, &widget);
   model.setText("second");
   model.setChecked(true);
   model.setEnabled(false);
@@ -293,7 +294,8 @@ TEST(ControlBinding, ModelToWidgetAndUserInputToModelThroughTheEventBoundary) {
   ComboBox combo("languageBox");
   QComboBox box;
   int changes = 0;
-  binder.comboBox(combo, &box, [&] { ++changes; });
+  combo.setAction([&] { ++changes; });
+  binder.comboBox(combo, &box);
   combo.setItems({"a", "b", "c"});
   combo.setItemIndex(2);
   EXPECT_EQ(box.count(), 3);

@@ -33,7 +33,7 @@ void userCommand(HWND control, int code) {
 
 }  // namespace
 
-CHECK_GROUP("binding: labels and buttons follow their model; clicks run the handler at the event boundary") {
+CHECK_GROUP("binding: labels and buttons follow their model; clicks run the model's action at the event boundary") {
   TestWindow w;
   FakeDialogs dialogs;
   winui::NativeBinder bind(w, dialogs);
@@ -49,10 +49,11 @@ CHECK_GROUP("binding: labels and buttons follow their model; clicks run the hand
   Button button{"b", "启动连接"};
   HWND b = w.addControl(L"BUTTON", BS_PUSHBUTTON, 0, 30, 100, 20);
   int clicks = 0;
-  bind.button(button, b, [&] {
+  button.setAction([&] {
     ++clicks;
     if (clicks == 2) throw std::runtime_error("'x' is not a valid integer value");
   });
+  bind.button(button, b);
   button.setEnabled(false);
   CHECK(!IsWindowEnabled(b));
   button.setEnabled(true);
@@ -69,7 +70,8 @@ CHECK_GROUP("binding: edit boxes feed typed text back, a model change is not tak
   Edit edit{"acltime", "180"};
   HWND e = w.addControl(L"EDIT", ES_AUTOHSCROLL, 0, 0, 100, 20);
   int edits = 0;
-  bind.edit(edit, e, [&] { ++edits; });
+  edit.setAction([&] { ++edits; });
+  bind.edit(edit, e);
   CHECK(winui::windowText(e) == "180");
   edit.setText("240");
   CHECK(winui::windowText(e) == "240");
@@ -86,7 +88,8 @@ CHECK_GROUP("binding: check boxes and radio groups") {
   CheckBox check{"aclcheck", "启用自动换IP"};
   HWND c = w.addControl(L"BUTTON", BS_AUTOCHECKBOX, 0, 0, 100, 20);
   bool checkedWhenRun = false;
-  bind.checkBox(check, c, [&] { checkedWhenRun = check.checked(); });
+  check.setAction([&] { checkedWhenRun = check.checked(); });
+  bind.checkBox(check, c);
   check.setChecked(true);
   CHECK(SendMessageW(c, BM_GETCHECK, 0, 0) == BST_CHECKED);
   SendMessageW(c, BM_CLICK, 0, 0);  // the user's click toggles the control, then notifies
@@ -99,8 +102,10 @@ CHECK_GROUP("binding: check boxes and radio groups") {
   HWND r1 = w.addControl(L"BUTTON", BS_RADIOBUTTON, 0, 30, 100, 20);
   HWND r2 = w.addControl(L"BUTTON", BS_RADIOBUTTON, 0, 50, 100, 20);
   std::string order;
-  bind.radio(one, {&one, &two}, r1, [&] { order += one.checked() && !two.checked() ? "1" : "?"; });
-  bind.radio(two, {&one, &two}, r2, [&] { order += two.checked() && !one.checked() ? "2" : "?"; });
+  one.setAction([&] { order += one.checked() && !two.checked() ? "1" : "?"; });
+  two.setAction([&] { order += two.checked() && !one.checked() ? "2" : "?"; });
+  bind.radio(one, {&one, &two}, r1);
+  bind.radio(two, {&one, &two}, r2);
   userCommand(r1, BN_CLICKED);
   CHECK(SendMessageW(r1, BM_GETCHECK, 0, 0) == BST_CHECKED);
   CHECK(SendMessageW(r2, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
@@ -116,7 +121,8 @@ CHECK_GROUP("binding: combo boxes, list boxes, status bars, window titles") {
   languageBox.setItems({"简体中文", "English", "繁体中文"});
   HWND combo = w.addControl(L"COMBOBOX", CBS_DROPDOWNLIST, 0, 0, 100, 100);
   int changes = 0;
-  bind.comboBox(languageBox, combo, [&] { ++changes; });
+  languageBox.setAction([&] { ++changes; });
+  bind.comboBox(languageBox, combo);
   CHECK(SendMessageW(combo, CB_GETCOUNT, 0, 0) == 3);
   languageBox.setItemIndex(1);
   CHECK(SendMessageW(combo, CB_GETCURSEL, 0, 0) == 1);
