@@ -4,6 +4,7 @@
 // windows are saved there as <window>-<language>.png to be looked at.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -53,17 +54,20 @@ TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
   ASSERT_STREQ(kGalleryLanguages[1].name, "english");
   auto* login = static_cast<LoginWindow*>(gallery.windows().at(0).window);
   auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
-  const int extra = main->optionsGroup->height() - 118;
-  EXPECT_GT(extra, 10);
-  EXPECT_EQ(main->localLockCheck->height(), 20 + extra);
+  const MainControls& m = gallery.context().main;
+  QWidget* localLockCheck = main->optionWidget<QCheckBox>(m.localLockCheck);
+  QWidget* redialSecondsLabel = main->optionWidget<QLabel>(m.redialSecondsLabel);
+  const int extra = main->optionsGroup->height() - 124;
+  EXPECT_EQ(extra, 16);
+  EXPECT_EQ(localLockCheck->height(), 20 + extra);
   EXPECT_EQ(main->newsView->geometry(), QRect(488, 272 + extra, 300, 293 - extra));
 
   login->languageBox->setCurrentIndex(0);
   emit login->languageBox->activated(0);
-  EXPECT_EQ(main->optionsGroup->geometry(), QRect(488, 148, 300, 118));
+  EXPECT_EQ(main->optionsGroup->geometry(), QRect(488, 142, 300, 124));
   EXPECT_EQ(main->newsView->geometry(), QRect(488, 272, 300, 293));
-  EXPECT_EQ(main->localLockCheck->geometry(), QRect(4, 94, 292, 20));
-  EXPECT_EQ(main->redialSecondsLabel->geometry(), QRect(254, 72, 44, 20));
+  EXPECT_EQ(localLockCheck->geometry(), QRect(4, 102, 292, 20));
+  EXPECT_EQ(redialSecondsLabel->geometry(), QRect(254, 80, 42, 20));
 }
 
 TEST(WindowPictures, SavedWhenAFolderIsGiven) {
