@@ -70,6 +70,34 @@ TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
   EXPECT_EQ(redialSecondsLabel->geometry(), QRect(254, 80, 42, 20));
 }
 
+// Any option alone on its row may wrap: the rows below it move down by its
+// extra lines and the group grows by as much; the rows above stay.
+TEST(WindowFit, AnOptionWrappedInTheMiddleMovesOnlyTheRowsBelowIt) {
+  WindowGallery gallery(kGalleryLanguages[0]);
+  auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
+  MainControls& m = gallery.context().main;
+  QWidget* above = main->optionWidget<QCheckBox>(m.hotkeyCheck);
+  QWidget* wrapped = main->optionWidget<QCheckBox>(m.cleanBrowserCheck);
+  QWidget* below = main->optionWidget<QLabel>(m.redialSecondsLabel);
+  const QRect aboveBefore = above->geometry(), wrappedBefore = wrapped->geometry(), belowBefore = below->geometry();
+  const QRect groupBefore = main->optionsGroup->geometry(), newsBefore = main->newsView->geometry();
+
+  const std::string caption = m.cleanBrowserCheck.text();
+  m.cleanBrowserCheck.setText(caption + caption + caption + caption);
+  const int grown = wrapped->height() - wrappedBefore.height();
+  EXPECT_GE(grown, 16);
+  EXPECT_EQ(grown % 16, 0);
+  EXPECT_EQ(above->geometry(), aboveBefore);
+  EXPECT_EQ(below->geometry(), belowBefore.translated(0, grown));
+  EXPECT_EQ(main->optionsGroup->geometry(), groupBefore.adjusted(0, 0, 0, grown));
+  EXPECT_EQ(main->newsView->geometry(), newsBefore.adjusted(0, grown, 0, 0));
+
+  m.cleanBrowserCheck.setText(caption);
+  EXPECT_EQ(wrapped->geometry(), wrappedBefore);
+  EXPECT_EQ(below->geometry(), belowBefore);
+  EXPECT_EQ(main->optionsGroup->geometry(), groupBefore);
+}
+
 TEST(WindowPictures, SavedWhenAFolderIsGiven) {
   const char* folder = std::getenv("ZQ_WINDOW_PICTURES");
   if (!folder || !*folder) GTEST_SKIP() << "ZQ_WINDOW_PICTURES names no folder";
