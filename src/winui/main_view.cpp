@@ -247,8 +247,9 @@ void MainView::buildOptionGroup() {
 
 namespace {
 
-// A wrapped caption's mark stands beside its first line (BS_TOP), not centred
-// on the lines.
+// A check box alone has its mark at the top of the row (BS_TOP) where its
+// caption wraps, beside the first line rather than centred on the lines, or
+// where its row asks for it there anyway.
 void keepMarkBesideFirstLine(HWND check, bool atTop) {
   const LONG style = GetWindowLongW(check, GWL_STYLE);
   if (((style & BS_TOP) != 0) == atTop) return;
@@ -273,7 +274,8 @@ void MainView::layOutOptionRows() {
   const LayoutRect frame = layout.group();
   for (int i = 0; i < layout.rows(); ++i) {
     const std::vector<HWND>& controls = optionRows_[i];
-    if (layout.kind(i) == OptionRowKind::check) keepMarkBesideFirstLine(controls[0], rows[i].markAtTop || extraLines[i] > 0);
+    if (layout.kind(i) == OptionRowKind::check)
+      keepMarkBesideFirstLine(controls[0], rows[i].markAtTop || extraLines[i] > 0);
     std::vector<int> needed;
     for (std::size_t j = 0; j < controls.size(); ++j)
       needed.push_back(MainOptionLayout::captioned(layout.kind(i), static_cast<int>(j))
