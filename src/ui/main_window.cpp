@@ -183,7 +183,8 @@ void MainWindow::buildOptionGroup(QWidget* client) {
   for (const MainOptionRow& row : mainOptionRows()) {
     std::vector<QWidget*> controls;
     CheckBox& checkModel = m.*row.check;
-    auto* check = new WrappingCheckBox(g);
+    // Only a check box alone wraps; one beside other controls is widened instead.
+    QCheckBox* check = row.shape.kind == OptionRowKind::check ? new WrappingCheckBox(g) : new QCheckBox(g);
     binder_.checkBox(checkModel, check);
     controls.push_back(shows(checkModel, check));
     if (row.shape.kind == OptionRowKind::checkWithBox) {
@@ -223,9 +224,10 @@ void MainWindow::layoutOptionGroup() {
   // A check box alone takes as many lines as its caption needs at its designed width.
   std::vector<int> extraLines;
   for (int i = 0; i < designed.rows(); ++i) {
-    const auto* check = static_cast<const WrappingCheckBox*>(optionRows_[i][0]);
-    extraLines.push_back(designed.kind(i) == OptionRowKind::check ? check->lineCount(designed.controls(i)[0].width) - 1
-                                                                   : 0);
+    const auto* wrapping = designed.kind(i) == OptionRowKind::check
+                               ? static_cast<const WrappingCheckBox*>(optionRows_[i][0])
+                               : nullptr;
+    extraLines.push_back(wrapping ? wrapping->lineCount(designed.controls(i)[0].width) - 1 : 0);
   }
   const MainOptionLayout layout(shapes, extraLines);
   for (int i = 0; i < layout.rows(); ++i) {

@@ -74,7 +74,8 @@ class MainWindow : public QMainWindow {
   QPushButton* disconnectButton = nullptr;
   QGroupBox* optionsGroup = nullptr;
   // The widget that shows `model`, one of the option rows' controls (a
-  // WrappingCheckBox, QComboBox, QLabel or QLineEdit); null for another control.
+  // QCheckBox, a WrappingCheckBox where it is alone on its row, a QComboBox,
+  // QLabel or QLineEdit); null for another control.
   template <typename W>
   W* optionWidget(const Control& model) const {
     const auto found = optionWidgets_.find(&model);
