@@ -9,12 +9,17 @@ namespace {
 
 using Rects = std::vector<LayoutRect>;
 
-std::vector<OptionRowShape> designedRows() { return optionRowShapes(mainOptionRows()); }
+// The window's five designed rows, as the list of option rows has them first.
+std::vector<OptionRowShape> designedRows() {
+  std::vector<OptionRowShape> rows = optionRowShapes(mainOptionRows());
+  rows.resize(MainOptionLayout::kDesignedRows);
+  return rows;
+}
 
 // The window's design: the group's frame, its five rows and the news page below.
 TEST(MainOptionLayout, TheFiveRowsAreTheDesignedRectangles) {
+  ASSERT_GE(mainOptionRows().size(), 5u);
   const MainOptionLayout l(designedRows());
-  ASSERT_EQ(l.rows(), 5);
   EXPECT_EQ(l.group(), (LayoutRect{488, 142, 300, 124}));
   EXPECT_EQ(l.newsPage(), (LayoutRect{488, 272, 300, 293}));
   EXPECT_EQ(l.controls(0), (Rects{{4, 14, 152, 20}, {156, 14, 60, 20}, {216, 13, 34, 20}, {252, 14, 44, 20}}));

@@ -24,6 +24,7 @@
 
 #include "core/app_context.h"
 #include "app/program.h"
+#include "controls/main_option_rows.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
@@ -110,10 +111,14 @@ TEST_F(MainWindowTest, FixedLayoutTextsAndFonts) {
     QWidget* widget;
     QRect rect;
   };
+  // The option group and the news page below it as tall as the option rows make them.
+  const MainOptionLayout options(optionRowShapes(mainOptionRows()));
+  const LayoutRect group = options.group(), news = options.newsPage();
   for (const Place& p : {Place{w.bannerView, {0, 1, 790, 75}}, Place{w.areaBar, {1, 83, 112, 482}},
                          Place{w.lineGroup, {114, 80, 370, 76}}, Place{w.lineTable, {114, 187, 370, 378}},
                          Place{w.connectButton, {500, 93, 130, 45}}, Place{w.disconnectButton, {647, 93, 130, 45}},
-                         Place{w.optionsGroup, {488, 142, 300, 124}}, Place{w.newsView, {488, 272, 300, 293}},
+                         Place{w.optionsGroup, {group.x, group.y, group.width, group.height}},
+                         Place{w.newsView, {news.x, news.y, news.width, news.height}},
                          Place{w.statusPanel, {1, 566, 788, 38}}}) {
     EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
   }

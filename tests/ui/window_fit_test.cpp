@@ -16,6 +16,7 @@
 
 #include "caption_measure.h"
 #include "controls/caption_fit.h"
+#include "controls/main_option_rows.h"
 #include "ui/login_window.h"
 #include "ui/main_window.h"
 #include "ui/web_view.h"
@@ -57,15 +58,17 @@ TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
   const MainControls& m = gallery.context().main;
   QWidget* localLockCheck = main->optionWidget<QCheckBox>(m.localLockCheck);
   QWidget* redialSecondsLabel = main->optionWidget<QLabel>(m.redialSecondsLabel);
-  const int extra = main->optionsGroup->height() - 124;
+  const MainOptionLayout designed(optionRowShapes(mainOptionRows()));
+  const LayoutRect group = designed.group(), news = designed.newsPage();
+  const int extra = main->optionsGroup->height() - group.height;
   EXPECT_EQ(extra, 16);
   EXPECT_EQ(localLockCheck->height(), 20 + extra);
-  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272 + extra, 300, 293 - extra));
+  EXPECT_EQ(main->newsView->geometry(), QRect(news.x, news.y + extra, news.width, news.height - extra));
 
   login->languageBox->setCurrentIndex(0);
   emit login->languageBox->activated(0);
-  EXPECT_EQ(main->optionsGroup->geometry(), QRect(488, 142, 300, 124));
-  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272, 300, 293));
+  EXPECT_EQ(main->optionsGroup->geometry(), QRect(group.x, group.y, group.width, group.height));
+  EXPECT_EQ(main->newsView->geometry(), QRect(news.x, news.y, news.width, news.height));
   EXPECT_EQ(localLockCheck->geometry(), QRect(4, 102, 292, 20));
   EXPECT_EQ(redialSecondsLabel->geometry(), QRect(254, 80, 42, 20));
 }

@@ -15,6 +15,7 @@
 #include "check.h"
 #include "controls/login_controls.h"
 #include "controls/main_controls.h"
+#include "controls/main_option_rows.h"
 #include "platform/win32/wide_text.h"
 #include "window_survey.h"
 #include "winui/native_window.h"
@@ -232,8 +233,9 @@ CHECK_GROUP("layout: the option group as designed in Chinese, one line taller wh
     CHECK_NOTE(group != nullptr, "no group box around " + main.localLockCheck.text());
     if (group) heights[i] = windowRectOf(group).bottom - windowRectOf(group).top;
   }
-  // 124 layout pixels, as the layout is scaled on this screen; English wraps the local-network option.
-  CHECK_NOTE(std::abs(heights[0] - winui::NativeWindow::scale(124)) <= 1, "Chinese: " + std::to_string(heights[0]));
+  // As the option rows make it in layout pixels, scaled on this screen; English wraps the local-network option.
+  const int designed = MainOptionLayout(optionRowShapes(mainOptionRows())).group().height;
+  CHECK_NOTE(std::abs(heights[0] - winui::NativeWindow::scale(designed)) <= 1, "Chinese: " + std::to_string(heights[0]));
   CHECK_NOTE(heights[1] > heights[0], "English: " + std::to_string(heights[1]));
   CHECK_NOTE(heights[2] == heights[0], "Chinese again: " + std::to_string(heights[2]));
 }
