@@ -134,6 +134,7 @@ class ComboBox : public Control {
     changed();
   }
   const std::string& text() const { return text_; }
+  bool freeText() const { return freeText_; }
   // Typing (free-text boxes) or selecting the item equal to the text.
   void setText(std::string t) {
     if (freeText_) { text_ = std::move(t); index_ = indexOf(text_); changed(); return; }

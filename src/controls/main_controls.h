@@ -132,6 +132,11 @@ struct MainControls {
     l2tpRadio.setChecked(true);
     encryptionCheck.setChecked(true);
     encryptionCheck.setHint("采用128位强加密，用于增强访问的稳定性和安全性");
+    autoChangeSecondsEdit.setHint("间隔时间不能小于30秒");
+    redialSecondsEdit.setHint("重拨间隔时间不能小于15秒");
+    localLockCheck.setHint(
+        "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
+        "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
     disconnectButton.setEnabled(false);
     relayButton.setVisible(false);
     hotkeyBox.setItems({"F6", "F7", "F8", "F9", "F10", "F11", "F12", "HOME", "END"});

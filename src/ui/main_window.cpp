@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
+#include "controls/main_option_rows.h"
 #include "ui/frame_bar_view.h"
 #include "ui/line_list_view.h"
 #include "ui/ping_window.h"
@@ -125,10 +126,15 @@ void MainWindow::applyTabOrder() {
   // Reading order: the areas, the line and its mode, the list, the two buttons, the options, the pages.
   for (int i = 0; i + 1 < areaBar->titleCount(); ++i) QWidget::setTabOrder(areaBar->title(i), areaBar->title(i + 1));
   if (areaBar->titleCount() > 0) QWidget::setTabOrder(areaBar->title(areaBar->titleCount() - 1), lineBox);
-  setTabChain({lineBox, pingLineButton, batchTestButton, pptpRadio, l2tpRadio, encryptionCheck, lineSearchEdit,
-               lineSearchButton, lineTable, connectButton, disconnectButton, autoChangeCheck, autoChangeSecondsEdit,
-               hotkeyCheck, hotkeyBox, cleanBrowserCheck, redialCheck, redialSecondsEdit, localLockCheck, bannerView,
-               newsView});
+  std::vector<QWidget*> chain = {lineBox,        pingLineButton,   batchTestButton, pptpRadio,
+                                 l2tpRadio,      encryptionCheck,  lineSearchEdit,  lineSearchButton,
+                                 lineTable,      connectButton,    disconnectButton};
+  // The options row by row, left to right; their labels take no focus.
+  for (const std::vector<QWidget*>& row : optionRows_)
+    for (QWidget* control : row)
+      if (control->focusPolicy() & Qt::TabFocus) chain.push_back(control);
+  chain.insert(chain.end(), {bannerView, newsView});
+  setTabChain(chain);
 }
 
 void MainWindow::buildLineGroup(QWidget* client) {
@@ -167,93 +173,76 @@ void MainWindow::buildOptionGroup(QWidget* client) {
   optionsGroup = new QGroupBox(client);
   optionsGroup->setObjectName("optionsGroup");
   QWidget* g = optionsGroup;
-
-  autoChangeCheck = new QCheckBox(g);
-  binder_.checkBox(m.autoChangeCheck, autoChangeCheck);
-  autoChangeIntervalLabel = new QLabel(g);
-  binder_.label(m.autoChangeIntervalLabel, autoChangeIntervalLabel);
-  autoChangeSecondsEdit = new QLineEdit(g);
-  m.autoChangeSecondsEdit.setHint("间隔时间不能小于30秒");
-  binder_.edit(m.autoChangeSecondsEdit, autoChangeSecondsEdit);
-  autoChangeSecondsLabel = new QLabel(g);
-  binder_.label(m.autoChangeSecondsLabel, autoChangeSecondsLabel);
-  autoChangeIntervalLabel->setBuddy(autoChangeSecondsEdit);
-
-  hotkeyCheck = new QCheckBox(g);
-  binder_.checkBox(m.hotkeyCheck, hotkeyCheck);
-  hotkeyBox = new QComboBox(g);
-  hotkeyBox->setEditable(true);
-  binder_.comboBox(m.hotkeyBox, hotkeyBox);
-  binder_.accessibleNameFrom(m.hotkeyCheck, hotkeyBox);
-
-  cleanBrowserCheck = new QCheckBox(g);
-  binder_.checkBox(m.cleanBrowserCheck, cleanBrowserCheck);
-
-  redialCheck = new QCheckBox(g);
-  binder_.checkBox(m.redialCheck, redialCheck);
-  redialIntervalLabel = new QLabel(g);
-  binder_.label(m.redialIntervalLabel, redialIntervalLabel);
-  redialSecondsEdit = new QLineEdit(g);
-  redialSecondsEdit->setPlaceholderText("30");
-  m.redialSecondsEdit.setHint("重拨间隔时间不能小于15秒");
-  binder_.edit(m.redialSecondsEdit, redialSecondsEdit);
-  redialSecondsLabel = new QLabel(g);
-  binder_.label(m.redialSecondsLabel, redialSecondsLabel);
-  redialIntervalLabel->setBuddy(redialSecondsEdit);
-
-  localLockCheck = new WrappingCheckBox(g);
-  m.localLockCheck.setHint(
-      "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
-      "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
-  binder_.checkBox(m.localLockCheck, localLockCheck);
+  auto shows = [this](const Control& model, QWidget* widget) {
+    optionWidgets_[&model] = widget;
+    return widget;
+  };
+  // Made row by row; layoutOptionGroup places them.
+  optionRows_.clear();
+  for (const MainOptionRow& row : mainOptionRows()) {
+    std::vector<QWidget*> controls;
+    CheckBox& checkModel = m.*row.check;
+    // Only a check box alone wraps; one beside other controls is widened instead.
+    QCheckBox* check = row.shape.kind == OptionRowKind::check ? new WrappingCheckBox(g) : new QCheckBox(g);
+    binder_.checkBox(checkModel, check);
+    controls.push_back(shows(checkModel, check));
+    if (row.shape.kind == OptionRowKind::checkWithBox) {
+      ComboBox& boxModel = m.*row.box;
+      auto* box = new QComboBox(g);
+      box->setEditable(boxModel.freeText());
+      binder_.comboBox(boxModel, box);
+      binder_.accessibleNameFrom(checkModel, box);
+      controls.push_back(shows(boxModel, box));
+    } else if (row.shape.kind == OptionRowKind::checkWithInterval) {
+      auto* intervalLabel = new QLabel(g);
+      binder_.label(m.*row.intervalLabel, intervalLabel);
+      auto* seconds = new QLineEdit(g);
+      if (row.secondsPlaceholder) seconds->setPlaceholderText(QString::fromUtf8(row.secondsPlaceholder));
+      binder_.edit(m.*row.secondsEdit, seconds);
+      auto* secondsLabel = new QLabel(g);
+      binder_.label(m.*row.secondsLabel, secondsLabel);
+      intervalLabel->setBuddy(seconds);
+      controls.push_back(shows(m.*row.intervalLabel, intervalLabel));
+      controls.push_back(shows(m.*row.secondsEdit, seconds));
+      controls.push_back(shows(m.*row.secondsLabel, secondsLabel));
+    }
+    optionRows_.push_back(std::move(controls));
+  }
 
   // The captions change with the language: the rows are fitted to them again.
   QPointer<MainWindow> self(this);
-  for (TextControl* caption : std::initializer_list<TextControl*>{
-           &m.autoChangeCheck, &m.autoChangeIntervalLabel, &m.autoChangeSecondsLabel, &m.hotkeyCheck,
-           &m.cleanBrowserCheck, &m.redialCheck, &m.redialIntervalLabel, &m.redialSecondsLabel, &m.localLockCheck})
+  for (TextControl* caption : optionCaptions(m))
     addListener(caption->onChanged, [self] {
       if (self) self->layoutOptionGroup();
     });
 }
 
 void MainWindow::layoutOptionGroup() {
-  struct Placed {
-    QWidget* widget;
-    QRect designed;
-    bool caption;  // a caption that may need more room than designed
-  };
-  // The designed rows, which the Chinese captions fit. A longer caption takes
-  // room from its left neighbours (fittedRow); the edit boxes keep their widths.
-  const std::vector<std::vector<Placed>> rows = {
-      {{autoChangeCheck, {4, 6, 152, 20}, true},
-       {autoChangeIntervalLabel, {156, 6, 60, 20}, true},
-       {autoChangeSecondsEdit, {216, 5, 34, 20}, false},
-       {autoChangeSecondsLabel, {252, 6, 46, 20}, true}},
-      {{hotkeyCheck, {4, 28, 152, 20}, true}, {hotkeyBox, {160, 27, 70, 20}, false}},
-      {{cleanBrowserCheck, {4, 50, 292, 20}, true}},
-      {{redialCheck, {4, 72, 134, 20}, true},
-       {redialIntervalLabel, {138, 72, 84, 20}, true},
-       {redialSecondsEdit, {222, 71, 30, 20}, false},
-       {redialSecondsLabel, {254, 72, 44, 20}, true}},
-  };
-  for (const std::vector<Placed>& row : rows) {
-    std::vector<RowSlot> wanted;
-    for (const Placed& p : row)
-      wanted.push_back(
-          {p.designed.x(), p.designed.width(), p.caption ? p.widget->sizeHint().width() : p.designed.width()});
-    // The row's right end is the group's inner edge as designed.
-    const std::vector<RowSlot> fitted = fittedRow(wanted, row.back().designed.right() + 1);
-    for (std::size_t i = 0; i < row.size(); ++i)
-      row[i].widget->setGeometry(fitted[i].x, row[i].designed.y(), fitted[i].width, row[i].designed.height());
+  const std::vector<OptionRowShape> shapes = optionRowShapes(mainOptionRows());
+  const MainOptionLayout designed(shapes);
+  // A check box alone takes as many lines as its caption needs at its designed width.
+  std::vector<int> extraLines;
+  for (int i = 0; i < designed.rows(); ++i) {
+    const auto* wrapping = designed.kind(i) == OptionRowKind::check
+                               ? static_cast<const WrappingCheckBox*>(optionRows_[i][0])
+                               : nullptr;
+    extraLines.push_back(wrapping ? wrapping->lineCount(designed.controls(i)[0].width) - 1 : 0);
   }
-  // The last caption wraps when it is wider than the group; the group then
-  // grows by the extra lines and the news page below gives up as much.
-  localLockCheck->setGeometry(4, 94, 292, 20);
-  const int extra = localLockCheck->wraps() ? localLockCheck->heightForWidth(292) - 20 : 0;
-  localLockCheck->resize(292, 20 + extra);
-  optionsGroup->setGeometry(488, 148, 300, 118 + extra);
-  if (newsView) newsView->setGeometry(488, 272 + extra, 300, 293 - extra);
+  const MainOptionLayout layout(shapes, extraLines);
+  for (int i = 0; i < layout.rows(); ++i) {
+    const std::vector<QWidget*>& controls = optionRows_[i];
+    std::vector<int> needed;
+    for (QWidget* control : controls) needed.push_back(control->sizeHint().width());
+    const std::vector<LayoutRect> placed = layout.fittedControls(i, needed);
+    for (std::size_t j = 0; j < controls.size(); ++j)
+      controls[j]->setGeometry(placed[j].x, placed[j].y, placed[j].width, placed[j].height);
+  }
+  const LayoutRect group = layout.group();
+  optionsGroup->setGeometry(group.x, group.y, group.width, group.height);
+  if (newsView) {
+    const LayoutRect news = layout.newsPage();
+    newsView->setGeometry(news.x, news.y, news.width, news.height);
+  }
 }
 
 void MainWindow::buildBottomPanel(QWidget* client) {

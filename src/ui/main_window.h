@@ -5,8 +5,10 @@
 // and the status bar dialStatusBar. Every event goes through the event boundary.
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app_context.h"
 #include "app/program_parts.h"
@@ -71,18 +73,14 @@ class MainWindow : public QMainWindow {
   QPushButton* connectButton = nullptr;
   QPushButton* disconnectButton = nullptr;
   QGroupBox* optionsGroup = nullptr;
-  QCheckBox* autoChangeCheck = nullptr;
-  QLabel* autoChangeIntervalLabel = nullptr;
-  QLineEdit* autoChangeSecondsEdit = nullptr;
-  QLabel* autoChangeSecondsLabel = nullptr;
-  QCheckBox* hotkeyCheck = nullptr;
-  QComboBox* hotkeyBox = nullptr;
-  QCheckBox* cleanBrowserCheck = nullptr;
-  QCheckBox* redialCheck = nullptr;
-  QLabel* redialIntervalLabel = nullptr;
-  QLineEdit* redialSecondsEdit = nullptr;
-  QLabel* redialSecondsLabel = nullptr;
-  WrappingCheckBox* localLockCheck = nullptr;  // its caption wraps where it is longer than the group
+  // The widget that shows `model`, one of the option rows' controls (a
+  // QCheckBox, a WrappingCheckBox where it is alone on its row, a QComboBox,
+  // QLabel or QLineEdit); null for another control.
+  template <typename W>
+  W* optionWidget(const Control& model) const {
+    const auto found = optionWidgets_.find(&model);
+    return found == optionWidgets_.end() ? nullptr : qobject_cast<W*>(found->second);
+  }
   QFrame* statusPanel = nullptr;
   QLabel* statusLabel = nullptr;
   QLabel* connectedLineLabel = nullptr;
@@ -111,6 +109,9 @@ class MainWindow : public QMainWindow {
   HttpClient& pageHttp_;
   ControlBinder binder_;
   ProgramParts* parts_;
+  // The controls of each option row, left to right as the layout gives them.
+  std::vector<std::vector<QWidget*>> optionRows_;
+  std::map<const Control*, QWidget*> optionWidgets_;
   QMenu* trayMenu_ = nullptr;
   PingWindow* pingWindow_ = nullptr;
   bool shown_ = false;

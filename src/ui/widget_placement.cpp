@@ -26,7 +26,7 @@ void centreOnParentScreen(QWidget* window) {
   window->move(r.left, r.top);
 }
 
-void setTabChain(std::initializer_list<QWidget*> chain) {
+void setTabChain(const std::vector<QWidget*>& chain) {
   QWidget* previous = nullptr;
   for (QWidget* w : chain) {
     // A compound view (a web view) takes its place through the widget that has the focus for it.

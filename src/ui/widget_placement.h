@@ -2,7 +2,7 @@
 // Places a child widget at the designed position and size (in the window's
 // pixels), a window on its screen, and the keyboard order of a window's controls.
 #include <QWidget>
-#include <initializer_list>
+#include <vector>
 
 #include "controls/window_fit.h"
 
@@ -23,6 +23,6 @@ void centreOnParentScreen(QWidget* window);
 
 // The Tab key visits `chain` in the order given; the window's other focusable
 // widgets follow the last one.
-void setTabChain(std::initializer_list<QWidget*> chain);
+void setTabChain(const std::vector<QWidget*>& chain);
 
 }  // namespace zq

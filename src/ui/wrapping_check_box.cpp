@@ -22,12 +22,19 @@ QRect WrappingCheckBox::captionRect(int width) const {
 int WrappingCheckBox::heightForWidth(int width) const {
   const QRect caption = captionRect(width);
   const int textHeight = fontMetrics().boundingRect(caption, kCaptionFlags, text()).height();
-  return std::max(sizeHint().height(), textHeight + 2);
+  return std::max(sizeHint().height(), textHeight);
 }
 
 bool WrappingCheckBox::wraps() const {
   const QRect caption = captionRect(width());
   return fontMetrics().horizontalAdvance(text()) > caption.width();
+}
+
+int WrappingCheckBox::lineCount(int width) const {
+  if (text().isEmpty()) return 1;
+  const int textHeight = fontMetrics().boundingRect(captionRect(width), kCaptionFlags, text()).height();
+  const int line = std::max(1, fontMetrics().lineSpacing());
+  return std::max(1, (textHeight + line / 2) / line);
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent* event) {
@@ -44,12 +51,12 @@ void WrappingCheckBox::paintEvent(QPaintEvent* event) {
   first.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &first, this);
   painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, first);
   const QRect caption = captionRect(width()).intersected(rect());
-  painter.drawItemText(caption.adjusted(0, 1, 0, 0), kCaptionFlags, opt.palette, isEnabled(), text(),
+  painter.drawItemText(caption, kCaptionFlags, opt.palette, isEnabled(), text(),
                        QPalette::WindowText);
   if (hasFocus()) {
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
-    focus.rect = fontMetrics().boundingRect(caption, kCaptionFlags, text()).adjusted(-1, 0, 1, 2);
+    focus.rect = fontMetrics().boundingRect(caption, kCaptionFlags, text()).adjusted(-1, 0, 1, 0);
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
   }
 }

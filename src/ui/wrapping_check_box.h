@@ -12,11 +12,14 @@ class WrappingCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
 
-  // The height the caption needs at `width`: one line's when it fits.
+  // The height the caption needs at `width`, its lines drawn from the top of
+  // the box: a check box's own height when it fits one line.
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
   // True when the caption does not fit one line of the current width.
   bool wraps() const;
+  // The lines the caption takes in a box of `width`: at least one.
+  int lineCount(int width) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

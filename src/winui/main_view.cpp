@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "controls/listeners.h"
+#include "controls/main_option_rows.h"
 #include "controls/window_fit.h"
 #include "platform/diag_log.h"
 #include "platform/win32/wide_text.h"
@@ -130,9 +131,11 @@ void MainView::build() {
   table_ = std::make_unique<LineTable>(*this, 114, 187, 370, 378, parts_->lineList, parts_->lineSelection, m, ctx_.dialogs);
   binder_.common(m.lineTable, table_->control());
 
-  newsView_ = std::make_unique<WebPane>(hwnd(), 488, 272, 300, 293, pageHttp_, ctx_.scheduler);
+  // Below the option group, as tall as the group leaves it.
+  const LayoutRect news = MainOptionLayout(optionRowShapes(mainOptionRows())).newsPage();
+  newsView_ = std::make_unique<WebPane>(hwnd(), news.x, news.y, news.width, news.height, pageHttp_, ctx_.scheduler);
   bindPage(form().newsView, *newsView_);
-  placeLocalLockRow();
+  layOutOptionRows();
 
   buildBottomPanel();
 
@@ -191,87 +194,105 @@ void MainView::buildLineGroup() {
 
 void MainView::buildOptionGroup() {
   MainControls& m = ctx_.main;
-  // Inside the group box optionsGroup at (488, 148), 300 x 118. The rows with
-  // an interval widen a caption that needs more room than designed in the
-  // current language (see reflowOptionRows); the last check wraps onto a
-  // second line where its caption needs it (English), and the group then grows
-  // by that line, the news page below giving up as much (placeLocalLockRow).
-  const int gx = 488, gy = 148;
-  auto at = [&](const wchar_t* cls, DWORD style, int x, int y, int w, int h, DWORD ex = 0) {
-    return addControl(cls, style, gx + x, gy + y, w, h, nullptr, ex);
+  // Made at their designed places, row by row, in the order Tab visits them;
+  // layOutOptionRows then fits them to their captions.
+  const std::vector<MainOptionRow>& rows = mainOptionRows();
+  const MainOptionLayout layout(optionRowShapes(rows));
+  const LayoutRect frame = layout.group();
+  auto add = [&](const wchar_t* cls, DWORD style, const LayoutRect& r, DWORD ex = 0) {
+    return addControl(cls, style, frame.x + r.x, frame.y + r.y, r.width, r.height, nullptr, ex);
   };
-  // A control of a row with an interval, remembered with its designed place.
-  auto rowControl = [&](std::vector<OptionRowControl>& row, const wchar_t* cls, DWORD style, int x, int y, int w, int h,
-                        bool captioned, DWORD ex = 0) {
-    HWND control = at(cls, style, x, y, w, h, ex);
-    row.push_back(OptionRowControl{control, RECT{gx + x, gy + y, gx + x + w, gy + y + h}, captioned});
-    return control;
-  };
-  std::vector<OptionRowControl> interval, redial;
-  binder_.checkBox(m.autoChangeCheck, rowControl(interval, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 8, 152, 20, true));
-  binder_.label(m.autoChangeIntervalLabel, rowControl(interval, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 156, 8, 60, 20, true));
-  m.autoChangeSecondsEdit.setHint("间隔时间不能小于30秒");
-  binder_.edit(m.autoChangeSecondsEdit,
-               rowControl(interval, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 216, 7, 34, 20, false, WS_EX_CLIENTEDGE));
-  binder_.label(m.autoChangeSecondsLabel, rowControl(interval, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 252, 8, 44, 20, true));
+  optionRows_.clear();
+  for (int i = 0; i < layout.rows(); ++i) {
+    const MainOptionRow& row = rows[i];
+    const std::vector<LayoutRect> at = layout.controls(i);
+    std::vector<HWND> controls;
+    // A check box alone wraps onto more lines where its caption needs them (layOutOptionRows).
+    const DWORD wrapping =
+        row.shape.kind == OptionRowKind::check ? BS_MULTILINE | (row.markAtTop ? BS_TOP : 0) : 0;
+    controls.push_back(add(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | wrapping, at[0]));
+    binder_.checkBox(m.*row.check, controls.back());
+    if (row.shape.kind == OptionRowKind::checkWithBox) {
+      ComboBox& box = m.*row.box;
+      LayoutRect withList = at[1];
+      withList.height = MainOptionLayout::kBoxWithListHeight;
+      controls.push_back(
+          add(L"COMBOBOX", WS_TABSTOP | (box.freeText() ? CBS_DROPDOWN : CBS_DROPDOWNLIST) | WS_VSCROLL, withList));
+      binder_.comboBox(box, controls.back());
+    } else if (row.shape.kind == OptionRowKind::checkWithInterval) {
+      controls.push_back(add(L"STATIC", SS_LEFT | SS_CENTERIMAGE, at[1]));
+      binder_.label(m.*row.intervalLabel, controls.back());
+      HWND seconds = add(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, at[2], WS_EX_CLIENTEDGE);
+      controls.push_back(seconds);
+      binder_.edit(m.*row.secondsEdit, seconds);
+      // Grey while the box is empty (the edit control of common controls 6, which the manifest asks for).
+      if (row.secondsPlaceholder &&
+          !SendMessageW(seconds, EM_SETCUEBANNER, TRUE,
+                        reinterpret_cast<LPARAM>(win32::widen(row.secondsPlaceholder).c_str())))
+        logWarn("main window: the box " + (m.*row.secondsEdit).name() +
+                " shows no placeholder (EM_SETCUEBANNER refused)");
+      controls.push_back(add(L"STATIC", SS_LEFT | SS_CENTERIMAGE, at[3]));
+      binder_.label(m.*row.secondsLabel, controls.back());
+    }
+    optionRows_.push_back(std::move(controls));
+  }
 
-  binder_.checkBox(m.hotkeyCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 30, 152, 20));
-  binder_.comboBox(m.hotkeyBox, at(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 160, 29, 70, 200));
-
-  binder_.checkBox(m.cleanBrowserCheck, at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 52, 292, 20));
-
-  binder_.checkBox(m.redialCheck, rowControl(redial, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 4, 74, 134, 20, true));
-  binder_.label(m.redialIntervalLabel, rowControl(redial, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 138, 74, 84, 20, true));
-  m.redialSecondsEdit.setHint("重拨间隔时间不能小于15秒");
-  HWND redialSecondsEdit =
-      rowControl(redial, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, 222, 73, 30, 20, false, WS_EX_CLIENTEDGE);
-  binder_.edit(m.redialSecondsEdit, redialSecondsEdit);
-  // A grey 30 while the box is empty (the edit control of common controls 6, which the manifest asks for).
-  if (!SendMessageW(redialSecondsEdit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"30")))
-    logWarn("main window: the redial interval box shows no placeholder (EM_SETCUEBANNER refused)");
-  binder_.label(m.redialSecondsLabel, rowControl(redial, L"STATIC", SS_LEFT | SS_CENTERIMAGE, 254, 74, 42, 20, true));
-  optionRows_ = {interval, redial};
-  for (TextControl* caption : std::initializer_list<TextControl*>{&m.autoChangeCheck, &m.autoChangeIntervalLabel,
-                                                                  &m.autoChangeSecondsLabel, &m.redialCheck,
-                                                                  &m.redialIntervalLabel, &m.redialSecondsLabel})
-    addListener(caption->onChanged, [this] { reflowOptionRows(); });
-  reflowOptionRows();
-
-  m.localLockCheck.setHint(
-      "说明：\n1、当断开或无连接状态时，本机不能访问外网，仅能连接列表中的线路，当连接线路成功后才能访问外网\n"
-      "2、当你在远程电脑或VPS上使用时，启用此功能可能会导致你无法远程连接你的电脑或VPS\n3、软件关闭后会自动恢复本地网络");
-  localLockCheck_ = at(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, 4, 96, 292, 20);
-  binder_.checkBox(m.localLockCheck, localLockCheck_);
-
-  optionsGroup_ = addControl(L"BUTTON", BS_GROUPBOX, gx, gy - 6, 300, 124);
+  optionsGroup_ = addControl(L"BUTTON", BS_GROUPBOX, frame.x, frame.y, frame.width, frame.height);
   SetWindowPos(optionsGroup_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  addListener(m.localLockCheck.onChanged, [this] { placeLocalLockRow(); });
+
+  // The captions change with the language: the rows are fitted to them again.
+  for (TextControl* caption : optionCaptions(m)) addListener(caption->onChanged, [this] { layOutOptionRows(); });
+  layOutOptionRows();
 }
 
-void MainView::placeLocalLockRow() {
-  if (!localLockCheck_ || !optionsGroup_) return;  // not built yet
-  // One more line (16 layout pixels) when the caption is wider than its row.
-  const int extra = layoutPixels(captionWidth(localLockCheck_)) > 292 ? 16 : 0;
-  MoveWindow(localLockCheck_, scale(488 + 4), scale(148 + 96), scale(292), scale(20 + extra), TRUE);
-  MoveWindow(optionsGroup_, scale(488), scale(148 - 6), scale(300), scale(124 + extra), TRUE);
-  if (newsView_ && newsView_->control())
-    MoveWindow(newsView_->control(), scale(488), scale(272 + extra), scale(300), scale(293 - extra), TRUE);
+namespace {
+
+// A check box alone has its mark at the top of the row (BS_TOP) where its
+// caption wraps, beside the first line rather than centred on the lines, or
+// where its row asks for it there anyway.
+void keepMarkBesideFirstLine(HWND check, bool atTop) {
+  const LONG style = GetWindowLongW(check, GWL_STYLE);
+  if (((style & BS_TOP) != 0) == atTop) return;
+  SetWindowLongW(check, GWL_STYLE, atTop ? style | BS_TOP : style & ~BS_TOP);
+  InvalidateRect(check, nullptr, TRUE);
 }
 
-void MainView::reflowOptionRows() {
-  // The controls of a row end 4 layout pixels inside the group's frame, as they start.
-  const int right = 488 + 296;
-  for (const std::vector<OptionRowControl>& row : optionRows_) {
-    std::vector<RowSlot> slots;
-    for (const OptionRowControl& c : row) {
-      const int width = c.design.right - c.design.left;
-      slots.push_back(RowSlot{c.design.left, width, c.captioned ? layoutPixels(captionWidth(c.control)) : width});
+}  // namespace
+
+void MainView::layOutOptionRows() {
+  if (!optionsGroup_) return;  // not built yet
+  const std::vector<MainOptionRow>& rows = mainOptionRows();
+  const std::vector<OptionRowShape> shapes = optionRowShapes(rows);
+  const MainOptionLayout designed(shapes);
+  // A check box alone takes as many lines as its caption needs at its designed width.
+  std::vector<int> extraLines;
+  for (int i = 0; i < designed.rows(); ++i)
+    extraLines.push_back(designed.kind(i) == OptionRowKind::check
+                             ? captionLines(optionRows_[i][0], designed.controls(i)[0].width) - 1
+                             : 0);
+  const MainOptionLayout layout(shapes, extraLines);
+  const LayoutRect frame = layout.group();
+  for (int i = 0; i < layout.rows(); ++i) {
+    const std::vector<HWND>& controls = optionRows_[i];
+    if (layout.kind(i) == OptionRowKind::check)
+      keepMarkBesideFirstLine(controls[0], rows[i].markAtTop || extraLines[i] > 0);
+    std::vector<int> needed;
+    for (std::size_t j = 0; j < controls.size(); ++j)
+      needed.push_back(MainOptionLayout::captioned(layout.kind(i), static_cast<int>(j))
+                           ? layoutPixels(captionWidth(controls[j]))
+                           : 0);
+    const std::vector<LayoutRect> placed = layout.fittedControls(i, needed);
+    for (std::size_t j = 0; j < controls.size(); ++j) {
+      const LayoutRect& r = placed[j];
+      const bool box = layout.kind(i) == OptionRowKind::checkWithBox && j == 1;
+      MoveWindow(controls[j], scale(frame.x + r.x), scale(frame.y + r.y), scale(r.width),
+                 scale(box ? MainOptionLayout::kBoxWithListHeight : r.height), TRUE);
     }
-    const std::vector<RowSlot> fitted = fittedRow(slots, right);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const RECT& d = row[i].design;
-      MoveWindow(row[i].control, scale(fitted[i].x), scale(d.top), scale(fitted[i].width), scale(d.bottom - d.top), TRUE);
-    }
+  }
+  MoveWindow(optionsGroup_, scale(frame.x), scale(frame.y), scale(frame.width), scale(frame.height), TRUE);
+  if (newsView_ && newsView_->control()) {
+    const LayoutRect news = layout.newsPage();
+    MoveWindow(newsView_->control(), scale(news.x), scale(news.y), scale(news.width), scale(news.height), TRUE);
   }
 }
 

@@ -64,10 +64,9 @@ class MainView : public NativeWindow {
   void build();
   void buildLineGroup();
   void buildOptionGroup();
-  // Lays the option rows with an interval out again for the current captions.
-  void reflowOptionRows();
-  // The last option, its group and the news page below, as tall as its caption needs.
-  void placeLocalLockRow();
+  // The option rows fitted to their current captions, the group around them
+  // and the news page below it.
+  void layOutOptionRows();
   void buildBottomPanel();
   void buildMenus();
   void showTrayMenu();
@@ -85,15 +84,8 @@ class MainView : public NativeWindow {
   std::unique_ptr<FrameBar> areaBar_;
   std::unique_ptr<LineTable> table_;
   std::unique_ptr<PingView> ping_;
-  // A control of an option row: where the design puts it (layout pixels, in
-  // the window) and whether a caption sets the width it needs.
-  struct OptionRowControl {
-    HWND control;
-    RECT design;
-    bool captioned;
-  };
-  std::vector<std::vector<OptionRowControl>> optionRows_;
-  HWND localLockCheck_ = nullptr;
+  // The controls of each option row, left to right as the layout gives them.
+  std::vector<std::vector<HWND>> optionRows_;
   HWND optionsGroup_ = nullptr;
   HWND lineSearchEdit_ = nullptr;
   HWND statusBar_ = nullptr;

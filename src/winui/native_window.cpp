@@ -38,24 +38,56 @@ int NativeWindow::layoutPixels(int screenPixels) {
   return (screenPixels * 1000 + scaleThousandths() - 1) / scaleThousandths();
 }
 
-int NativeWindow::captionWidth(HWND control) {
+namespace {
+
+std::wstring captionOf(HWND control) {
   const int length = GetWindowTextLengthW(control);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(control, text.data(), length + 1))));
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  RECT r{0, 0, 0, 0};
-  if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
+  return text;
+}
+
+// The room a check box's or radio button's mark takes before its caption: the
+// system's size and a small gap. None for other controls.
+int markWidth(HWND control) {
   wchar_t cls[16] = {};
   GetClassNameW(control, cls, 16);
   const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
   const bool marked = lstrcmpiW(cls, L"Button") == 0 &&
                       (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                        type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE);
-  // The mark keeps the system's size and a small gap before the text.
-  return (r.right - r.left) + (marked ? GetSystemMetrics(SM_CXMENUCHECK) + MulDiv(4, systemDpi(), 96) : 0);
+  return marked ? GetSystemMetrics(SM_CXMENUCHECK) + MulDiv(4, systemDpi(), 96) : 0;
+}
+
+}  // namespace
+
+int NativeWindow::captionWidth(HWND control) {
+  const std::wstring text = captionOf(control);
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, 0, 0};
+  if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return (r.right - r.left) + markWidth(control);
+}
+
+int NativeWindow::captionLines(HWND control, int width) {
+  const std::wstring text = captionOf(control);
+  if (text.empty()) return 1;
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, std::max(1, scale(width) - markWidth(control)), 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK);
+  TEXTMETRICW metrics{};
+  const bool measured = GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0;
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  if (!measured) {
+    logWarn("layout: no text metrics for a caption's lines; it is taken as one line");
+    return 1;
+  }
+  return std::max(1, static_cast<int>((r.bottom - r.top + metrics.tmHeight / 2) / metrics.tmHeight));
 }
 
 void NativeWindow::fitLayout(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool menu,

@@ -63,6 +63,9 @@ class NativeWindow {
   // The width in screen pixels the control's caption needs with its own font:
   // the text, and for a check box or radio button its mark beside it.
   static int captionWidth(HWND control);
+  // The lines the control's caption takes, wrapped at word breaks, in a
+  // control `width` layout pixels wide (its mark beside it): at least one.
+  static int captionLines(HWND control, int width);
 
   // Called once before any window exists: scales the layout by the smaller of
   // the DPI's factor and what lets a client area of clientWidth x clientHeight

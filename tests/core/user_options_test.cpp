@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/main_option_rows.h"
 #include "core/settings_store.h"
 #include "support/sim_rig.h"
 
@@ -117,6 +118,20 @@ TEST(MainOptions, EachOptionIsStoredUnderSettingsOfItsKind) {
     EXPECT_EQ(option.text->setting.row().kind, StoredKind::Text);
     EXPECT_EQ(option.text->setting.row().key, SettingKeyOf::Settings);
     EXPECT_EQ(option.text->shortRule.has_value(), option.text->minimum > 0);
+  }
+}
+
+// The window shows each option on one row of its option group, in the same
+// order: an option with a text beside its box, one without it alone. An
+// option missing there would be loaded and stored but never shown.
+TEST(MainOptions, EachOptionHasItsRowInTheWindow) {
+  const std::vector<MainOption>& options = mainOptions();
+  const std::vector<MainOptionRow>& rows = mainOptionRows();
+  ASSERT_EQ(options.size(), rows.size());
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    SCOPED_TRACE(options[i].group);
+    EXPECT_TRUE(options[i].check == rows[i].check);
+    EXPECT_EQ(options[i].text.has_value(), rows[i].shape.kind != OptionRowKind::check);
   }
 }
 

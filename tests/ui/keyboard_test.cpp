@@ -97,7 +97,12 @@ TEST(Keyboard, MainTabOrderAndNamesFollowTheLanguage) {
   gallery.context().main.disconnectButton.setEnabled(true);  // its place in the order shows
   ASSERT_EQ(w->areaBar->titleCount(), 2);
 
-  auto expected = [w] {
+  const MainControls& m = gallery.context().main;
+  auto check = [w](const CheckBox& model) { return w->optionWidget<QCheckBox>(model); };
+  auto label = [w](const Label& model) { return w->optionWidget<QLabel>(model); };
+  auto edit = [w](const Edit& model) { return w->optionWidget<QLineEdit>(model); };
+  QComboBox* hotkeyBox = w->optionWidget<QComboBox>(m.hotkeyBox);
+  auto expected = [&] {
     std::vector<Stop> stops = {{w->areaBar->title(0), text(w->areaBar->title(0)->text())},
                                {w->areaBar->title(1), text(w->areaBar->title(1)->text())},
                                {w->lineBox, text(w->lineBoxLabel->text())},
@@ -111,14 +116,14 @@ TEST(Keyboard, MainTabOrderAndNamesFollowTheLanguage) {
                                {w->lineTable, text(w->lineTable->model()->headerData(0, Qt::Horizontal).toString())},
                                {w->connectButton, text(w->connectButton->text())},
                                {w->disconnectButton, text(w->disconnectButton->text())},
-                               {w->autoChangeCheck, text(w->autoChangeCheck->text())},
-                               {w->autoChangeSecondsEdit, text(w->autoChangeIntervalLabel->text())},
-                               {w->hotkeyCheck, text(w->hotkeyCheck->text())},
-                               {w->hotkeyBox, text(w->hotkeyCheck->text())},
-                               {w->cleanBrowserCheck, text(w->cleanBrowserCheck->text())},
-                               {w->redialCheck, text(w->redialCheck->text())},
-                               {w->redialSecondsEdit, text(w->redialIntervalLabel->text())},
-                               {w->localLockCheck, text(w->localLockCheck->text())},
+                               {check(m.autoChangeCheck), text(check(m.autoChangeCheck)->text())},
+                               {edit(m.autoChangeSecondsEdit), text(label(m.autoChangeIntervalLabel)->text())},
+                               {check(m.hotkeyCheck), text(check(m.hotkeyCheck)->text())},
+                               {hotkeyBox, text(check(m.hotkeyCheck)->text())},
+                               {check(m.cleanBrowserCheck), text(check(m.cleanBrowserCheck)->text())},
+                               {check(m.redialCheck), text(check(m.redialCheck)->text())},
+                               {edit(m.redialSecondsEdit), text(label(m.redialIntervalLabel)->text())},
+                               {check(m.localLockCheck), text(check(m.localLockCheck)->text())},
                                {pageOf(w->bannerView), ""},
                                {pageOf(w->newsView), ""}};
     // A box the options leave disabled is no stop.
@@ -126,13 +131,13 @@ TEST(Keyboard, MainTabOrderAndNamesFollowTheLanguage) {
     return stops;
   };
   expectOrderAndNames(w, expected(), "simplified");
-  EXPECT_EQ(accessibleName(w->hotkeyBox), "启用手工换IP热键");
+  EXPECT_EQ(accessibleName(hotkeyBox), "启用手工换IP热键");
 
   // The language box of the login window switches the names too.
   login->languageBox->setCurrentIndex(1);
   emit login->languageBox->activated(1);
   expectOrderAndNames(w, expected(), "english");
-  EXPECT_EQ(accessibleName(w->hotkeyBox), "Enable Hotkey");
+  EXPECT_EQ(accessibleName(hotkeyBox), "Enable Hotkey");
   EXPECT_EQ(accessibleName(w->lineSearchEdit), "Search");
 }
 

@@ -24,6 +24,7 @@
 
 #include "core/app_context.h"
 #include "app/program.h"
+#include "controls/main_option_rows.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/virtual_scheduler.h"
@@ -110,10 +111,14 @@ TEST_F(MainWindowTest, FixedLayoutTextsAndFonts) {
     QWidget* widget;
     QRect rect;
   };
+  // The option group and the news page below it as tall as the option rows make them.
+  const MainOptionLayout options(optionRowShapes(mainOptionRows()));
+  const LayoutRect group = options.group(), news = options.newsPage();
   for (const Place& p : {Place{w.bannerView, {0, 1, 790, 75}}, Place{w.areaBar, {1, 83, 112, 482}},
                          Place{w.lineGroup, {114, 80, 370, 76}}, Place{w.lineTable, {114, 187, 370, 378}},
                          Place{w.connectButton, {500, 93, 130, 45}}, Place{w.disconnectButton, {647, 93, 130, 45}},
-                         Place{w.optionsGroup, {488, 148, 300, 118}}, Place{w.newsView, {488, 272, 300, 293}},
+                         Place{w.optionsGroup, {group.x, group.y, group.width, group.height}},
+                         Place{w.newsView, {news.x, news.y, news.width, news.height}},
                          Place{w.statusPanel, {1, 566, 788, 38}}}) {
     EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
   }
@@ -127,9 +132,10 @@ TEST_F(MainWindowTest, FixedLayoutTextsAndFonts) {
   EXPECT_EQ(w.statusLabel->text(), q("未连接"));
   EXPECT_TRUE(w.l2tpRadio->isChecked());
   EXPECT_FALSE(w.pptpRadio->isChecked());
-  EXPECT_EQ(w.autoChangeSecondsEdit->text(), QStringLiteral("180"));
-  EXPECT_EQ(w.hotkeyBox->currentText(), QStringLiteral("F6"));
-  EXPECT_EQ(w.redialSecondsEdit->text(), QStringLiteral("30"));
+  const MainControls& m = ctx_.main;
+  EXPECT_EQ(w.optionWidget<QLineEdit>(m.autoChangeSecondsEdit)->text(), QStringLiteral("180"));
+  EXPECT_EQ(w.optionWidget<QComboBox>(m.hotkeyBox)->currentText(), QStringLiteral("F6"));
+  EXPECT_EQ(w.optionWidget<QLineEdit>(m.redialSecondsEdit)->text(), QStringLiteral("30"));
   EXPECT_EQ(w.encryptionCheck->toolTip(), q("采用128位强加密，用于增强访问的稳定性和安全性"));
 
   // Menu bar: 帐户管理 and 刷新线路 shown, 使用帮助 hidden; tray menu without 连接/断开.

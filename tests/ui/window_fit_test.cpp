@@ -4,6 +4,7 @@
 // windows are saved there as <window>-<language>.png to be looked at.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 
 #include "caption_measure.h"
 #include "controls/caption_fit.h"
+#include "controls/main_option_rows.h"
 #include "ui/login_window.h"
 #include "ui/main_window.h"
 #include "ui/web_view.h"
@@ -52,17 +54,50 @@ TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
   WindowGallery gallery(languageRowOf(Language::English));
   auto* login = static_cast<LoginWindow*>(gallery.windows().at(0).window);
   auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
-  const int extra = main->optionsGroup->height() - 118;
-  EXPECT_GT(extra, 10);
-  EXPECT_EQ(main->localLockCheck->height(), 20 + extra);
-  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272 + extra, 300, 293 - extra));
+  const MainControls& m = gallery.context().main;
+  QWidget* localLockCheck = main->optionWidget<QCheckBox>(m.localLockCheck);
+  QWidget* redialSecondsLabel = main->optionWidget<QLabel>(m.redialSecondsLabel);
+  const MainOptionLayout designed(optionRowShapes(mainOptionRows()));
+  const LayoutRect group = designed.group(), news = designed.newsPage();
+  const int extra = main->optionsGroup->height() - group.height;
+  EXPECT_EQ(extra, 16);
+  EXPECT_EQ(localLockCheck->height(), 20 + extra);
+  EXPECT_EQ(main->newsView->geometry(), QRect(news.x, news.y + extra, news.width, news.height - extra));
 
   login->languageBox->setCurrentIndex(0);
   emit login->languageBox->activated(0);
-  EXPECT_EQ(main->optionsGroup->geometry(), QRect(488, 148, 300, 118));
-  EXPECT_EQ(main->newsView->geometry(), QRect(488, 272, 300, 293));
-  EXPECT_EQ(main->localLockCheck->geometry(), QRect(4, 94, 292, 20));
-  EXPECT_EQ(main->redialSecondsLabel->geometry(), QRect(254, 72, 44, 20));
+  EXPECT_EQ(main->optionsGroup->geometry(), QRect(group.x, group.y, group.width, group.height));
+  EXPECT_EQ(main->newsView->geometry(), QRect(news.x, news.y, news.width, news.height));
+  EXPECT_EQ(localLockCheck->geometry(), QRect(4, 102, 292, 20));
+  EXPECT_EQ(redialSecondsLabel->geometry(), QRect(254, 80, 42, 20));
+}
+
+// Any option alone on its row may wrap: the rows below it move down by its
+// extra lines and the group grows by as much; the rows above stay.
+TEST(WindowFit, AnOptionWrappedInTheMiddleMovesOnlyTheRowsBelowIt) {
+  WindowGallery gallery(kGalleryLanguages[0]);
+  auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
+  MainControls& m = gallery.context().main;
+  QWidget* above = main->optionWidget<QCheckBox>(m.hotkeyCheck);
+  QWidget* wrapped = main->optionWidget<QCheckBox>(m.cleanBrowserCheck);
+  QWidget* below = main->optionWidget<QLabel>(m.redialSecondsLabel);
+  const QRect aboveBefore = above->geometry(), wrappedBefore = wrapped->geometry(), belowBefore = below->geometry();
+  const QRect groupBefore = main->optionsGroup->geometry(), newsBefore = main->newsView->geometry();
+
+  const std::string caption = m.cleanBrowserCheck.text();
+  m.cleanBrowserCheck.setText(caption + caption + caption + caption);
+  const int grown = wrapped->height() - wrappedBefore.height();
+  EXPECT_GE(grown, 16);
+  EXPECT_EQ(grown % 16, 0);
+  EXPECT_EQ(above->geometry(), aboveBefore);
+  EXPECT_EQ(below->geometry(), belowBefore.translated(0, grown));
+  EXPECT_EQ(main->optionsGroup->geometry(), groupBefore.adjusted(0, 0, 0, grown));
+  EXPECT_EQ(main->newsView->geometry(), newsBefore.adjusted(0, grown, 0, 0));
+
+  m.cleanBrowserCheck.setText(caption);
+  EXPECT_EQ(wrapped->geometry(), wrappedBefore);
+  EXPECT_EQ(below->geometry(), belowBefore);
+  EXPECT_EQ(main->optionsGroup->geometry(), groupBefore);
 }
 
 TEST(WindowPictures, SavedWhenAFolderIsGiven) {

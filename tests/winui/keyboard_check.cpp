@@ -16,6 +16,7 @@
 #include "core/languages.h"
 #include "controls/login_controls.h"
 #include "controls/main_controls.h"
+#include "controls/main_option_rows.h"
 #include "platform/win32/wide_text.h"
 #include "window_survey.h"
 #include "winui/native_window.h"
@@ -233,8 +234,58 @@ CHECK_GROUP("layout: the option group as designed in Chinese, one line taller wh
     CHECK_NOTE(group != nullptr, "no group box around " + main.localLockCheck.text());
     if (group) heights[i] = windowRectOf(group).bottom - windowRectOf(group).top;
   }
-  // 124 layout pixels, as the layout is scaled on this screen; English wraps the local-network option.
-  CHECK_NOTE(std::abs(heights[0] - winui::NativeWindow::scale(124)) <= 1, "Chinese: " + std::to_string(heights[0]));
+  // As the option rows make it in layout pixels, scaled on this screen; English wraps the local-network option.
+  const int designed = MainOptionLayout(optionRowShapes(mainOptionRows())).group().height;
+  CHECK_NOTE(std::abs(heights[0] - winui::NativeWindow::scale(designed)) <= 1, "Chinese: " + std::to_string(heights[0]));
   CHECK_NOTE(heights[1] > heights[0], "English: " + std::to_string(heights[1]));
   CHECK_NOTE(heights[2] == heights[0], "Chinese again: " + std::to_string(heights[2]));
+}
+
+namespace {
+
+HWND childCaptioned(HWND window, const std::string& caption) {
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (windowTextOf(c) == caption) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+CHECK_GROUP("layout: an option wrapped in the middle of the group moves only the options below it") {
+  wincheck::WindowSurvey survey;
+  MainControls& main = survey.mainControls();
+  survey.setLanguage(0);
+  survey.settle();
+  HWND window = survey.mainWindow();
+  HWND above = childCaptioned(window, main.hotkeyCheck.text());
+  HWND wrapped = childCaptioned(window, main.cleanBrowserCheck.text());
+  HWND below = childCaptioned(window, main.redialCheck.text());
+  HWND last = childCaptioned(window, main.localLockCheck.text());
+  HWND group = groupAround(window, main.localLockCheck.text());
+  CHECK(above && wrapped && below && last && group);
+  if (!(above && wrapped && below && last && group)) return;
+  auto top = [](HWND w) { return static_cast<int>(windowRectOf(w).top); };
+  auto bottom = [](HWND w) { return static_cast<int>(windowRectOf(w).bottom); };
+  // Layout pixels are scaled and rounded one by one: a pixel either way.
+  auto closeTo = [](int a, int b) { return std::abs(a - b) <= 1; };
+  const int aboveTop = top(above), wrappedTop = top(wrapped), wrappedBottom = bottom(wrapped);
+  const int belowTop = top(below), lastTop = top(last), groupBottom = bottom(group);
+  const std::string caption = main.cleanBrowserCheck.text();
+
+  main.cleanBrowserCheck.setText(caption + caption + caption + caption);
+  survey.settle();
+  const int grown = bottom(wrapped) - wrappedBottom;
+  CHECK_NOTE(grown >= winui::NativeWindow::scale(16) - 1, "the wrapped option grew by " + std::to_string(grown));
+  CHECK((GetWindowLongW(wrapped, GWL_STYLE) & BS_TOP) != 0);  // its mark beside the first line
+  CHECK(top(above) == aboveTop);
+  CHECK(top(wrapped) == wrappedTop);
+  CHECK_NOTE(closeTo(top(below) - belowTop, grown), "the next row moved by " + std::to_string(top(below) - belowTop));
+  CHECK(closeTo(top(last) - lastTop, grown));
+  CHECK(closeTo(bottom(group) - groupBottom, grown));
+
+  main.cleanBrowserCheck.setText(caption);
+  survey.settle();
+  CHECK(top(wrapped) == wrappedTop && bottom(wrapped) == wrappedBottom);
+  CHECK(top(below) == belowTop && top(last) == lastTop && bottom(group) == groupBottom);
+  CHECK((GetWindowLongW(wrapped, GWL_STYLE) & BS_TOP) == 0);
 }
