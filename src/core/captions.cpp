@@ -77,14 +77,8 @@ std::string captionText(const CaptionRow& row, Language language, CharMapping& m
 namespace {
 
 TextControl* mainTextControl(MainControls& m, std::string_view name) {
-  TextControl* all[] = {&m.areaBoxLabel, &m.lineBoxLabel, &m.modeLabel, &m.routeLabel, &m.encryptionCheck, &m.batchTestButton, &m.pingLineButton,
-                        &m.statusLabel, &m.connectedProtocolLabel, &m.lineNameColumn, &m.lineDelayColumn, &m.lineOnlineRateColumn,
-                        &m.accountMenu, &m.registerItem, &m.topUpItem, &m.changePasswordItem, &m.helpMenu, &m.tutorialItem, &m.faqItem, &m.userNoticeItem, &m.newsItem, &m.aboutItem, &m.linesMenu, &m.refreshLinesItem,
-                        &m.advancedSettingsItem, &m.trayAdvancedSettingsItem, &m.linePingItem, &m.lineConnectItem, &m.lineCopyNameItem, &m.trayShowItem, &m.trayExitItem, &m.trayAboutItem, &m.connectButton, &m.disconnectButton,
-                        &m.lineSearchButton, &m.autoChangeCheck, &m.autoChangeIntervalLabel, &m.autoChangeSecondsLabel, &m.cleanBrowserCheck,
-                        &m.hotkeyCheck, &m.redialCheck, &m.redialIntervalLabel, &m.redialSecondsLabel, &m.localLockCheck};
-  for (TextControl* c : all)
-    if (c->name() == name) return c;
+  for (Control* c : m.all())
+    if (c->name() == name) return dynamic_cast<TextControl*>(c);
   return nullptr;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "core/remembered_language.h"
 #include "core/session.h"
@@ -39,12 +41,19 @@ TEST(Languages, BoxStoredAndSessionNumbersOfEachLanguage) {
 }
 
 TEST(Languages, UnknownNumbersAreSimplified) {
-  for (int box : {-1, 3, 99}) EXPECT_EQ(languageOfBoxIndex(box), Language::Simplified) << box;
-  for (std::string_view stored : {"", "x", "x1", "7", "-1", "2147483648"}) {
+  int pastBoxes = 0, pastSessions = 0;  // one past the largest number any language has
+  for (const LanguageRow& row : kLanguages) {
+    pastBoxes = std::max(pastBoxes, row.boxIndex + 1);
+    pastSessions = std::max(pastSessions, row.sessionIndex + 1);
+  }
+  for (int box : {-1, pastBoxes, 99}) EXPECT_EQ(languageOfBoxIndex(box), Language::Simplified) << box;
+  const std::string pastStored = std::to_string(pastBoxes);
+  for (std::string_view stored : {std::string_view(""), std::string_view("x"), std::string_view("x1"),
+                                  std::string_view(pastStored), std::string_view("-1"), std::string_view("2147483648")}) {
     EXPECT_EQ(storedLanguage(stored), std::nullopt) << stored;
     EXPECT_EQ(languageOfStoredValue(stored), Language::Simplified) << stored;
   }
-  for (int session : {0, 1, 4, -2}) EXPECT_EQ(languageOfSessionIndex(session), Language::Simplified) << session;
+  for (int session : {0, 1, pastSessions, -2}) EXPECT_EQ(languageOfSessionIndex(session), Language::Simplified) << session;
   Session fresh;
   EXPECT_EQ(fresh.language(), Language::Simplified);
   EXPECT_EQ(fresh.languageIndex, 0);  // untouched until the login sets it

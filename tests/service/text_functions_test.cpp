@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/languages.h"
+
 namespace zq {
 namespace {
 
@@ -57,12 +61,17 @@ TEST(Md5Hex, HashesUtf8BytesInLowerCaseHex) {
   for (const auto& [text, hex] : cases) EXPECT_EQ(md5Hex(text), hex) << text;
 }
 
-TEST(LanguageSuffix, OnlyTwoAndThreeCarryASuffix) {
-  EXPECT_EQ(languageSuffix(0), "");
+TEST(LanguageSuffix, EachLanguagesSessionNumberCarriesItsVariant) {
+  EXPECT_EQ(languageSuffix(0), "");  // before the login
   EXPECT_EQ(languageSuffix(1), "");
   EXPECT_EQ(languageSuffix(2), "_en");
   EXPECT_EQ(languageSuffix(3), "_tw");
-  EXPECT_EQ(languageSuffix(4), "");
+  int unknown = 0;
+  for (const LanguageRow& row : kLanguages) {
+    EXPECT_EQ(languageSuffix(row.sessionIndex), row.serviceSuffix) << row.name;
+    unknown = std::max(unknown, row.sessionIndex + 1);
+  }
+  EXPECT_EQ(languageSuffix(unknown), "");
 }
 
 TEST(UrlEncoding, LettersAndDigitsStayOthersAreEscapedAndDecodeBack) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/languages.h"
+
 #include <QApplication>
 
 #include "ui/qt_test_application.h"
@@ -201,7 +203,7 @@ TEST_F(LoginWindowTest, LayoutAndBehaviourOfTheWindow) {
   EXPECT_FALSE(w->registerButton->isVisible());
   EXPECT_FALSE(w->aliWangButton->isVisible());
   EXPECT_THAT(w->loginStatusLabel->styleSheet().toStdString(), ::testing::HasSubstr("#ff0000"));
-  EXPECT_EQ(w->languageBox->count(), 3);
+  EXPECT_EQ(w->languageBox->count(), static_cast<int>(std::size(kLanguages)));
   EXPECT_EQ(w->loginBannerView->url(), deployment_.bannerPage);
 }
 
