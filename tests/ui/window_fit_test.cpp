@@ -75,7 +75,7 @@ TEST(WindowFit, TheOptionGroupGrowsForAWrappedCaptionAndIsAsDesignedInChinese) {
 // Any option alone on its row may wrap: the rows below it move down by its
 // extra lines and the group grows by as much; the rows above stay.
 TEST(WindowFit, AnOptionWrappedInTheMiddleMovesOnlyTheRowsBelowIt) {
-  WindowGallery gallery(kGalleryLanguages[0]);
+  WindowGallery gallery(languageRowOf(Language::Simplified));
   auto* main = static_cast<MainWindow*>(gallery.windows().at(1).window);
   MainControls& m = gallery.context().main;
   QWidget* above = main->optionWidget<QCheckBox>(m.hotkeyCheck);
