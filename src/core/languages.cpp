@@ -2,19 +2,25 @@
 
 #include "core/convert.h"
 
+#include <utility>
+
 namespace zq {
 
 namespace {
 
 // Every language's column against the table's rows: a row missing from a
 // complete column, or a key no row has, stops the build. The test
-// TextColumns.EachMatchesTheTable names the key.
-consteval bool everyColumnMatchesTheTable() {
-  for (const LanguageRow& row : kLanguages)
-    if (!columnFault(kTextTable, row.texts).problem.empty()) return false;
-  return true;
+// TextColumns.EachMatchesTheTable names the key. One evaluation per language,
+// so that each has the compiler's whole step budget.
+template <std::size_t I>
+constexpr bool kColumnMatchesTheTable = columnFault(kTextTable, kLanguages[I].texts).problem.empty();
+
+template <std::size_t... I>
+consteval bool everyColumnMatchesTheTable(std::index_sequence<I...>) {
+  return (kColumnMatchesTheTable<I> && ...);
 }
-static_assert(everyColumnMatchesTheTable(), "a language's text column does not match the text table");
+static_assert(everyColumnMatchesTheTable(std::make_index_sequence<std::size(kLanguages)>()),
+              "a language's text column does not match the text table");
 
 }  // namespace
 
