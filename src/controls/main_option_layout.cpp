@@ -24,6 +24,15 @@ MainOptionLayout::MainOptionLayout(std::vector<OptionRowShape> rows, std::vector
   extraLines_.resize(rows_.size(), 0);
 }
 
+MainOptionLayout MainOptionLayout::wrappedToCaptions(std::vector<OptionRowShape> rows,
+                                                    const std::function<int(int row, int width)>& linesAt) {
+  const MainOptionLayout designed(rows);
+  std::vector<int> extraLines;
+  for (int i = 0; i < designed.rows(); ++i)
+    extraLines.push_back(designed.kind(i) == OptionRowKind::check ? linesAt(i, designed.controls(i)[0].width) - 1 : 0);
+  return MainOptionLayout(std::move(rows), std::move(extraLines));
+}
+
 int MainOptionLayout::extraLines(int row) const {
   return rows_[row].kind == OptionRowKind::check ? std::max(0, extraLines_[row]) : 0;
 }

@@ -5,6 +5,7 @@
 // designed and no caption wrapping it is the window's designed layout; each
 // further row grows the group by one row pitch, each extra line of a wrapped
 // caption by one line, and the news page gives up as much.
+#include <functional>
 #include <vector>
 
 #include "controls/advanced_settings_layout.h"
@@ -37,9 +38,16 @@ class MainOptionLayout {
   // `extraLines[i]`: the lines row `i`'s caption needs beyond its first, as
   // measured by the front-end; only a check box alone wraps. Missing entries are 0.
   explicit MainOptionLayout(std::vector<OptionRowShape> rows, std::vector<int> extraLines = {});
+  // The layout with each check box alone as many lines tall as its caption
+  // needs at its designed width: `linesAt(row, width)`, measured by the
+  // front-end with its own font (1 for a caption that fits).
+  static MainOptionLayout wrappedToCaptions(std::vector<OptionRowShape> rows,
+                                            const std::function<int(int row, int width)>& linesAt);
 
   int rows() const { return static_cast<int>(rows_.size()); }
   OptionRowKind kind(int row) const { return rows_[row].kind; }
+  // The lines row `row`'s caption takes beyond its first.
+  int extraLines(int row) const;
 
   // In the window.
   LayoutRect group() const { return {488, 142, 300, 124 + growth()}; }
@@ -58,7 +66,6 @@ class MainOptionLayout {
 
  private:
   int top(int row) const;
-  int extraLines(int row) const;
   int growth() const;
 
   std::vector<OptionRowShape> rows_;

@@ -218,17 +218,11 @@ void MainWindow::buildOptionGroup(QWidget* client) {
 }
 
 void MainWindow::layoutOptionGroup() {
-  const std::vector<OptionRowShape> shapes = optionRowShapes(mainOptionRows());
-  const MainOptionLayout designed(shapes);
-  // A check box alone takes as many lines as its caption needs at its designed width.
-  std::vector<int> extraLines;
-  for (int i = 0; i < designed.rows(); ++i) {
-    const auto* wrapping = designed.kind(i) == OptionRowKind::check
-                               ? static_cast<const WrappingCheckBox*>(optionRows_[i][0])
-                               : nullptr;
-    extraLines.push_back(wrapping ? wrapping->lineCount(designed.controls(i)[0].width) - 1 : 0);
-  }
-  const MainOptionLayout layout(shapes, extraLines);
+  // Only a check box alone is asked: it is the row's WrappingCheckBox.
+  const MainOptionLayout layout =
+      MainOptionLayout::wrappedToCaptions(optionRowShapes(mainOptionRows()), [this](int row, int width) {
+        return static_cast<const WrappingCheckBox*>(optionRows_[row][0])->lineCount(width);
+      });
   for (int i = 0; i < layout.rows(); ++i) {
     const std::vector<QWidget*>& controls = optionRows_[i];
     std::vector<int> needed;

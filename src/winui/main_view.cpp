@@ -262,20 +262,13 @@ void keepMarkBesideFirstLine(HWND check, bool atTop) {
 void MainView::layOutOptionRows() {
   if (!optionsGroup_) return;  // not built yet
   const std::vector<MainOptionRow>& rows = mainOptionRows();
-  const std::vector<OptionRowShape> shapes = optionRowShapes(rows);
-  const MainOptionLayout designed(shapes);
-  // A check box alone takes as many lines as its caption needs at its designed width.
-  std::vector<int> extraLines;
-  for (int i = 0; i < designed.rows(); ++i)
-    extraLines.push_back(designed.kind(i) == OptionRowKind::check
-                             ? captionLines(optionRows_[i][0], designed.controls(i)[0].width) - 1
-                             : 0);
-  const MainOptionLayout layout(shapes, extraLines);
+  const MainOptionLayout layout = MainOptionLayout::wrappedToCaptions(
+      optionRowShapes(rows), [this](int row, int width) { return captionLines(optionRows_[row][0], width); });
   const LayoutRect frame = layout.group();
   for (int i = 0; i < layout.rows(); ++i) {
     const std::vector<HWND>& controls = optionRows_[i];
     if (layout.kind(i) == OptionRowKind::check)
-      keepMarkBesideFirstLine(controls[0], rows[i].markAtTop || extraLines[i] > 0);
+      keepMarkBesideFirstLine(controls[0], rows[i].markAtTop || layout.extraLines(i) > 0);
     std::vector<int> needed;
     for (std::size_t j = 0; j < controls.size(); ++j)
       needed.push_back(MainOptionLayout::captioned(layout.kind(i), static_cast<int>(j))

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "controls/main_option_rows.h"
 
 namespace zq {
@@ -55,6 +57,20 @@ TEST(MainOptionLayout, AWrappedCaptionMovesOnlyTheRowsBelowIt) {
   }
   EXPECT_EQ(l.group(), (LayoutRect{488, 142, 300, 124 + 32}));
   EXPECT_EQ(l.newsPage(), (LayoutRect{488, 272 + 32, 300, 293 - 32}));
+}
+
+// The front-end is asked only about the check boxes alone, at their designed
+// width, and the layout takes the lines beyond the first.
+TEST(MainOptionLayout, CaptionsAreMeasuredForTheCheckBoxesAloneAtTheirDesignedWidth) {
+  std::vector<std::pair<int, int>> asked;
+  const MainOptionLayout l = MainOptionLayout::wrappedToCaptions(designedRows(), [&](int row, int width) {
+    asked.emplace_back(row, width);
+    return row == 4 ? 2 : 1;
+  });
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 292}, {4, 292}}));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(l.extraLines(row), 0) << row;
+  EXPECT_EQ(l.extraLines(4), 1);
+  EXPECT_EQ(l.group(), (LayoutRect{488, 142, 300, 124 + 16}));
 }
 
 // Only a check box alone wraps: extra lines reported for another row change nothing.
